@@ -1,0 +1,42 @@
+# Project-wide helpers: compiler warnings, sanitizers, and a test declaration.
+
+# evalon_target_defaults(<target>): the warnings and sanitizer flags every
+# target of ours is built with.
+function(evalon_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+    -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+  if(EVALON_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(EVALON_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=${EVALON_SANITIZE}
+      -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    target_link_options(${target} PRIVATE -fsanitize=${EVALON_SANITIZE})
+  endif()
+endfunction()
+
+# evalon_add_library(<name> <STATIC|SHARED|MODULE> SOURCES ... [PUBLIC_LIBS ...]
+#                    [PRIVATE_LIBS ...])
+function(evalon_add_library name kind)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} ${kind} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  evalon_target_defaults(${name})
+endfunction()
+
+# evalon_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# One GoogleTest executable; its tests are discovered into CTest.
+function(evalon_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  evalon_target_defaults(${name})
+  target_compile_definitions(${name} PRIVATE
+    EVALON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    EVALON_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+    EVALON_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()

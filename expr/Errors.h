@@ -1,0 +1,73 @@
+// The exceptions of the expression engine and of the operations built on it.
+//
+// Every error carries a Windows-1251 message that the dialog shows as it
+// stands (what()). The syntax-level classes (ENumberScript, ESintax,
+// EVarUnknown, EillegalInstruction) are the user's mistakes; the run-time
+// classes (EDivByZero, EMathError, EOverflow) come from evaluating.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace expr {
+
+// The root of the engine's errors: a message and nothing else.
+class EEngineError : public std::runtime_error {
+ public:
+  explicit EEngineError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// "Ошибка в записи числа", with the 1-based index of the first character that
+// the number conversion rejected.
+class ENumberScript : public EEngineError {
+ public:
+  explicit ENumberScript(std::int32_t position);
+  std::int32_t Position() const { return position_; }
+
+ private:
+  std::int32_t position_;
+};
+
+// "Ошибка синтаксиса!" by default, or an explicit message.
+class ESintax : public EEngineError {
+ public:
+  ESintax();
+  explicit ESintax(const std::string& message);
+};
+
+// "Переменная " + name + " не определена!", the name as written.
+class EVarUnknown : public EEngineError {
+ public:
+  explicit EVarUnknown(const std::string& name);
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// An operation the evaluator does not provide. FromOperator builds
+// "Операция " + text + " не предусмотрена!"; the constructor takes a complete
+// message.
+class EillegalInstruction : public EEngineError {
+ public:
+  explicit EillegalInstruction(const std::string& message);
+  static EillegalInstruction FromOperator(const std::string& operatorText);
+};
+
+// Run-time errors of evaluation.
+class EDivByZero : public EEngineError {  // "Деление на 0" and its variants
+ public:
+  EDivByZero();
+  explicit EDivByZero(const std::string& message);
+};
+class EMathError : public EEngineError {
+ public:
+  explicit EMathError(const std::string& message);
+};
+class EOverflow : public EEngineError {
+ public:
+  explicit EOverflow(const std::string& message);
+};
+
+}  // namespace expr

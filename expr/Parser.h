@@ -1,0 +1,106 @@
+// The abstract recursive-descent evaluator.
+//
+// tAbatractParserC parses one line of expression text and evaluates it while
+// parsing, without building a tree. It owns the grammar, the named variables
+// (tNameList) and the errors; every operation on operands is one of twelve
+// virtual slots that a derived class fills (the order is fixed). Operands are
+// Variants whose meaning belongs to the derived class.
+//
+// Errors leave Parse as exceptions (expr/Errors.h); nothing is caught inside.
+// The object stays usable after an error. It is not re-entrant: no second
+// Parse may start on the same object while one runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "support/Variant.h"
+
+namespace expr {
+
+using support::Variant;
+
+// One variable record; allocated and freed one by one by tNameList.
+struct tNameListItem {
+  std::string Name;  // compared exactly; the evaluator stores names upper-cased
+  Variant Value;
+  tNameListItem* Next = nullptr;
+};
+
+// A singly linked list of variables. A record is never replaced: Add always
+// appends, and Find returns the first record of a name.
+class tNameList {
+ public:
+  tNameList() = default;
+  tNameList(const tNameList&) = delete;
+  tNameList& operator=(const tNameList&) = delete;
+  ~tNameList();
+
+  // Appends a record named name and returns it. Its value is empty, except
+  // for the first record of an empty list, which starts as the byte 0.
+  tNameListItem* Add(const std::string& name);
+  // The first record whose name equals name exactly, or nullptr.
+  tNameListItem* Find(const std::string& name) const;
+
+  tNameListItem* First = nullptr;
+  tNameListItem* Last = nullptr;
+};
+
+// The deepest nesting of factors that Parse follows before it gives up with
+// ESintax, so that no text can exhaust the stack of the host's thread.
+inline constexpr int kMaxNesting = 2000;
+
+class tAbatractParserC {
+ public:
+  tAbatractParserC(const std::string& expression, void* context);
+  tAbatractParserC(const tAbatractParserC&) = delete;
+  tAbatractParserC& operator=(const tAbatractParserC&) = delete;
+  virtual ~tAbatractParserC();
+
+  // Expr := text + one blank; Pos := 1. Token, Value and Ident stay.
+  void SetExpression(const std::string& text);
+  // Evaluates the longest beginning of text that forms an Expression into
+  // result. The caller disregards result when Parse throws.
+  void Parse(const std::string& text, Variant& result);
+
+  // The twelve operation slots, in slot order.
+  virtual void OpNot(Variant& operand) = 0;                          // 0
+  virtual void OpAdd(Variant& left, const Variant& right) = 0;       // 1
+  virtual void OpSub(Variant& left, const Variant& right) = 0;       // 2
+  virtual void OpMul(Variant& left, const Variant& right) = 0;       // 3
+  virtual void OpDiv(Variant& left, const Variant& right) = 0;       // 4
+  virtual void OpAnd(Variant& left, const Variant& right) = 0;       // 5
+  virtual void OpOr(Variant& left, const Variant& right) = 0;        // 6
+  virtual void OpCaret(Variant& left, const Variant& right) = 0;     // 7
+  virtual bool IsZero(const Variant& operand) = 0;                   // 8
+  virtual std::uint8_t NextToken();                                  // 9: the lexer
+  virtual std::uint8_t FunctionCode();                               // 10
+  virtual void ApplyFunction(Variant& operand, std::uint8_t code) = 0;  // 11
+
+  // Fields, in the order of the class description.
+  std::string Expr;
+  void* Context;
+  std::uint8_t Token = 0;
+  Variant Value;
+  std::string Ident;
+  std::int32_t Pos = 1;
+  tNameList* Names;
+
+ protected:
+  // The grammar, one routine per rule.
+  void Expression(Variant& result);
+  void Term(Variant& result);
+  void Factor(Variant& result);
+  void Assignment(Variant& result);
+  void VariableValue(const std::string& name, Variant& result);
+
+ private:
+  int depth_ = 0;  // current nesting of Factor, bounded by kMaxNesting
+};
+
+// Token codes besides the delimiter characters.
+inline constexpr std::uint8_t kTokenIdent = 1;
+inline constexpr std::uint8_t kTokenNumber = 2;
+inline constexpr std::uint8_t kTokenEnd = 255;
+
+}  // namespace expr

@@ -1,0 +1,58 @@
+// The host's signal library Quandle: the 16 functions the module imports.
+//
+// One truth of the ABI: the module calls these, the host stand-in implements
+// them from this same header. Conventions:
+// - stdcall on 32-bit x86 (plugin/CallConv.h), extern "C", exported by name;
+// - the process handle is a 32-bit opaque value; signal handles and analogue
+//   views are pointer-sized opaque values; the module never looks into them;
+// - texts are zero-terminated Windows-1251; a returned text stays valid at
+//   least until the next call into the library, so the caller copies it at once;
+// - CreateSignalFromBuffers copies the samples and every text during the call;
+// - a Boolean travels as one byte (none of these functions returns one).
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/CallConv.h"
+
+#if defined(QUANDLE_BUILDING)
+#define QUANDLE_API EVALON_EXPORT
+#else
+#define QUANDLE_API extern "C"
+#endif
+
+using QProcess = std::uint32_t;  // process handle; 0 is nil
+using QSignal = std::uintptr_t;  // signal handle; 0 is none
+using QAnalog = std::uintptr_t;  // analogue view of a signal
+
+// Number of the process's signals, numbered from 0.
+QUANDLE_API std::int32_t EVALON_STDCALL NAllChanelsInShell(QProcess p);
+QUANDLE_API QSignal EVALON_STDCALL GetSignalByNumber(QProcess p, std::int32_t number);
+// Host type codes: 0 analogue, 1 time, 2 digital, 3 event marks, 4 computed,
+// 6 annotations.
+QUANDLE_API std::uint8_t EVALON_STDCALL SignalType(QSignal s);
+QUANDLE_API const char* EVALON_STDCALL SgnShortName(QSignal s);
+QUANDLE_API const char* EVALON_STDCALL SgnLongName(QSignal s);
+QUANDLE_API const char* EVALON_STDCALL SgnEdIzm(QSignal s);
+// Number of records: the sample count of every signal of the process.
+QUANDLE_API std::int32_t EVALON_STDCALL NumRec(QProcess p);
+// A time signal of the process (sample i = i / frequency seconds, or i when
+// the frequency is 0), valid until DestroyTimeSignal.
+QUANDLE_API QSignal EVALON_STDCALL CreateTimeSignal(QProcess p);
+QUANDLE_API std::int32_t EVALON_STDCALL DestroyTimeSignal(QSignal s);
+// Value scale shown: 0 quanta, 1 primary units, 2 secondary units.
+QUANDLE_API std::int32_t EVALON_STDCALL GetValScaleIndx(QProcess p);
+QUANDLE_API QAnalog EVALON_STDCALL pWSignal2pWAnalogSignal(QSignal s);
+QUANDLE_API std::int32_t EVALON_STDCALL GetSignalDrawMode(QAnalog a);
+// Factor from raw reading to the value in the given scale.
+QUANDLE_API double EVALON_STDCALL PhizMashKoef(QAnalog a, std::int32_t scale);
+// Raw reading of sample number (from 0); value = reading * factor.
+QUANDLE_API double EVALON_STDCALL ReadSignalDotR(QSignal s, std::int32_t number);
+// Sampling frequency of the process, samples per second.
+QUANDLE_API double EVALON_STDCALL GetFDiscr(QProcess p);
+// Adds a signal to the process. units points to two texts: primary, secondary.
+// colour is RGB with red in the lowest byte. Result: 0 on success.
+QUANDLE_API std::int32_t EVALON_STDCALL CreateSignalFromBuffers(
+    QProcess p, const float* samples, std::int32_t count, const char* shortName,
+    const char* longName, const char* const* units, std::uint32_t colour,
+    std::int32_t position, std::int32_t drawMode);
