@@ -18,8 +18,11 @@ class EEngineError : public std::runtime_error {
   explicit EEngineError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// "Ошибка в записи числа", with the 1-based index of the first character that
-// the number conversion rejected.
+// "Ошибка в записи числа", with the 1-based index, within the number text the
+// lexer assembled, of the first character that the conversion rejected. For
+// an integer above 2147483647 that is the digit with which the value leaves
+// the range; for a real too large for a double ('1E400') it is 1 (a real too
+// small for one, '1E-400', reads as 0).
 class ENumberScript : public EEngineError {
  public:
   explicit ENumberScript(std::int32_t position);

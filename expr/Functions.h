@@ -34,7 +34,8 @@ inline constexpr std::uint8_t kCodeINT = 9;
 // In code order: entry i has code i + 3.
 extern const std::array<FunctionEntry, 18> FunctionTable;
 
-// The entry of a code 3..20.
+// The entry of a code 3..20; any other code is a programming error and
+// throws std::out_of_range.
 const FunctionEntry& FunctionOf(std::uint8_t code);
 
 }  // namespace expr

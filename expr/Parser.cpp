@@ -1,0 +1,188 @@
+// The grammar of tAbatractParserC and its list of variables.
+
+#include "expr/Parser.h"
+
+#include "expr/Errors.h"
+#include "expr/Functions.h"
+#include "support/Text1251.h"
+
+namespace expr {
+
+namespace {
+
+constexpr std::uint8_t kOpenParen = '(';
+constexpr std::uint8_t kCloseParen = ')';
+constexpr std::uint8_t kPlus = '+';
+constexpr std::uint8_t kMinus = '-';
+constexpr std::uint8_t kStar = '*';
+constexpr std::uint8_t kSlash = '/';
+constexpr std::uint8_t kAmpersand = '&';
+constexpr std::uint8_t kBar = '|';
+constexpr std::uint8_t kBang = '!';
+constexpr std::uint8_t kEquals = '=';
+
+// Counts one level of Factor for as long as it runs, unwinding included.
+class NestingGuard {
+ public:
+  explicit NestingGuard(int& depth) : depth_(depth) {
+    if (depth_ >= kMaxNesting) throw ESintax(NestingTooDeepMessage());
+    ++depth_;
+  }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+  ~NestingGuard() { --depth_; }
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
+std::string NestingTooDeepMessage() { return "Слишком глубокая вложенность выражения"_w; }
+
+// --- tNameList ---
+
+tNameList::~tNameList() {
+  while (First != nullptr) {
+    tNameListItem* next = First->Next;
+    delete First;
+    First = next;
+  }
+  Last = nullptr;
+}
+
+tNameListItem* tNameList::Add(const std::string& name) {
+  auto* item = new tNameListItem{name, Variant(), nullptr};
+  if (First == nullptr) {
+    item->Value = Variant::Byte(0);
+    First = item;
+  } else {
+    Last->Next = item;
+  }
+  Last = item;
+  return item;
+}
+
+tNameListItem* tNameList::Find(const std::string& name) const {
+  for (tNameListItem* item = First; item != nullptr; item = item->Next)
+    if (item->Name == name) return item;
+  return nullptr;
+}
+
+// --- tAbatractParserC ---
+
+tAbatractParserC::tAbatractParserC(const std::string& expression, void* context)
+    : Context(context), Names(new tNameList) {
+  SetExpression(expression);
+}
+
+tAbatractParserC::~tAbatractParserC() { delete Names; }
+
+void tAbatractParserC::SetExpression(const std::string& text) {
+  Expr = text + ' ';
+  Pos = 1;
+}
+
+void tAbatractParserC::Parse(const std::string& text, Variant& result) {
+  // Positions are 32-bit; a text they cannot address is no expression.
+  if (text.size() >= static_cast<std::size_t>(INT32_MAX - 1)) throw ESintax();
+  SetExpression(text);
+  depth_ = 0;
+  NextToken();
+  Expression(result);
+}
+
+// Expression := Term { ("+" | "-" | "|") Term }
+void tAbatractParserC::Expression(Variant& result) {
+  Term(result);
+  Variant right;
+  while (Token == kPlus || Token == kMinus || Token == kBar) {
+    const std::uint8_t op = Token;
+    NextToken();
+    Term(right);
+    if (op == kPlus)
+      OpAdd(result, right);
+    else if (op == kMinus)
+      OpSub(result, right);
+    else
+      OpOr(result, right);
+  }
+}
+
+// Term := Factor { ("&" | "*" | "/") Factor }
+void tAbatractParserC::Term(Variant& result) {
+  Factor(result);
+  Variant right;
+  while (Token == kAmpersand || Token == kStar || Token == kSlash) {
+    const std::uint8_t op = Token;
+    NextToken();
+    Factor(right);
+    if (op == kAmpersand) {
+      OpAnd(result, right);
+    } else if (op == kStar) {
+      OpMul(result, right);
+    } else {
+      if (IsZero(right)) throw EDivByZero();
+      OpDiv(result, right);
+    }
+  }
+}
+
+// Factor := "(" Expression ")" | ("+" | "-" | "!") Factor | number
+//         | identifier ["=" Expression] | function Factor
+void tAbatractParserC::Factor(Variant& result) {
+  const NestingGuard guard(depth_);
+  const std::uint8_t token = Token;
+  if (token == kOpenParen) {
+    NextToken();
+    Expression(result);
+    if (Token != kCloseParen) throw ESintax("Должна быть \")\"!"_w);
+    NextToken();
+  } else if (token == kPlus) {
+    NextToken();
+    Factor(result);
+  } else if (token == kMinus) {
+    NextToken();
+    Factor(result);
+    ApplyFunction(result, kCodeNEG);
+  } else if (token == kBang) {
+    NextToken();
+    Factor(result);
+    OpNot(result);
+  } else if (token == kTokenNumber) {
+    result = Value;  // taken before advancing, which may read another number
+    NextToken();
+  } else if (token == kTokenIdent) {
+    const std::string name = Ident;
+    NextToken();
+    if (Token == kEquals)
+      Assignment(result);
+    else
+      VariableValue(name, result);
+  } else if (token >= kFirstFunctionCode && token <= kLastFunctionCode) {
+    NextToken();
+    Factor(result);
+    ApplyFunction(result, token);
+  } else {
+    throw ESintax();
+  }
+}
+
+// Assignment := identifier "=" Expression; the record exists before the
+// right-hand side is evaluated, and stays when that fails.
+void tAbatractParserC::Assignment(Variant& result) {
+  tNameListItem* item = Names->Add(text::UpperCase(Ident));
+  NextToken();
+  Variant value;
+  Expression(value);
+  item->Value = value;
+  result = value;
+}
+
+void tAbatractParserC::VariableValue(const std::string& name, Variant& result) {
+  const tNameListItem* item = Names->Find(text::UpperCase(name));
+  if (item == nullptr) throw EVarUnknown(name);
+  result = item->Value;
+}
+
+}  // namespace expr

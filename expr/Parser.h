@@ -46,9 +46,16 @@ class tNameList {
   tNameListItem* Last = nullptr;
 };
 
-// The deepest nesting of factors that Parse follows before it gives up with
-// ESintax, so that no text can exhaust the stack of the host's thread.
+// The deepest nesting of factors (parentheses, signs, "!", function
+// applications, assignments) that Parse follows before it gives up with
+// ESintax(NestingTooDeepMessage()), so that no text can exhaust the stack of
+// the host's thread. One level costs three frames for a parenthesis; with the
+// frames of an AddressSanitizer debug build the deepest text still takes well
+// under a megabyte of stack.
 inline constexpr int kMaxNesting = 2000;
+
+// "Слишком глубокая вложенность выражения": the message of that ESintax.
+std::string NestingTooDeepMessage();
 
 class tAbatractParserC {
  public:
