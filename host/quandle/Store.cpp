@@ -1,0 +1,154 @@
+// The in-memory store of processes and signals and its host-side interface.
+#include "host/quandle/Store.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "host/quandle/StoreState.h"
+
+namespace quandle {
+namespace detail {
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+ProcessRecord* LookupProcess(QProcess p) {
+  auto& processes = TheState().processes;
+  const auto it = processes.find(p);
+  return it == processes.end() ? nullptr : &it->second;
+}
+
+QSignal StoreSignal(std::unique_ptr<Signal> signal) {
+  auto& table = TheState().signals;
+  signal->handle = kSignalBase + table.size();
+  const QSignal handle = signal->handle;
+  table.push_back(std::move(signal));
+  return handle;
+}
+
+void ReleaseSignal(QSignal s) {
+  auto& table = TheState().signals;
+  const QSignal slot = s - kSignalBase;
+  if (slot < table.size()) table[slot].reset();
+}
+
+void Notify(ProcessRecord& process, Event::Kind kind, QSignal s) {
+  if (!process.hook) return;
+  try {
+    process.hook(Event{kind, process.info.handle, s});
+  } catch (...) {
+    // The hook belongs to the host; its failure must not reach the module.
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+detail::ProcessRecord& RequireProcess(QProcess p) {
+  auto* record = detail::LookupProcess(p);
+  if (!record) throw std::invalid_argument("quandle: unknown process " + std::to_string(p));
+  return *record;
+}
+
+void RequireScale(std::int32_t valueScale) {
+  if (valueScale < kQuanta || valueScale > kSecondary)
+    throw std::invalid_argument("quandle: value scale must be 0, 1 or 2, not " +
+                                std::to_string(valueScale));
+}
+
+}  // namespace
+
+QProcess CreateProcess(double frequency, std::int32_t recordCount, std::int32_t valueScale) {
+  if (recordCount < 0)
+    throw std::invalid_argument("quandle: negative record count " + std::to_string(recordCount));
+  RequireScale(valueScale);
+  auto& state = detail::TheState();
+  const QProcess handle = state.nextProcess++;
+  auto& record = state.processes[handle];
+  record.info.handle = handle;
+  record.info.frequency = frequency;
+  record.info.recordCount = recordCount;
+  record.info.valueScale = valueScale;
+  return handle;
+}
+
+bool DestroyProcess(QProcess p) {
+  auto& processes = detail::TheState().processes;
+  const auto it = processes.find(p);
+  if (it == processes.end()) return false;
+  for (QSignal s : it->second.info.channels) detail::ReleaseSignal(s);
+  for (QSignal s : it->second.timeSignals) detail::ReleaseSignal(s);
+  processes.erase(it);
+  return true;
+}
+
+void Reset() {
+  auto& state = detail::TheState();
+  state.processes.clear();
+  for (auto& signal : state.signals) signal.reset();
+}
+
+QSignal AddSignal(QProcess p, const SignalSpec& spec) {
+  auto& process = RequireProcess(p);
+  const auto count = static_cast<std::size_t>(process.info.recordCount);
+  if (!spec.raw.empty() && spec.raw.size() != count)
+    throw std::invalid_argument("quandle: signal " + spec.shortName + " has " +
+                                std::to_string(spec.raw.size()) + " readings, the process " +
+                                std::to_string(count));
+  auto signal = std::make_unique<Signal>();
+  signal->process = p;
+  signal->shortName = spec.shortName;
+  signal->longName = spec.longName;
+  signal->units = {spec.unit, spec.unit};
+  signal->type = spec.type;
+  signal->drawMode = spec.drawMode;
+  signal->factors = spec.factors;
+  signal->raw = spec.raw.empty() ? std::vector<double>(count, 0.0) : spec.raw;
+  const QSignal handle = detail::StoreSignal(std::move(signal));
+  process.info.channels.push_back(handle);
+  return handle;
+}
+
+void SetValueScale(QProcess p, std::int32_t valueScale) {
+  RequireScale(valueScale);
+  RequireProcess(p).info.valueScale = valueScale;
+}
+
+void SetEventHook(QProcess p, EventHook hook) { RequireProcess(p).hook = std::move(hook); }
+
+const Process* FindProcess(QProcess p) {
+  const auto* record = detail::LookupProcess(p);
+  return record ? &record->info : nullptr;
+}
+
+const Signal* FindSignal(QSignal s) { return detail::LookupSignal(s); }
+
+std::vector<const Signal*> Signals(QProcess p) {
+  std::vector<const Signal*> out;
+  if (const auto* record = detail::LookupProcess(p))
+    for (QSignal s : record->info.channels) out.push_back(detail::LookupSignal(s));
+  return out;
+}
+
+std::vector<const Signal*> CreatedSignals(QProcess p) {
+  std::vector<const Signal*> out;
+  for (const Signal* s : Signals(p))
+    if (s->created) out.push_back(s);
+  return out;
+}
+
+std::size_t LiveTimeSignals(QProcess p) {
+  const auto* record = detail::LookupProcess(p);
+  return record ? record->timeSignals.size() : 0;
+}
+
+void ResetReadCounts() {
+  for (auto& signal : detail::TheState().signals)
+    if (signal) signal->reads = 0;
+}
+
+}  // namespace quandle
