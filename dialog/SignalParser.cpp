@@ -1,0 +1,307 @@
+// tSignalParserC: the arithmetic slots, the zero test and the operators that
+// are not provided. The functions (slot 11) live in SignalFunctions.cpp.
+//
+// The sample loops are templates over the kind of each operand (host read or
+// stored samples) and the operator, so that a loop does no dispatch, no
+// Variant and no virtual call per sample: the only call per sample is the
+// host's ReadSignalDotR for a host operand.
+#include "dialog/SignalParser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "dialog/EvalContext.h"
+#include "dialog/SignalSamples.h"
+#include "expr/Errors.h"
+#include "support/EdIzm.h"
+#include "support/Prefix.h"
+#include "support/Text1251.h"
+
+namespace dialog {
+
+namespace {
+
+using support::Variant;
+
+// What happens at a zero divisor sample: raise, write 0.0, or leave the
+// sample as it is, by the error choice read at that moment.
+class DivZeroRule {
+ public:
+  explicit DivZeroRule(const tEvalContext& context) : context_(context) {}
+  void AtSample(float* out, std::int32_t i) const {
+    switch (context_.CurrentErrorChoice()) {
+      case kErrorChoiceReport:
+        throw expr::EDivByZero("Деление на 0 на отсчёте "_w + std::to_string(i));
+      case kErrorChoiceZero:
+        out[i] = 0.0f;
+        break;
+      default:
+        break;  // no choice: the sample is not written
+    }
+  }
+
+ private:
+  const tEvalContext& context_;
+};
+
+// A divisor counts as zero when it equals 0.0 or is not a number.
+inline bool IsZeroDivisor(double d) { return d == 0.0 || std::isnan(d); }
+
+template <char Op>
+inline double Apply(double a, double b) {
+  if constexpr (Op == '+') return a + b;
+  else if constexpr (Op == '-') return a - b;
+  else if constexpr (Op == '*') return a * b;
+  else return a / b;
+}
+
+// out[i] := l(i) op r(i); for "/" the divisor is read first and l(i) only
+// when it is not zero.
+template <char Op, class L, class R>
+void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rule) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    if constexpr (Op == '/') {
+      const double d = r(i);
+      if (IsZeroDivisor(d)) {
+        rule.AtSample(out, i);
+        continue;
+      }
+      out[i] = static_cast<float>(l(i) / d);
+    } else {
+      const double a = l(i);
+      out[i] = static_cast<float>(Apply<Op>(a, r(i)));
+    }
+  }
+}
+
+// out[i] := l(i) op k.
+template <char Op, class L>
+void CombineWithNumber(float* out, std::int32_t n, L l, double k) {
+  for (std::int32_t i = 0; i < n; ++i) out[i] = static_cast<float>(Apply<Op>(l(i), k));
+}
+
+// out[i] := k op r(i), with the zero rule for "/".
+template <char Op, class R>
+void CombineNumberWith(float* out, std::int32_t n, double k, R r, const DivZeroRule& rule) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double d = r(i);
+    if constexpr (Op == '/') {
+      if (IsZeroDivisor(d)) {
+        rule.AtSample(out, i);
+        continue;
+      }
+    }
+    out[i] = static_cast<float>(Apply<Op>(k, d));
+  }
+}
+
+template <class L, class R>
+void CombineSignalsBy(char op, float* out, std::int32_t n, L l, R r, const DivZeroRule& rule) {
+  switch (op) {
+    case '+': CombineSignals<'+'>(out, n, l, r, rule); break;
+    case '-': CombineSignals<'-'>(out, n, l, r, rule); break;
+    case '*': CombineSignals<'*'>(out, n, l, r, rule); break;
+    default: CombineSignals<'/'>(out, n, l, r, rule); break;
+  }
+}
+
+template <class L>
+void CombineWithNumberBy(char op, float* out, std::int32_t n, L l, double k) {
+  switch (op) {
+    case '+': CombineWithNumber<'+'>(out, n, l, k); break;
+    case '-': CombineWithNumber<'-'>(out, n, l, k); break;
+    case '*': CombineWithNumber<'*'>(out, n, l, k); break;
+    default: CombineWithNumber<'/'>(out, n, l, k); break;
+  }
+}
+
+template <class R>
+void CombineNumberWithBy(char op, float* out, std::int32_t n, double k, R r,
+                         const DivZeroRule& rule) {
+  switch (op) {
+    case '+': CombineNumberWith<'+'>(out, n, k, r, rule); break;
+    case '-': CombineNumberWith<'-'>(out, n, k, r, rule); break;
+    case '*': CombineNumberWith<'*'>(out, n, k, r, rule); break;
+    default: CombineNumberWith<'/'>(out, n, k, r, rule); break;
+  }
+}
+
+// Trimmed of surrounding blanks and control characters.
+std::string Trimmed(const std::string& s) {
+  const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  const auto first = std::find_if_not(s.begin(), s.end(), isSpace);
+  const auto last = std::find_if_not(s.rbegin(), s.rend(), isSpace).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
+std::string Stripped(std::string u) {
+  support::StripPrefix(u);
+  return u;
+}
+
+// The samples the loops may touch: never more than any array involved holds.
+std::int32_t LoopLength(const tSignalItem& out, const tSignalItem& a, const tSignalItem& b) {
+  std::int32_t n = std::max(out.Length, 0);
+  n = std::min<std::int32_t>(n, static_cast<std::int32_t>(out.Samples.size()));
+  if (!a.IsHost()) n = std::min<std::int32_t>(n, static_cast<std::int32_t>(a.Samples.size()));
+  if (!b.IsHost()) n = std::min<std::int32_t>(n, static_cast<std::int32_t>(b.Samples.size()));
+  return n;
+}
+
+}  // namespace
+
+std::string SignalOpEdIzm(std::string uA, std::string uB, char op) {
+  uA = Trimmed(uA);
+  uB = Trimmed(uB);
+  switch (op) {
+    case '*':
+      support::StripPrefix(uA);
+      support::StripPrefix(uB);
+      if (uA.empty()) return uB;
+      if (uB.empty()) return uA;
+      return uA + "*" + uB;
+    case '+':
+    case '-':
+      if (uA.empty()) uA = uB;
+      if (uB.empty()) uB = uA;
+      support::StripPrefix(uA);
+      support::StripPrefix(uB);
+      return support::EdIzmEquivalent(uA, uB) ? uA : std::string();
+    default:  // '/'
+      support::StripPrefix(uA);
+      support::StripPrefix(uB);
+      if (uA.empty()) return support::EdIzmAlgebra(uB, 2);
+      if (uB.empty()) return uA;
+      return uA + support::EdIzmAlgebra(uB, 2);
+  }
+}
+
+tSignalParserC::tSignalParserC(tEvalContext& context) : tAbatractParserC("", &context) {}
+
+tEvalContext& tSignalParserC::Ctx() const { return *static_cast<tEvalContext*>(Context); }
+
+bool tSignalParserC::IsZero(const Variant& operand) {
+  if (IsSignalOperand(operand)) return false;
+  return support::VarEqualsZero(operand);
+}
+
+void tSignalParserC::OpAdd(Variant& left, const Variant& right) { Arithmetic(left, right, '+'); }
+void tSignalParserC::OpSub(Variant& left, const Variant& right) { Arithmetic(left, right, '-'); }
+void tSignalParserC::OpMul(Variant& left, const Variant& right) { Arithmetic(left, right, '*'); }
+void tSignalParserC::OpDiv(Variant& left, const Variant& right) { Arithmetic(left, right, '/'); }
+
+void tSignalParserC::OpNot(Variant&) {
+  throw expr::EillegalInstruction("Операция ! пока не продусмотрена"_w);
+}
+void tSignalParserC::OpAnd(Variant&, const Variant&) {
+  throw expr::EillegalInstruction("Операция & пока не продусмотрена"_w);
+}
+void tSignalParserC::OpOr(Variant&, const Variant&) {
+  throw expr::EillegalInstruction("Операция | пока не продусмотрена"_w);
+}
+void tSignalParserC::OpCaret(Variant&, const Variant&) {
+  throw expr::EillegalInstruction("Операция ^ пока не продусмотрена"_w);
+}
+
+void tSignalParserC::Arithmetic(Variant& left, const Variant& right, char op) {
+  const bool leftSignal = IsSignalOperand(left);
+  const bool rightSignal = IsSignalOperand(right);
+  if (leftSignal && rightSignal) {
+    OpSignalSignal(left, right, op);
+  } else if (leftSignal) {
+    OpSignalNumber(left, right, op);
+  } else if (rightSignal) {
+    // The result goes into (a copy of) the right operand; the expression
+    // then goes on with it.
+    Variant result = right;
+    OpNumberSignal(left, result, op);
+    left = result;
+  } else {
+    left = support::VarOp(Variant(left), right, op);
+  }
+}
+
+tSignalItem& tSignalParserC::ReceivingItem(Variant& operand) {
+  tEvalContext& context = Ctx();
+  tSignalItem& item = context.Item(operand);
+  if (!item.IsHost()) return item;
+  const std::int16_t index = context.NewSignalItem(context.RecCount, kComputedOperand);
+  operand = SignalOperand(index);
+  return *context.SignalItems[static_cast<std::size_t>(index)];
+}
+
+double tSignalParserC::ScaleFactor(const tSignalItem& host) const {
+  return PhizMashKoef(pWSignal2pWAnalogSignal(host.Signal), Ctx().ValScaleIndx);
+}
+
+void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op) {
+  tEvalContext& context = Ctx();
+  const tSignalItem& l = context.Item(left);
+  const tSignalItem& r = context.Item(right);
+  // Units and draw mode from the operands as they are before the operation.
+  std::string edIzm = SignalOpEdIzm(l.EdIzm, r.EdIzm, op);
+  const std::uint8_t drawMode = std::max(l.DrawMode, r.DrawMode);
+
+  tSignalItem& out = ReceivingItem(left);
+  out.EdIzm = std::move(edIzm);
+  out.DrawMode = drawMode;
+
+  const std::int32_t n = LoopLength(out, l, r);
+  float* o = out.Samples.data();
+  const DivZeroRule rule(context);
+  if (l.IsHost()) {
+    const HostSamples ls{l.Signal, ScaleFactor(l)};
+    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSamples{r.Signal, ScaleFactor(r)}, rule);
+    else CombineSignalsBy(op, o, n, ls, StoredSamples{r.Samples.data()}, rule);
+  } else {
+    const StoredSamples ls{l.Samples.data()};
+    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSamples{r.Signal, ScaleFactor(r)}, rule);
+    else CombineSignalsBy(op, o, n, ls, StoredSamples{r.Samples.data()}, rule);
+  }
+}
+
+void tSignalParserC::OpSignalNumber(Variant& left, const Variant& right, char op) {
+  tEvalContext& context = Ctx();
+  const tSignalItem& l = context.Item(left);
+  std::string edIzm = Stripped(op == '+' || op == '-' ? l.EdIzm : std::string());
+  const std::uint8_t drawMode = l.DrawMode;
+
+  tSignalItem& out = ReceivingItem(left);
+  out.EdIzm = std::move(edIzm);
+  out.DrawMode = drawMode;
+
+  const std::int32_t n = LoopLength(out, l, l);
+  const double k = right.ToDouble();
+  if (l.IsHost()) CombineWithNumberBy(op, out.Samples.data(), n, HostSamples{l.Signal, ScaleFactor(l)}, k);
+  else CombineWithNumberBy(op, out.Samples.data(), n, StoredSamples{l.Samples.data()}, k);
+}
+
+void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char op) {
+  tEvalContext& context = Ctx();
+  const tSignalItem& r = context.Item(result);
+  std::string edIzm = Stripped(r.EdIzm);
+  if (op == '/') edIzm = support::EdIzmAlgebra(edIzm, 2);
+  else if (op == '*') edIzm.clear();
+  edIzm = Stripped(edIzm);
+  const std::uint8_t drawMode = r.DrawMode;
+
+  tSignalItem& out = ReceivingItem(result);
+  out.EdIzm = std::move(edIzm);
+  out.DrawMode = drawMode;
+
+  const std::int32_t n = LoopLength(out, r, r);
+  const double k = left.ToDouble();
+  float* o = out.Samples.data();
+  const DivZeroRule rule(context);
+  if (!r.IsHost()) {
+    CombineNumberWithBy(op, o, n, k, StoredSamples{r.Samples.data()}, rule);
+  } else if (op == '*') {
+    // (k * s) * reading: the number joins the scale factor.
+    CombineNumberWith<'*'>(o, n, 1.0, HostSamples{r.Signal, k * ScaleFactor(r)}, rule);
+  } else {
+    CombineNumberWithBy(op, o, n, k, HostSamples{r.Signal, ScaleFactor(r)}, rule);
+  }
+}
+
+}  // namespace dialog

@@ -1,0 +1,84 @@
+// tSignalParserC: the evaluator whose operands are whole signals or numbers.
+//
+// It fills the operation slots of tAbatractParserC and keeps no data of its
+// own: the items, the process, the value scale, the error choice and the
+// application object it pumps are all reached through Context, which holds
+// the dialog's tEvalContext (dialog/EvalContext.h).
+//
+// Result rule of every operation: when the operand that receives the result
+// is a host operand, a new computed item is made and the operand's Variant is
+// replaced by its index; a computed operand is overwritten in place, sample by
+// sample in increasing order, each sample read before it is written. Host
+// operands are never written. An error part-way leaves the samples written so
+// far; items made stay in the list.
+//
+// Host samples: one ReadSignalDotR per sample and host operand, the scale
+// factor PhizMashKoef(pWSignal2pWAnalogSignal(S), ValScaleIndx) once per
+// operation and host operand; values are combined in double precision and
+// stored as 32-bit floats.
+//
+// Errors (expr/Errors.h), all with their Russian messages:
+// - EDivByZero "Деление на 0 на отсчёте N" for a zero (or NaN) divisor sample
+//   under the choice "report";
+// - EOverflow "Недопустимый аргумент в функции Name" for an invalid function
+//   value under "report";
+// - EMathError for INT at sampling frequency 0 (before any item is made) and
+//   for DIF or INT on a number;
+// - EillegalInstruction for "!", "&", "|" and "^", which are not provided;
+// - EOverflow from tEvalContext::NewSignalItem (list full, no memory).
+// Errors of the host library are not caught.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "expr/Parser.h"
+
+namespace dialog {
+
+struct tEvalContext;
+class tSignalItem;
+
+class tSignalParserC : public expr::tAbatractParserC {
+ public:
+  // An empty expression, with the context as Context.
+  explicit tSignalParserC(tEvalContext& context);
+
+  void OpNot(support::Variant& operand) override;
+  void OpAdd(support::Variant& left, const support::Variant& right) override;
+  void OpSub(support::Variant& left, const support::Variant& right) override;
+  void OpMul(support::Variant& left, const support::Variant& right) override;
+  void OpDiv(support::Variant& left, const support::Variant& right) override;
+  void OpAnd(support::Variant& left, const support::Variant& right) override;
+  void OpOr(support::Variant& left, const support::Variant& right) override;
+  void OpCaret(support::Variant& left, const support::Variant& right) override;
+  // A signal operand is never a zero divisor; a number is when it equals 0.
+  bool IsZero(const support::Variant& operand) override;
+  void ApplyFunction(support::Variant& operand, std::uint8_t code) override;
+
+ private:
+  tEvalContext& Ctx() const;
+  // Slots 1 to 4: dispatch on the operand kinds.
+  void Arithmetic(support::Variant& left, const support::Variant& right, char op);
+  void OpSignalSignal(support::Variant& left, const support::Variant& right, char op);
+  void OpSignalNumber(support::Variant& left, const support::Variant& right, char op);
+  // The result goes into result (a copy of the right operand).
+  void OpNumberSignal(const support::Variant& left, support::Variant& result, char op);
+  // The item that receives the result for operand: the operand's own item
+  // when computed, else a new computed item whose index replaces operand.
+  tSignalItem& ReceivingItem(support::Variant& operand);
+  // The scale factor of a host operand, fetched once per operation.
+  double ScaleFactor(const tSignalItem& host) const;
+
+  void FunctionOnSignal(support::Variant& operand, std::uint8_t code);
+  void FunctionOnNumber(support::Variant& operand, std::uint8_t code);
+};
+
+// The unit of a signal-with-signal operation: uA and uB trimmed, their
+// prefix letters stripped, then joined as op demands (not reduced).
+std::string SignalOpEdIzm(std::string uA, std::string uB, char op);
+// The unit of the function code applied to unit u (prefix letter stripped
+// first; not reduced).
+std::string FunctionEdIzm(std::string u, std::uint8_t code);
+
+}  // namespace dialog
