@@ -2,7 +2,8 @@
 // a desktop framework gives every module of a process its own. It holds the
 // module's help file and the terminated flag that a quit request sets while
 // the object processes pending messages. All work goes to the back-end that the
-// host installed (platform/Backend.h).
+// host installed (platform/Backend.h); without one, every call throws
+// std::logic_error.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,8 @@ class EVALON_PLATFORM_API Application {
   void Terminate();
 
   // The help system on HelpFile(): open at a context number; run a command
-  // (11, the finder, opens the index).
+  // (HELP_FINDER, 11, with data 0 opens the index). False without a help file
+  // or when the help system refuses.
   bool HelpContext(std::uint32_t context);
   bool HelpCommand(std::uint32_t command, std::uintptr_t data);
 

@@ -1,0 +1,82 @@
+// Paths from the kernel and the dynamic loader; error texts from the C library.
+#include "platform/Paths.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "support/Text1251.h"
+
+namespace platform {
+
+namespace {
+
+std::mutex hostPathMutex;
+std::string hostPathOverride;  // 1251; empty: the process's own file
+
+thread_local std::uint32_t lastError = 0;
+
+std::string ReadSelfExe() {
+  std::string buffer(PATH_MAX, '\0');
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+  buffer.resize(static_cast<std::size_t>(n));
+  return buffer;
+}
+
+// strerror_r comes in two flavours; each overload takes the one in use.
+[[maybe_unused]] std::string ErrorTextOf(const char* result, const char*) { return result; }
+[[maybe_unused]] std::string ErrorTextOf(int result, const char* buffer) {
+  return result == 0 ? std::string(buffer) : std::string();
+}
+
+}  // namespace
+
+std::string HostExecutablePath() {
+  {
+    std::lock_guard lock(hostPathMutex);
+    if (!hostPathOverride.empty()) return hostPathOverride;
+  }
+  return FromNativePath(ReadSelfExe());
+}
+
+void SetHostExecutablePath(const std::string& path) {
+  std::lock_guard lock(hostPathMutex);
+  hostPathOverride = path;
+}
+
+std::string ModuleFilePath(const void* addressInModule) {
+  Dl_info info{};
+  if (addressInModule == nullptr || dladdr(addressInModule, &info) == 0 ||
+      info.dli_fname == nullptr || info.dli_fname[0] == '\0')
+    return {};
+  // The loader gives the name the object was opened by, which may be relative.
+  if (char* full = realpath(info.dli_fname, nullptr)) {
+    std::string path(full);
+    free(full);
+    return FromNativePath(path);
+  }
+  return FromNativePath(info.dli_fname);
+}
+
+std::uint32_t LastErrorCode() { return lastError; }
+void SetLastErrorCode(std::uint32_t code) { lastError = code; }
+
+std::string SystemErrorText(std::uint32_t code) {
+  if (code == 0) return {};
+  char buffer[256] = {};
+  const int saved = errno;
+  std::string utf8 = ErrorTextOf(strerror_r(static_cast<int>(code), buffer, sizeof buffer), buffer);
+  errno = saved;
+  return text::FromUtf8(utf8);
+}
+
+std::string NativePath(std::string_view path1251) { return text::ToUtf8(path1251); }
+std::string FromNativePath(std::string_view nativePath) { return text::FromUtf8(nativePath); }
+
+}  // namespace platform

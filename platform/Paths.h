@@ -1,0 +1,41 @@
+// Paths and the last system error. Paths inside the module are Windows-1251
+// like every other text; the file system sees UTF-8 (NativePath), so a name
+// with a character outside 1251 reads back with '?' in its place.
+//
+// The host executable's path is the process's own file unless the host says
+// where it is "installed" (SetHostExecutablePath): the settings and help files
+// lie beside it. The last-error code is per thread, as the platform's is; the
+// routines of this layer that fail set it, and callers may set it themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Export.h"
+
+namespace platform {
+
+// The full path of the host executable: what SetHostExecutablePath last set,
+// else /proc/self/exe resolved. Empty when neither is known.
+EVALON_PLATFORM_API std::string HostExecutablePath();
+// Overrides the host executable's path (an empty path restores the default).
+EVALON_PLATFORM_API void SetHostExecutablePath(const std::string& path);
+
+// The full path of the shared object (module, library or program) that holds
+// the given address, from the dynamic loader; empty when the address lies in
+// none.
+EVALON_PLATFORM_API std::string ModuleFilePath(const void* addressInModule);
+
+// The thread's last system error code (0: none).
+EVALON_PLATFORM_API std::uint32_t LastErrorCode();
+EVALON_PLATFORM_API void SetLastErrorCode(std::uint32_t code);
+// The system's message text for an error code (errno values), in 1251; empty
+// for 0.
+EVALON_PLATFORM_API std::string SystemErrorText(std::uint32_t code);
+
+// A 1251 path as the file system spells it (UTF-8), and back.
+EVALON_PLATFORM_API std::string NativePath(std::string_view path1251);
+EVALON_PLATFORM_API std::string FromNativePath(std::string_view nativePath);
+
+}  // namespace platform
