@@ -1,0 +1,105 @@
+// Loading the module, the headless back-end and process building for tests.
+#include "tests/support_host/TestHost.h"
+
+#include <utility>
+
+#include "support/Text1251.h"
+
+namespace testhost {
+
+platform::headless::HeadlessBackend& Headless() {
+  auto& backend = platform::headless::HeadlessBackend::Install();
+  backend.Reset();
+  return backend;
+}
+
+std::string ModulePath() { return std::string(EVALON_BIN_DIR) + "/Evalon.so"; }
+
+namespace {
+
+// The back-end must be in place before the module is loaded.
+const std::string& InstalledFirst(const std::string& path) {
+  platform::headless::HeadlessBackend::Install();
+  return path;
+}
+
+}  // namespace
+
+ModuleHost::ModuleHost(const std::string& path)
+    : module_(host::LoadedModule::Load(InstalledFirst(path))) {}
+
+ModuleHost::~ModuleHost() {
+  if (initialized_) Shutdown();
+}
+
+bool ModuleHost::Initialize() {
+  initialized_ = true;
+  return module_->WPluginInitialize(0, shell_.Object(), 0, 0) == 1;
+}
+
+bool ModuleHost::Start(std::uint32_t window, QProcess process) {
+  return module_->WProcessStartEvent(window, 0, 0, process) == 1;
+}
+
+void ModuleHost::Stop(std::uint32_t window) { module_->WProcessStopEvent(window); }
+
+void ModuleHost::Change(std::uint32_t window, QProcess process) {
+  module_->WProcessChangeEvent(window, process);
+}
+
+void ModuleHost::Shutdown() {
+  module_->WPluginShutdown(0);
+  initialized_ = false;
+}
+
+const host::MenuItem* ModuleHost::Command() const {
+  for (const host::MenuItem& item : shell_.Items())
+    if (item.type == 12) return &item;
+  return nullptr;
+}
+
+host::InvokeResult ModuleHost::Click(bool evenIfDisabled) {
+  const host::MenuItem* command = Command();
+  if (!command) return host::InvokeResult::NoSuchItem;
+  return shell_.Invoke(command->handle, evenIfDisabled);
+}
+
+ProcessBuilder::ProcessBuilder(double frequency, std::int32_t recordCount,
+                               std::int32_t valueScale)
+    : frequency_(frequency), recordCount_(recordCount), valueScale_(valueScale) {}
+
+ProcessBuilder& ProcessBuilder::Signal(const std::string& shortName, const std::string& unit,
+                                       std::vector<double> raw) {
+  quandle::SignalSpec spec;
+  spec.shortName = shortName;
+  spec.longName = shortName;
+  spec.unit = unit;
+  spec.raw = std::move(raw);
+  signals_.push_back(std::move(spec));
+  return *this;
+}
+
+ProcessBuilder& ProcessBuilder::Signal(const quandle::SignalSpec& spec) {
+  signals_.push_back(spec);
+  return *this;
+}
+
+ProcessBuilder& ProcessBuilder::Named(const std::string& shortName, std::uint8_t type,
+                                      std::int32_t drawMode) {
+  quandle::SignalSpec spec;
+  spec.shortName = shortName;
+  spec.longName = shortName;
+  spec.type = type;
+  spec.drawMode = drawMode;
+  signals_.push_back(std::move(spec));
+  return *this;
+}
+
+QProcess ProcessBuilder::Build() {
+  const QProcess p = quandle::CreateProcess(frequency_, recordCount_, valueScale_);
+  for (const auto& spec : signals_) quandle::AddSignal(p, spec);
+  signals_.clear();
+  return p;
+}
+
+}  // namespace testhost

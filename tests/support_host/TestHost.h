@@ -1,0 +1,91 @@
+// Test scaffolding for tests that run the real module the way the host does:
+// the headless platform back-end installed first, Evalon.so loaded by path
+// from the build's bin folder, the host shell stand-in handed to it, and
+// processes filled into the Quandle store.
+//
+//   auto& boxes = testhost::Headless();          // installed once, reset here
+//   testhost::ModuleHost module;                 // dlopen, not yet initialised
+//   ASSERT_TRUE(module.Initialize());
+//   QProcess p = testhost::ProcessBuilder(1000.0, 3)
+//                    .Signal("U1", "кВ"_w, {0, 1, 2}).Build();
+//   module.Start(7, p);
+//   module.Click();                              // the command's click procedure
+//
+// ModuleHost shuts the module down (if it is initialised) and unloads it when
+// destroyed. Processes live in the Quandle store until quandle::Reset() or
+// quandle::DestroyProcess. Failures throw (ModuleLoadError, std::logic_error).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "host/loader/ModuleLoader.h"
+#include "host/quandle/Store.h"
+#include "host/shell/Shell.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace testhost {
+
+// The headless back-end of this process, installed on first use and reset
+// (records, queue, driver) on every call.
+platform::headless::HeadlessBackend& Headless();
+
+// The module as built: <build>/bin/Evalon.so.
+std::string ModulePath();
+
+class ModuleHost {
+ public:
+  // Installs the headless back-end (without resetting it) and loads the module.
+  explicit ModuleHost(const std::string& path = ModulePath());
+  ~ModuleHost();
+  ModuleHost(const ModuleHost&) = delete;
+  ModuleHost& operator=(const ModuleHost&) = delete;
+
+  // WPluginInitialize(0, the shell, 0, 0).
+  bool Initialize();
+  // WProcessStartEvent(window, 0, 0, process).
+  bool Start(std::uint32_t window, QProcess process);
+  void Stop(std::uint32_t window);
+  void Change(std::uint32_t window, QProcess process);
+  void Shutdown();
+
+  const host::ModuleExports& Exports() const { return module_.Exports(); }
+  host::Shell& Shell() { return shell_; }
+  // The module's command in the shell's menu model, or null.
+  const host::MenuItem* Command() const;
+  // Clicks the command in the host's menu (even a disabled one if asked).
+  host::InvokeResult Click(bool evenIfDisabled = false);
+
+ private:
+  host::Shell shell_;  // outlives the module: declared first, destroyed last
+  host::LoadedModule module_;
+  bool initialized_ = false;
+};
+
+// Builds a process in the Quandle store.
+class ProcessBuilder {
+ public:
+  explicit ProcessBuilder(double frequency, std::int32_t recordCount,
+                          std::int32_t valueScale = quandle::kPrimary);
+  // An analogue signal with the same text as short and long name.
+  ProcessBuilder& Signal(const std::string& shortName, const std::string& unit,
+                         std::vector<double> raw);
+  // Any signal.
+  ProcessBuilder& Signal(const quandle::SignalSpec& spec);
+  // A signal of the given type and draw mode, zero readings (for naming and
+  // draw-mode tests).
+  ProcessBuilder& Named(const std::string& shortName, std::uint8_t type = quandle::kAnalogue,
+                        std::int32_t drawMode = 0);
+  // Makes the process and its signals; the builder can be used once.
+  QProcess Build();
+
+ private:
+  double frequency_;
+  std::int32_t recordCount_;
+  std::int32_t valueScale_;
+  std::vector<quandle::SignalSpec> signals_;
+};
+
+}  // namespace testhost
