@@ -49,9 +49,10 @@ class tNameList {
 // The deepest nesting of factors (parentheses, signs, "!", function
 // applications, assignments) that Parse follows before it gives up with
 // ESintax(NestingTooDeepMessage()), so that no text can exhaust the stack of
-// the host's thread. One level costs three frames for a parenthesis; with the
-// frames of an AddressSanitizer debug build the deepest text still takes well
-// under a megabyte of stack.
+// the host's thread. A level costs one frame (signs, functions) to four
+// (assignments: Factor, Assignment, Expression, Term). Measured at the limit,
+// the costliest text (a chain of assignments) takes about 0.6 MB of stack in
+// an optimised build and 1.6 MB in a debug build with AddressSanitizer.
 inline constexpr int kMaxNesting = 2000;
 
 // "Слишком глубокая вложенность выражения": the message of that ESintax.

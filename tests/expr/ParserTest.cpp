@@ -1,7 +1,9 @@
 // The evaluator: grammar, precedence, variables, errors and the nesting guard.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -355,6 +357,41 @@ TEST(Evaluator, FollowsNestingUpToTheLimit) {
   EXPECT_EQ(Failure(e, Repeat("(", k + 1) + "1" + Repeat(")", k + 1)).message,
             expr::NestingTooDeepMessage());
   EXPECT_EQ(Failure(e, Repeat("-", k + 1) + "1").message, expr::NestingTooDeepMessage());
+}
+
+// The costliest texts at the limit, on a thread with half the usual 8 MB of
+// stack: the limit must leave room also in a sanitizer build.
+TEST(Evaluator, DeepestTextsFitInASmallStack) {
+  struct Job {
+    std::vector<std::string> texts;
+    std::exception_ptr failure;
+    int parsed = 0;
+  } job;
+  const int k = expr::kMaxNesting - 1;
+  job.texts = {Repeat("X=", k) + "1", Repeat("(", k) + "1" + Repeat(")", k),
+               Repeat("SIN(", k / 2) + "0" + Repeat(")", k / 2), Repeat("-", k) + "1"};
+  const auto run = [](void* arg) -> void* {
+    auto* j = static_cast<Job*>(arg);
+    try {
+      TestEvaluator e;
+      for (const auto& text : j->texts) {
+        e.Evaluate(text);
+        ++j->parsed;
+      }
+    } catch (...) {
+      j->failure = std::current_exception();
+    }
+    return nullptr;
+  };
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 4u << 20), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_FALSE(job.failure);
+  EXPECT_EQ(job.parsed, 4);
 }
 
 }  // namespace
