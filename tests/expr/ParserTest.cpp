@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <exception>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -392,6 +393,28 @@ TEST(Evaluator, DeepestTextsFitInASmallStack) {
   pthread_attr_destroy(&attributes);
   EXPECT_FALSE(job.failure);
   EXPECT_EQ(job.parsed, 4);
+}
+
+// Any text ends in a value or in one of the engine's errors.
+TEST(Evaluator, SurvivesArbitraryText) {
+  const std::string alphabet = std::string("()+-*/&|!=^.,;<E0123456789XYSINQ \t\x01\x03\x09\x7f") +
+                               "Ёя"_w + std::string(1, '\0');
+  std::mt19937 random(20240601);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  TestEvaluator e;
+  DefineVariables(e);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += alphabet[pick(random)];
+    try {
+      e.Evaluate(text);
+    } catch (const EEngineError&) {
+    } catch (const std::exception& other) {
+      ADD_FAILURE() << "text '" << Utf8(text) << "': " << other.what();
+    }
+  }
+  EXPECT_EQ(e.Evaluate("X+1"), Variant::Integer(6));
 }
 
 }  // namespace
