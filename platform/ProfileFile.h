@@ -1,0 +1,93 @@
+// The profile (INI) file: named sections of key=value lines, in the
+// Windows-1251 code page with CR LF line ends. Section and key names compare
+// ignoring case by the 1251 tables (Cyrillic included); the first section and
+// the first key of a name count.
+//
+// Every write reaches the disk at once and atomically: the whole file is
+// written to a temporary file in the same directory, synced and renamed over
+// the old one, so a crash leaves either the old or the new file, never a torn
+// one. When the file's directory cannot be written, the file moves to the
+// user's own location ($XDG_CONFIG_HOME, else ~/.config, folder "evalon", same
+// file name) and stays there: later reads and writes use it, and so does a
+// later opening while the original directory is still not writable. Only when
+// that fails as well does a write throw ProfileFileError (and set the last
+// error code); the file on disk and the object are then as before the write.
+//
+// Reads come from the disk too: a change made by another writer is seen by the
+// next read. The reader never fails: a missing or unreadable file, garbage,
+// binary bytes and missing keys all give the defaults. A value with blanks at
+// either end, or one wrapped in double quotes, is written in double quotes,
+// which the reader strips, so every value reads back as written.
+//
+// One object per thread; the class does not lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Export.h"
+
+namespace platform {
+
+class EVALON_PLATFORM_API ProfileFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class EVALON_PLATFORM_API ProfileFile {
+ public:
+  // Opens the file at path (1251); a missing file reads as empty and is
+  // created by the first write.
+  explicit ProfileFile(const std::string& path);
+  ~ProfileFile();
+  ProfileFile(const ProfileFile&) = delete;
+  ProfileFile& operator=(const ProfileFile&) = delete;
+
+  // Where the file is read and written now (1251): the path it was opened
+  // with, or its per-user location once it has moved there.
+  const std::string& FileName() const;
+  bool MovedToUserLocation() const;
+
+  // The value of key in section, or defaultValue when there is none.
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& defaultValue) const;
+  // The value read as a 32-bit integer: optional sign, then decimal digits or
+  // hexadecimal ones after "$" or "0x". Anything else gives defaultValue.
+  std::int32_t ReadInteger(const std::string& section, const std::string& key,
+                           std::int32_t defaultValue) const;
+
+  // Sets key in section (both made when missing) and writes the file. Throws
+  // std::invalid_argument for an empty name, a line break in a name or value,
+  // "=" in a key or "]" in a section name (they cannot be stored), and
+  // ProfileFileError when the file cannot be written anywhere.
+  void WriteString(const std::string& section, const std::string& key,
+                   const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key,
+                    std::int32_t value);
+
+  bool SectionExists(const std::string& section) const;
+  bool ValueExists(const std::string& section, const std::string& key) const;
+
+  // Flushes the file. Every write is on disk already; kept for callers that
+  // flush before they release the file.
+  void UpdateFile();
+
+  // The per-user location of a file of that name (1251).
+  static std::string UserLocation(const std::string& fileName);
+
+  // Test seam: called before each step of every atomic write with the step
+  // and the file's path; a non-zero errno value makes the step fail with it.
+  // An empty hook removes it.
+  enum class WriteStep { CreateTemporary, Write, Sync, Rename };
+  using FaultHook = std::function<int(WriteStep step, const std::string& path)>;
+  static void SetFaultHook(FaultHook hook);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+// The profile file: round trips, names ignoring case, reading what others
+// wrote, atomic replacement and the move to the per-user location.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Paths.h"
+#include "platform/ProfileFile.h"
+#include "support/Text1251.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ProfileFile;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class ProfileFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "evalon-ini-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    config_ = dir_ / "config";
+    ASSERT_EQ(setenv("XDG_CONFIG_HOME", config_.c_str(), 1), 0);
+  }
+  void TearDown() override {
+    ProfileFile::SetFaultHook(nullptr);
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(dir_);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path UserFile(const std::string& name) const { return config_ / "evalon" / name; }
+  std::vector<std::string> FilesIn(const fs::path& dir) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_, config_;
+};
+
+TEST_F(ProfileFileTest, RoundTripsValuesAndWritesCrLfLines) {
+  const std::string path = Path("Evalon.ini");
+  {
+    ProfileFile ini(path);
+    EXPECT_FALSE(ini.SectionExists("COMMON"));
+    ini.WriteInteger("COMMON", "OldPrmStckDpt", 2);
+    ini.WriteString("LAST", "Expr0", "SIN(U1)*2");
+    ini.WriteString("LAST", "Name0", "Напряжение фазы А"_w);
+    ini.WriteInteger("LAST", "Color0", 16777215);
+    ini.WriteInteger("COMMON", "OldPrmStckDpt", 3);  // replaced in place
+    ini.WriteInteger("COMMON", "Extra", -1);          // added to its section
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadBytes(path),
+            "[COMMON]\r\nOldPrmStckDpt=3\r\nExtra=-1\r\n[LAST]\r\nExpr0=SIN(U1)*2\r\n"
+            "Name0=" + std::string("Напряжение фазы А"_w) + "\r\nColor0=16777215\r\n");
+  ProfileFile again(path);
+  EXPECT_EQ(again.ReadInteger("COMMON", "OldPrmStckDpt", 0), 3);
+  EXPECT_EQ(again.ReadString("LAST", "Name0", ""), "Напряжение фазы А"_w);
+  EXPECT_EQ(again.ReadString("LAST", "Expr1", "нет"_w), "нет"_w);
+  EXPECT_EQ(again.ReadInteger("LAST", "Pos0", 7), 7);
+  EXPECT_TRUE(again.ValueExists("LAST", "Color0"));
+  EXPECT_FALSE(again.ValueExists("COMMON", "Color0"));
+}
+
+TEST_F(ProfileFileTest, ValuesWithOuterBlanksOrQuotesComeBackAsWritten) {
+  const std::vector<std::string> values = {"", " leading", "trailing ", "\"quoted\"",
+                                           "\"", "a \"b\" c", "x=y=z", "[not a section]"};
+  ProfileFile ini(Path("values.ini"));
+  for (std::size_t i = 0; i < values.size(); ++i)
+    ini.WriteString("S", "K" + std::to_string(i), values[i]);
+  ProfileFile again(Path("values.ini"));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(values[i]);
+    EXPECT_EQ(again.ReadString("S", "K" + std::to_string(i), "default"), values[i]);
+  }
+}
+
+TEST_F(ProfileFileTest, NamesIgnoreCaseByTheCodePage) {
+  ProfileFile ini(Path("case.ini"));
+  ini.WriteString("Раздел Ёлки"_w, "Ключ"_w, "1");
+  EXPECT_TRUE(ini.SectionExists("РАЗДЕЛ ЁЛКИ"_w));
+  EXPECT_TRUE(ini.SectionExists("раздел ёлки"_w));
+  EXPECT_EQ(ini.ReadString("раздел ёлки"_w, "КЛЮЧ"_w, ""), "1");
+  EXPECT_FALSE(ini.ValueExists("раздел елки"_w, "ключ"_w));  // Е is not Ё
+  ini.WriteString("РАЗДЕЛ ЁЛКИ"_w, "ключ"_w, "2");           // the same key
+  EXPECT_EQ(ReadBytes(Path("case.ini")),
+            "[" + std::string("Раздел Ёлки"_w) + "]\r\n" + std::string("Ключ"_w) + "=2\r\n");
+}
+
+TEST_F(ProfileFileTest, ReadsIntegersInThePlatformsForms) {
+  struct Case { std::string text; std::int32_t expected; };
+  const std::vector<Case> cases = {
+      {"12", 12},           {"-5", -5},           {"+7", 7},
+      {"007", 7},           {" 42 ", 42},         {"$FF", 255},
+      {"$ff", 255},         {"0x1A", 26},         {"0X1a", 26},
+      {"-$10", -16},        {"$FFFFFFFF", -1},    {"$80000000", INT32_MIN},
+      {"2147483647", INT32_MAX},                  {"-2147483648", INT32_MIN},
+      {"2147483648", -99},  {"$100000000", -99},  {"", -99},
+      {"12a", -99},         {"1.5", -99},         {"1e3", -99},
+      {"0x", -99},          {"$", -99},           {"--1", -99},
+      {"+-1", -99},         {"$-1", -99},         {"- 1", -99},
+      {"один"_w, -99},      {"99999999999999999999999", -99},
+  };
+  {
+    ProfileFile ini(Path("ints.ini"));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      ini.WriteString("N", "K" + std::to_string(i), cases[i].text);
+  }
+  ProfileFile ini(Path("ints.ini"));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("\"" + cases[i].text + "\"");
+    EXPECT_EQ(ini.ReadInteger("N", "K" + std::to_string(i), -99), cases[i].expected);
+  }
+}
+
+TEST_F(ProfileFileTest, ReadsFilesOfOtherWritersAndKeepsWhatItDoesNotKnow) {
+  const std::string path = Path("other.ini");
+  WriteBytes(path, "; comment\nstray=before any section\n[ Common ]\n  Depth = 4  \n"
+                   "no equals sign\r[common]\nDepth=9\r\n[LAST]\r\nExpr0=A\r\nExpr0=B");
+  ProfileFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("COMMON", "DEPTH", 0), 4);  // the first section and key count
+  EXPECT_EQ(ini.ReadString("LAST", "Expr0", ""), "A");
+  EXPECT_FALSE(ini.ValueExists("", "stray"));
+
+  // Another writer's change is seen by the next read.
+  WriteBytes(path, "[LAST]\nExpr0=C+D\n");
+  EXPECT_EQ(ini.ReadString("LAST", "Expr0", ""), "C+D");
+  EXPECT_FALSE(ini.SectionExists("COMMON"));
+
+  ini.WriteString("LAST", "Name0", "N");
+  EXPECT_EQ(ReadBytes(path), "[LAST]\r\nExpr0=C+D\r\nName0=N\r\n");
+
+  WriteBytes(path, "; keep me\n[LAST]\n; and me\nExpr0=X\n\n[Other]\nq=1\n");
+  ini.WriteString("LAST", "Expr0", "Y");
+  EXPECT_EQ(ReadBytes(path), "; keep me\r\n[LAST]\r\n; and me\r\nExpr0=Y\r\n\r\n[Other]\r\nq=1\r\n");
+}
+
+TEST_F(ProfileFileTest, GarbageReadsAsDefaultsAndStaysWritable) {
+  std::mt19937 random(12345);
+  std::string garbage;
+  for (int i = 0; i < 200000; ++i) garbage += static_cast<char>(random() & 0xFF);
+  garbage += "\n[\n]\n[]\n=\n==\n[S\n[S]]]\n=value\n";
+  garbage += std::string(5'000'000, 'x') + "=huge\n";  // one huge line
+  garbage += std::string("[Zero]\nkey") + '\0' + "=zero byte\n";
+  const std::string path = Path("garbage.ini");
+  WriteBytes(path, garbage);
+
+  ProfileFile ini(path);
+  EXPECT_EQ(ini.ReadString("COMMON", "OldPrmStckDpt", "d"), "d");
+  EXPECT_EQ(ini.ReadInteger("LAST", "Color0", 16777215), 16777215);
+  EXPECT_EQ(ini.ReadString("Zero", std::string("key") + '\0', ""), "zero byte");
+  ini.WriteInteger("COMMON", "OldPrmStckDpt", 1);
+  ProfileFile again(path);
+  EXPECT_EQ(again.ReadInteger("COMMON", "OldPrmStckDpt", 0), 1);
+  EXPECT_EQ(again.ReadString("Zero", std::string("key") + '\0', ""), "zero byte");
+
+  // A directory in the file's place reads as empty.
+  fs::create_directory(Path("dir.ini"));
+  EXPECT_EQ(ProfileFile(Path("dir.ini")).ReadString("A", "B", "d"), "d");
+}
+
+TEST_F(ProfileFileTest, RefusesNamesAndValuesItCannotStore) {
+  ProfileFile ini(Path("bad.ini"));
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"", "K"}, {"S", ""}, {"S]", "K"}, {"S", "K=1"}, {"S\r\n", "K"}, {"S", "K\n"},
+      {" S", "K"}, {"S", "K "}, {"S", "[K"}, {"S", ";K"}};
+  for (const auto& [section, key] : names) {
+    SCOPED_TRACE(section + "|" + key);
+    EXPECT_THROW(ini.WriteString(section, key, "v"), std::invalid_argument);
+  }
+  EXPECT_THROW(ini.WriteString("S", "K", "two\r\nlines"), std::invalid_argument);
+  EXPECT_FALSE(fs::exists(Path("bad.ini")));
+}
+
+// A write that fails at any step leaves the old file as it was, and no
+// temporary file behind, when the per-user location fails as well.
+TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileIntact) {
+  using Step = ProfileFile::WriteStep;
+  const std::string path = Path("Evalon.ini");
+  const std::string old = "[COMMON]\r\nOldPrmStckDpt=5\r\n";
+  for (const Step step : {Step::CreateTemporary, Step::Write, Step::Sync, Step::Rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    WriteBytes(path, old);
+    ProfileFile ini(path);
+    ProfileFile::SetFaultHook([step](Step at, const std::string&) { return at == step ? EIO : 0; });
+    try {
+      ini.WriteInteger("COMMON", "OldPrmStckDpt", 6);
+      FAIL() << "the write did not fail";
+    } catch (const platform::ProfileFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(platform::LastErrorCode(), static_cast<std::uint32_t>(EIO));
+    ProfileFile::SetFaultHook(nullptr);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"Evalon.ini"});
+    EXPECT_EQ(ini.ReadInteger("COMMON", "OldPrmStckDpt", 0), 5);
+    EXPECT_FALSE(ini.MovedToUserLocation());
+  }
+}
+
+TEST_F(ProfileFileTest, UnwritableDirectorySendsTheFileToTheUserLocation) {
+  // A directory that is a plain file cannot be written, not even by root.
+  WriteBytes(Path("plain"), "not a directory");
+  const std::string path = Path("plain") + "/Evalon.ini";
+  {
+    ProfileFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("COMMON", "OldPrmStckDpt", 0), 0);
+    ini.WriteInteger("COMMON", "OldPrmStckDpt", 1);
+    EXPECT_TRUE(ini.MovedToUserLocation());
+    EXPECT_EQ(ini.FileName(), UserFile("Evalon.ini").string());
+    EXPECT_EQ(ini.FileName(), ProfileFile::UserLocation("Evalon.ini"));
+    ini.WriteString("LAST", "Expr0", "U1");
+    EXPECT_EQ(ini.ReadString("LAST", "Expr0", ""), "U1");
+  }
+  EXPECT_EQ(ReadBytes(UserFile("Evalon.ini")), "[COMMON]\r\nOldPrmStckDpt=1\r\n[LAST]\r\nExpr0=U1\r\n");
+  // A later opening finds the moved file while the original place stays closed.
+  ProfileFile later(path);
+  EXPECT_TRUE(later.MovedToUserLocation());
+  EXPECT_EQ(later.ReadInteger("COMMON", "OldPrmStckDpt", 0), 1);
+}
+
+TEST_F(ProfileFileTest, RefusedDirectoryTakesTheOldContentAlong) {
+  const std::string path = Path("Evalon.ini");
+  const std::string old = "[COMMON]\r\nOldPrmStckDpt=2\r\n";
+  WriteBytes(path, old);
+  ProfileFile ini(path);
+  const std::string native = platform::NativePath(path);
+  ProfileFile::SetFaultHook([native](ProfileFile::WriteStep step, const std::string& at) {
+    return step == ProfileFile::WriteStep::CreateTemporary && at == native ? EACCES : 0;
+  });
+  ini.WriteString("LAST", "Expr1", "T*2");
+  EXPECT_TRUE(ini.MovedToUserLocation());
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(ReadBytes(UserFile("Evalon.ini")), old + "[LAST]\r\nExpr1=T*2\r\n");
+  EXPECT_EQ(ini.ReadInteger("COMMON", "OldPrmStckDpt", 0), 2);
+}
+
+}  // namespace
