@@ -40,14 +40,14 @@ bool IsLineOf(std::string_view text, std::string_view list, bool caseSensitive) 
 
 void ReplaceAll(std::string& text, std::string_view old, std::string_view new_) {
   if (old.empty() || old == new_) return;
-  const bool repeats = new_.find(old) == std::string_view::npos;
+  const bool canRepeat = new_.find(old) == std::string_view::npos;
   std::size_t from = 0;
   for (std::size_t at = text.find(old); at != std::string::npos; at = text.find(old, from)) {
     text.replace(at, old.size(), new_);
     // Before 'at' the text had no occurrence, so a new one can start at most
     // old.size() - 1 characters before the replacement: searching from there
     // is the same as searching from the beginning, without the quadratic cost.
-    from = repeats ? at - std::min(at, old.size() - 1) : at + new_.size();
+    from = canRepeat ? at - std::min(at, old.size() - 1) : at + new_.size();
   }
 }
 
