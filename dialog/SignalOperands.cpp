@@ -40,7 +40,6 @@ std::int16_t tEvalContext::NewSignalItem(std::int32_t length, std::int32_t kind)
     throw expr::EOverflow("Слишком много сигналов в вычислении: не более 32768"_w);
   try {
     auto item = std::make_unique<tSignalItem>(length, kind);
-    SignalItems.reserve(SignalItems.size() + 1);
     const auto index = static_cast<std::int16_t>(SignalItems.size());
     item->Index = index;
     SignalItems.push_back(std::move(item));
