@@ -120,8 +120,11 @@ TEST(Lexer, ReadsEveryFunctionNameInAnyCase) {
       TestEvaluator e;
       e.Ident = spelling;
       EXPECT_EQ(e.FunctionCode(), code);
-      EXPECT_EQ(Tokens(spelling + "("), (std::vector<std::string>{
-                                             "F" + std::to_string(code) + ":" + spelling, "'('", "END"}));
+      std::string first = "F";
+      first += std::to_string(code);
+      first += ':';
+      first += spelling;
+      EXPECT_EQ(Tokens(spelling + "("), (std::vector<std::string>{first, "'('", "END"}));
     }
   }
   TestEvaluator e;
