@@ -1,0 +1,89 @@
+// ComtradeConfig: the parsed .cfg of a COMTRADE recording (internal to
+// host/recordings), and the line splitting shared with the ASCII .dat reader.
+//
+// ParseComtradeConfig reads every line the revision has and throws a
+// RecordingError "<cfg>: line N: ..." for a missing line, a field that is no
+// number, or counts that disagree. Texts are decoded to 1251 already.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/recordings/Comtrade.h"
+#include "host/recordings/Encoding.h"
+#include "host/recordings/Recording.h"
+
+namespace recordings {
+
+// Cuts text into lines (LF, CR LF or a lone CR), counting from `firstLine`.
+class LineCursor {
+ public:
+  LineCursor(std::string_view text, std::size_t firstLine) : text_(text), line_(firstLine) {}
+  // The next line without its end; false at the end of the text.
+  bool Next(std::string_view& line);
+  // Number of the line Next returned last.
+  std::size_t LineNumber() const { return line_ - 1; }
+  // Offset of the next unread byte.
+  std::size_t Offset() const { return pos_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t line_;
+};
+
+// Splits a line at commas into `fields` (views into the line).
+void SplitFields(std::string_view line, std::vector<std::string_view>& fields);
+
+struct AnalogChannel {
+  std::string name;       // ch_id, '?' for characters 1251 lacks
+  std::string shortName;  // ch_id, '_' for them
+  std::size_t replaced = 0;
+  std::string unit;
+  ChannelDetails details;
+  double a = 1, b = 0;
+};
+
+struct StatusChannel {
+  std::string name, shortName;
+  std::size_t replaced = 0;
+  ChannelDetails details;
+};
+
+struct RateSegment {
+  double rate = 0;
+  std::int64_t endSample = 0;
+};
+
+struct ComtradeConfig {
+  std::string station, device;
+  int revision = 1991;
+  Encoding encoding = Encoding::kUtf8;
+  std::vector<AnalogChannel> analog;
+  std::vector<StatusChannel> status;
+  std::optional<double> lineFrequency;
+  std::vector<RateSegment> rates;  // nrates 0 gives one segment of rate 0
+  std::size_t ratesLine = 0;       // line of nrates, for messages
+  std::optional<DateTime> start, trigger;
+  ComtradeFormat format = ComtradeFormat::kAscii;
+  double timeMultiplier = 1;
+  std::string timeCode, localCode, tmqCode, leapSecond;
+
+  // The number of records the file declares (the last endsamp; 0: unknown).
+  std::int64_t DeclaredRecords() const;
+  // Timestamps count nanoseconds when the start time has nine digits.
+  bool NanosecondTimestamps() const { return start && start->fractionDigits == 9; }
+};
+
+ComtradeConfig ParseComtradeConfig(std::string_view text, const std::string& name,
+                                   std::size_t firstLine);
+
+// "ASCII", "BINARY", ... (any case, blanks around) to the format; false if
+// unknown.
+bool ParseFormatName(std::string_view text, ComtradeFormat& format);
+
+}  // namespace recordings

@@ -1,0 +1,383 @@
+// Writing COMTRADE recordings: channel layout, the choice of format, the CFG
+// text and the DAT bytes.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "host/recordings/Comtrade.h"
+#include "host/recordings/Encoding.h"
+#include "host/recordings/FileIo.h"
+#include "host/recordings/NumberText.h"
+#include "host/recordings/RecordingError.h"
+
+namespace recordings {
+namespace {
+
+constexpr std::uint32_t kFloatMissing = 0xFF7FFFFFu;
+
+// One analogue channel as it is written: the numbers x and the CFG fields.
+struct OutAnalog {
+  const Signal* signal = nullptr;
+  std::string name, unit, phase, circuit;
+  std::vector<double> x;
+  double a = 1, b = 0, skew = 0, primary = 1, secondary = 1;
+  char recordedIn = 'P';
+};
+
+struct OutStatus {
+  const Signal* signal = nullptr;
+  std::string name, phase, circuit;
+  int normalState = 0;
+};
+
+// A text field of the CFG: UTF-8, with no comma or line break to break it.
+std::string Field(std::string_view text1251) {
+  std::string s = Utf8From1251(text1251);
+  for (char& c : s)
+    if (c == ',') c = ';';
+    else if (c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
+// The factors the reader makes of (a, primary, secondary, PS).
+std::array<double, 3> ReadBackFactors(double a, double primary, double secondary, char ps) {
+  if (primary == 0 || secondary == 0) return {1.0, a, a};
+  if (ps == 'S') return {1.0, a * primary / secondary, a};
+  return {1.0, a, a * secondary / primary};
+}
+
+OutAnalog LayOutAnalog(const Signal& s) {
+  OutAnalog o;
+  o.signal = &s;
+  if (s.created) {
+    // The module's values, in the unit it gave for the primary scale.
+    o.name = Field(s.longName.empty() ? s.shortName : s.longName);
+    o.unit = Field(!s.created->units[0].empty() ? s.created->units[0] : s.unit);
+    if (!s.created->values.empty()) o.x.assign(s.created->values.begin(), s.created->values.end());
+    else o.x = s.raw;
+    return o;
+  }
+  o.name = Field(s.shortName);
+  o.unit = Field(s.unit);
+  // Quanta come back as the written numbers, so fold a quanta factor other
+  // than 1 into them.
+  double q = s.factors[kQuanta];
+  if (q == 0 || !std::isfinite(q)) q = 1;
+  o.x = s.raw;
+  if (q != 1)
+    for (double& v : o.x) v *= q;
+  const double f1 = s.factors[kPrimary] / q, f2 = s.factors[kSecondary] / q;
+  if (s.channel) {
+    o.phase = Field(s.channel->phase);
+    o.circuit = Field(s.channel->circuit);
+    o.skew = s.channel->skew;
+    o.recordedIn = s.channel->recordedIn;
+  }
+  o.a = o.recordedIn == 'S' ? f2 : f1;
+  if (o.a == 0 || !std::isfinite(o.a)) {
+    o.recordedIn = 'P';
+    o.a = f1;
+  }
+  // Keep the file's own ratio when it gives these factors back exactly.
+  if (s.channel) {
+    const auto back = ReadBackFactors(o.a, s.channel->primary, s.channel->secondary, o.recordedIn);
+    if (back[1] == f1 && back[2] == f2) {
+      o.primary = s.channel->primary;
+      o.secondary = s.channel->secondary;
+      return o;
+    }
+  }
+  if (f1 == f2) {
+    o.primary = o.secondary = 1;
+  } else if (o.recordedIn == 'S') {
+    o.primary = f1 / f2;
+    o.secondary = 1;
+  } else {
+    o.primary = f1 / f2;
+    o.secondary = 1;
+  }
+  return o;
+}
+
+bool FitsInteger(const std::vector<double>& x, double limit) {
+  for (double v : x)
+    if (!std::isnan(v) && (v != std::floor(v) || std::fabs(v) > limit)) return false;
+  return true;
+}
+
+bool FitsFloat(const std::vector<double>& x) {
+  for (double v : x) {
+    if (std::isnan(v)) continue;
+    const float f = static_cast<float>(v);
+    if (static_cast<double>(f) != v || std::bit_cast<std::uint32_t>(f) == kFloatMissing) return false;
+  }
+  return true;
+}
+
+constexpr double kInt16Limit = 32767;
+constexpr double kInt32Limit = 2147483647;
+
+ComtradeFormat ChooseFormat(const std::vector<OutAnalog>& analog, int revision) {
+  const auto all = [&](auto fits) {
+    return std::all_of(analog.begin(), analog.end(), [&](const OutAnalog& o) { return fits(o.x); });
+  };
+  if (all([](const auto& x) { return FitsInteger(x, kInt16Limit); })) return ComtradeFormat::kBinary;
+  if (revision >= 2013) {
+    if (all([](const auto& x) { return FitsInteger(x, kInt32Limit); }))
+      return ComtradeFormat::kBinary32;
+    if (all([](const auto& x) { return FitsFloat(x); })) return ComtradeFormat::kFloat32;
+  }
+  return ComtradeFormat::kAscii;
+}
+
+// Rescales x with a and b where the integer format cannot hold the numbers.
+void FitIntegers(OutAnalog& o, double limit) {
+  if (FitsInteger(o.x, limit)) return;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (double v : o.x)
+    if (std::isfinite(v)) { lo = std::min(lo, v); hi = std::max(hi, v); }
+  if (lo > hi) { lo = hi = 0; }
+  const double centre = lo / 2 + hi / 2;
+  const double step = hi > lo ? (hi - lo) / (2 * limit) : 1;
+  for (double& v : o.x) {
+    if (std::isnan(v)) continue;
+    v = std::isinf(v) ? (v > 0 ? limit : -limit) : std::round((v - centre) / step);
+    v = std::clamp(v, -limit, limit);
+  }
+  o.b = o.a * centre;
+  o.a *= step;
+}
+
+void FitFloats(OutAnalog& o) {
+  for (double& v : o.x) {
+    if (std::isnan(v)) continue;
+    float f = static_cast<float>(v);
+    if (std::bit_cast<std::uint32_t>(f) == kFloatMissing) f = std::nextafter(f, 0.0f);
+    v = f;
+  }
+}
+
+std::string DateText(const std::optional<DateTime>& t) {
+  const DateTime d = t.value_or(DateTime{1970, 1, 1, 0, 0, 0, 0, 6});
+  char buffer[64];
+  const bool nano = d.fractionDigits == 9;
+  const long long fraction = nano ? d.nanosecond : d.nanosecond / 1000;
+  std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d,%02d:%02d:%02d.%0*lld", d.day, d.month,
+                d.year, d.hour, d.minute, d.second, nano ? 9 : 6, fraction);
+  return buffer;
+}
+
+void Line(std::string& out, std::string_view text) {
+  out += text;
+  out += "\r\n";
+}
+
+std::string MinMax(const std::vector<double>& x, bool maximum) {
+  double best = 0;
+  bool any = false;
+  for (double v : x)
+    if (std::isfinite(v) && (!any || (maximum ? v > best : v < best))) { best = v; any = true; }
+  return NumberText(best);
+}
+
+std::string ConfigText(const Recording& r, const std::vector<OutAnalog>& analog,
+                       const std::vector<OutStatus>& status, ComtradeFormat format, int revision) {
+  std::string out;
+  Line(out, Field(r.station) + "," + Field(r.device) + "," + std::to_string(revision));
+  Line(out, std::to_string(analog.size() + status.size()) + "," + std::to_string(analog.size()) +
+                "A," + std::to_string(status.size()) + "D");
+  for (std::size_t k = 0; k < analog.size(); ++k) {
+    const OutAnalog& o = analog[k];
+    Line(out, std::to_string(k + 1) + "," + o.name + "," + o.phase + "," + o.circuit + "," + o.unit +
+                  "," + NumberText(o.a) + "," + NumberText(o.b) + "," + NumberText(o.skew) + "," +
+                  MinMax(o.x, false) + "," + MinMax(o.x, true) + "," + NumberText(o.primary) + "," +
+                  NumberText(o.secondary) + "," + o.recordedIn);
+  }
+  for (std::size_t k = 0; k < status.size(); ++k) {
+    const OutStatus& o = status[k];
+    Line(out, std::to_string(k + 1) + "," + o.name + "," + o.phase + "," + o.circuit + "," +
+                  std::to_string(o.normalState));
+  }
+  const ComtradeDetails details = r.comtrade.value_or(ComtradeDetails{});
+  Line(out, NumberText(details.lineFrequency.value_or(0)));
+  const std::size_t n = r.Length();
+  if (r.rate > 0) {
+    Line(out, "1");
+    Line(out, NumberText(r.rate) + "," + std::to_string(n));
+  } else {
+    Line(out, "0");
+    Line(out, "0," + std::to_string(n));
+  }
+  Line(out, DateText(r.start));
+  Line(out, DateText(details.trigger ? details.trigger : r.start));
+  Line(out, ComtradeFormatName(format));
+  Line(out, "1");
+  if (revision >= 2013) {
+    const auto orZero = [](const std::string& s) { return s.empty() ? std::string("0") : Field(s); };
+    Line(out, orZero(details.timeCode) + "," + orZero(details.localCode));
+    Line(out, orZero(details.tmqCode) + "," + orZero(details.leapSecond));
+  }
+  return out;
+}
+
+template <typename T>
+void Put(std::string& out, T value) {
+  char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + sizeof value);
+  out.append(bytes, sizeof value);
+}
+
+// Timestamps in microseconds (ignored by readers when the rate is given).
+std::uint32_t BinaryTimestamp(const Recording& r, std::size_t i) {
+  if (!(r.rate > 0)) return 0xFFFFFFFFu;
+  const double t = std::round(static_cast<double>(i) * 1e6 / r.rate);
+  return t < 4294967295.0 ? static_cast<std::uint32_t>(t) : 0xFFFFFFFFu;
+}
+
+std::string BinaryData(const Recording& r, const std::vector<OutAnalog>& analog,
+                       const std::vector<OutStatus>& status, ComtradeFormat format) {
+  const std::size_t n = r.Length();
+  const std::size_t words = (status.size() + 15) / 16;
+  const std::size_t width = format == ComtradeFormat::kBinary ? 2 : 4;
+  std::string out;
+  out.reserve(n * (8 + width * analog.size() + 2 * words));
+  for (std::size_t i = 0; i < n; ++i) {
+    Put(out, static_cast<std::uint32_t>(i + 1));
+    Put(out, BinaryTimestamp(r, i));
+    for (const OutAnalog& o : analog) {
+      const double v = o.x[i];
+      if (format == ComtradeFormat::kBinary)
+        Put(out, std::isnan(v) ? std::int16_t{-32768} : static_cast<std::int16_t>(v));
+      else if (format == ComtradeFormat::kBinary32)
+        Put(out, std::isnan(v) ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(v));
+      else
+        Put(out, std::isnan(v) ? kFloatMissing : std::bit_cast<std::uint32_t>(static_cast<float>(v)));
+    }
+    for (std::size_t w = 0; w < words; ++w) {
+      std::uint16_t word = 0;
+      for (std::size_t k = w * 16; k < std::min(status.size(), w * 16 + 16); ++k) {
+        const double v = status[k].signal->raw[i];
+        if (!std::isnan(v) && v != 0) word = static_cast<std::uint16_t>(word | (1u << (k - w * 16)));
+      }
+      Put(out, word);
+    }
+  }
+  return out;
+}
+
+void AppendAsciiNumber(std::string& out, double v) {
+  if (std::isnan(v)) return;  // an empty field: missing
+  AppendNumber(out, v);
+  // 99999 marks a missing value; a real 99999 keeps a point.
+  if (v == 99999) out += ".0";
+}
+
+std::string AsciiData(const Recording& r, const std::vector<OutAnalog>& analog,
+                      const std::vector<OutStatus>& status) {
+  const std::size_t n = r.Length();
+  std::string out;
+  out.reserve(n * (12 + 8 * analog.size() + 2 * status.size()));
+  for (std::size_t i = 0; i < n; ++i) {
+    out += std::to_string(i + 1);
+    out += ',';
+    if (r.rate > 0) AppendNumber(out, std::round(static_cast<double>(i) * 1e6 / r.rate));
+    for (const OutAnalog& o : analog) {
+      out += ',';
+      AppendAsciiNumber(out, o.x[i]);
+    }
+    for (const OutStatus& o : status) {
+      const double v = o.signal->raw[i];
+      out += ',';
+      out += !std::isnan(v) && v != 0 ? '1' : '0';
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOptions& options) {
+  CheckRecording(recording, "recording");
+  if (options.revision != 1999 && options.revision != 2013)
+    throw RecordingError("COMTRADE revision " + std::to_string(options.revision) +
+                         " cannot be written (1999 or 2013)");
+  if (options.revision < 2013 && (options.format == ComtradeFormat::kBinary32 ||
+                                  options.format == ComtradeFormat::kFloat32))
+    throw RecordingError(std::string(ComtradeFormatName(options.format)) +
+                         " needs COMTRADE revision 2013");
+  std::vector<OutAnalog> analog;
+  std::vector<OutStatus> status;
+  for (const Signal& s : recording.signals) {
+    if (s.type == kDigital && !s.created) {
+      OutStatus o;
+      o.signal = &s;
+      o.name = Field(s.shortName);
+      if (s.channel) {
+        o.phase = Field(s.channel->phase);
+        o.circuit = Field(s.channel->circuit);
+        o.normalState = s.channel->normalState;
+      }
+      status.push_back(std::move(o));
+    } else {
+      analog.push_back(LayOutAnalog(s));
+    }
+  }
+  ComtradeFiles files;
+  files.format = options.format == ComtradeFormat::kAuto ? ChooseFormat(analog, options.revision)
+                                                         : options.format;
+  for (OutAnalog& o : analog) {
+    if (files.format == ComtradeFormat::kBinary) FitIntegers(o, kInt16Limit);
+    else if (files.format == ComtradeFormat::kBinary32) FitIntegers(o, kInt32Limit);
+    else if (files.format == ComtradeFormat::kFloat32) FitFloats(o);
+  }
+  files.cfg = ConfigText(recording, analog, status, files.format, options.revision);
+  files.dat = files.format == ComtradeFormat::kAscii ? AsciiData(recording, analog, status)
+                                                     : BinaryData(recording, analog, status, files.format);
+  return files;
+}
+
+std::string FormatComtradeSingleFile(const Recording& recording, const ComtradeWriteOptions& options) {
+  ComtradeWriteOptions o = options;
+  o.revision = 2013;
+  const ComtradeFiles files = FormatComtrade(recording, o);
+  std::string out;
+  Line(out, "--- file type: CFG ---");
+  out += files.cfg;
+  Line(out, "--- file type: INF ---");
+  Line(out, "");
+  Line(out, "--- file type: HDR ---");
+  Line(out, "");
+  if (files.format == ComtradeFormat::kAscii) {
+    Line(out, "--- file type: DAT ASCII ---");
+  } else {
+    Line(out, std::string("--- file type: DAT ") + ComtradeFormatName(files.format) + ": " +
+                  std::to_string(files.dat.size()) + " ---");
+  }
+  out += files.dat;
+  return out;
+}
+
+void WriteComtrade(const Recording& recording, const std::filesystem::path& path,
+                   const ComtradeWriteOptions& options) {
+  const std::string ext = LowerExtension(path);
+  try {
+    if (ext == ".cff") {
+      WriteWholeFile(path, FormatComtradeSingleFile(recording, options));
+      return;
+    }
+    const ComtradeFiles files = FormatComtrade(recording, options);
+    std::filesystem::path dat = path;
+    dat.replace_extension(ext == path.extension().string() ? ".dat" : ".DAT");
+    WriteWholeFile(dat, files.dat);
+    WriteWholeFile(path, files.cfg);
+  } catch (const RecordingError& e) {
+    if (std::string_view(e.what()).starts_with(DisplayName(path))) throw;
+    throw RecordingError::InFile(DisplayName(path), e.what());
+  }
+}
+
+}  // namespace recordings

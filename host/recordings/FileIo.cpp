@@ -1,0 +1,77 @@
+#include "host/recordings/FileIo.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "host/recordings/RecordingError.h"
+
+namespace recordings {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string SystemReason() { return std::strerror(errno); }
+
+}  // namespace
+
+std::string DisplayName(const std::filesystem::path& path) { return path.string(); }
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw RecordingError::InFile(DisplayName(path), "cannot open: " + SystemReason());
+  std::string bytes;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec) bytes.resize(static_cast<std::size_t>(size));
+  std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+  bytes.resize(got);
+  // The size can change under us (or be unknown): read whatever follows.
+  char chunk[65536];
+  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) bytes.append(chunk, n);
+  if (std::ferror(file.get()))
+    throw RecordingError::InFile(DisplayName(path), "cannot read: " + SystemReason());
+  return bytes;
+}
+
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path temp = path;
+  temp += ".part";
+  {
+    FilePtr file(std::fopen(temp.c_str(), "wb"));
+    if (!file)
+      throw RecordingError::InFile(DisplayName(path), "cannot create: " + SystemReason());
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                    std::fflush(file.get()) == 0;
+    if (!ok) {
+      const std::string reason = SystemReason();
+      file.reset();
+      std::remove(temp.c_str());
+      throw RecordingError::InFile(DisplayName(path), "cannot write: " + reason);
+    }
+    if (std::fclose(file.release()) != 0) {
+      const std::string reason = SystemReason();
+      std::remove(temp.c_str());
+      throw RecordingError::InFile(DisplayName(path), "cannot write: " + reason);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::remove(temp.c_str());
+    throw RecordingError::InFile(DisplayName(path), "cannot replace: " + ec.message());
+  }
+}
+
+std::string LowerExtension(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+}  // namespace recordings

@@ -1,0 +1,32 @@
+// NumberText: number fields of the text formats (internal to host/recordings).
+//
+// Parsing is locale-independent (std::from_chars), allocation-free and takes
+// the forms recorders write: blanks around the number, a leading '+', zero
+// padding ("-000170"), integers and reals with exponents ("2.836798e+000").
+// Formatting gives the shortest text that reads back as the same double.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace recordings {
+
+// Blanks (space, tab) and, at line ends, CR and the SUB padding byte 0x1A.
+std::string_view TrimField(std::string_view s);
+
+enum class NumberKind { kInvalid, kEmpty, kInteger, kReal };
+
+// Parses a whole field (blanks allowed around it). kInteger means the text
+// had no point and no exponent; `value` then holds it exactly up to 2^53.
+NumberKind ParseNumber(std::string_view field, double& value);
+
+// Parses a whole field as a signed integer (blanks, '+' allowed).
+bool ParseInteger(std::string_view field, std::int64_t& value);
+
+// Shortest round-trip form ("5", "0.1", "1e+20"); NaN and infinities as
+// "nan", "inf", "-inf" (callers that cannot store those check first).
+void AppendNumber(std::string& out, double value);
+std::string NumberText(double value);
+
+}  // namespace recordings

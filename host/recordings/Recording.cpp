@@ -1,0 +1,41 @@
+#include "host/recordings/Recording.h"
+
+#include <cmath>
+#include <string>
+
+#include "host/recordings/RecordingError.h"
+
+namespace recordings {
+
+void CheckRecording(const Recording& recording, std::string_view file) {
+  if (!std::isfinite(recording.rate) || recording.rate < 0)
+    throw RecordingError::InFile(file, "the sampling rate " + std::to_string(recording.rate) +
+                                           " Hz is not a finite number of 0 or more");
+  if (recording.scale < kQuanta || recording.scale > kSecondary)
+    throw RecordingError::InFile(file, "the value scale " + std::to_string(recording.scale) +
+                                           " is not 0, 1 or 2");
+  const std::size_t length = recording.Length();
+  for (std::size_t k = 0; k < recording.signals.size(); ++k) {
+    const Signal& s = recording.signals[k];
+    const std::string which = "signal " + std::to_string(k + 1) + " (" + s.shortName + ")";
+    if (s.raw.size() != length)
+      throw RecordingError::InFile(file, which + " has " + std::to_string(s.raw.size()) +
+                                             " samples, the first signal " +
+                                             std::to_string(length));
+    if (s.created && !s.created->values.empty() && s.created->values.size() != length)
+      throw RecordingError::InFile(file, which + " has " +
+                                             std::to_string(s.created->values.size()) +
+                                             " values for " + std::to_string(length) +
+                                             " samples");
+  }
+}
+
+void FillCreatedRaw(Recording& recording) {
+  for (Signal& s : recording.signals) {
+    if (!s.created || !s.raw.empty() || s.created->values.empty()) continue;
+    s.raw.assign(s.created->values.begin(), s.created->values.end());
+    s.factors = {1.0, 1.0, 1.0};
+  }
+}
+
+}  // namespace recordings
