@@ -22,7 +22,7 @@ namespace platform::headless {
 
 // What every headless control keeps: the Control state of its description.
 template <class Interface>
-class HeadlessControl : public Interface {
+class EVALON_PLATFORM_API HeadlessControl : public Interface {
  public:
   HeadlessControl(Form& owner, const ControlDescription& description)
       : Interface(owner, description),
@@ -58,7 +58,7 @@ class HeadlessControl : public Interface {
 // The editing every text box shares. multiLine: typed line feeds become
 // CR LF; otherwise CR and LF are dropped from typed text.
 template <class Interface>
-class HeadlessTextControl : public HeadlessControl<Interface> {
+class EVALON_PLATFORM_API HeadlessTextControl : public HeadlessControl<Interface> {
  public:
   HeadlessTextControl(Form& owner, const ControlDescription& description, bool multiLine,
                       bool readOnly);
@@ -99,6 +99,11 @@ class HeadlessTextControl : public HeadlessControl<Interface> {
   int anchor_ = 0;  // the fixed end of a selection made with Shift
   bool modified_ = false;
 };
+
+// Defined in HeadlessControls.cpp for the three text boxes.
+extern template class HeadlessTextControl<Memo>;
+extern template class HeadlessTextControl<Edit>;
+extern template class HeadlessTextControl<SpinEdit>;
 
 class EVALON_PLATFORM_API HeadlessPanel final : public HeadlessControl<Panel> {
  public:
@@ -166,7 +171,7 @@ class EVALON_PLATFORM_API HeadlessStringGrid final : public HeadlessControl<Stri
   bool UserMoveRow(int delta);
 
  private:
-  void Resize();
+  void ResizeCells();
 
   int rowCount_;
   int colCount_;

@@ -91,10 +91,10 @@ class EVALON_PLATFORM_API HeadlessForm final : public FormPeer {
 struct DialogRecord {
   bool color = false;            // the colour dialog, else a file dialog
   Rgb startColor = 0;            // colour dialog: where it started
-  FileDialogRequest request;     // file dialog: the request
+  FileDialogRequest request{};   // file dialog: the request
   bool confirmed = false;
   Rgb chosenColor = 0;
-  std::string chosenPath;
+  std::string chosenPath{};
 };
 
 class EVALON_PLATFORM_API HeadlessForms final : public FormBackend {
