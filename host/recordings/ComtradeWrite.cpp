@@ -370,10 +370,12 @@ void WriteComtrade(const Recording& recording, const std::filesystem::path& path
       return;
     }
     const ComtradeFiles files = FormatComtrade(recording, options);
-    std::filesystem::path dat = path;
-    dat.replace_extension(ext == path.extension().string() ? ".dat" : ".DAT");
+    const bool lower = ext == path.extension().string();
+    std::filesystem::path cfg = path, dat = path;
+    if (ext == ".dat") cfg.replace_extension(lower ? ".cfg" : ".CFG");
+    dat.replace_extension(lower ? ".dat" : ".DAT");
     WriteWholeFile(dat, files.dat);
-    WriteWholeFile(path, files.cfg);
+    WriteWholeFile(cfg, files.cfg);
   } catch (const RecordingError& e) {
     if (std::string_view(e.what()).starts_with(DisplayName(path))) throw;
     throw RecordingError::InFile(DisplayName(path), e.what());

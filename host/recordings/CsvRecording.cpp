@@ -1,0 +1,234 @@
+#include "host/recordings/CsvRecording.h"
+
+#include <cmath>
+#include <limits>
+
+#include "host/recordings/Encoding.h"
+#include "host/recordings/FileIo.h"
+#include "host/recordings/NumberText.h"
+#include "host/recordings/RecordingError.h"
+
+namespace recordings {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Cuts RFC 4180 text into rows of cells. A cell without quotes is a view
+// into the text; a quoted one is unescaped into `scratch_`.
+class CsvScanner {
+ public:
+  CsvScanner(std::string_view text, const std::string& name) : text_(text), name_(name) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+  }
+
+  // The next row; false at the end. `line` is the line the row starts on.
+  bool NextRow(std::vector<std::string>& cells, std::size_t& line) {
+    cells.clear();
+    // Blank lines between rows carry nothing.
+    while (pos_ < text_.size() && (text_[pos_] == '\n' || text_[pos_] == '\r')) NextLineEnd();
+    if (pos_ >= text_.size()) return false;
+    line = line_;
+    while (true) {
+      cells.emplace_back();
+      std::string& cell = cells.back();
+      if (pos_ < text_.size() && text_[pos_] == '"') {
+        ReadQuoted(cell);
+      } else {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' &&
+               text_[pos_] != '\r')
+          ++pos_;
+        cell.assign(text_.substr(start, pos_ - start));
+      }
+      if (pos_ < text_.size() && text_[pos_] == ',') {
+        ++pos_;
+        continue;
+      }
+      if (pos_ < text_.size()) NextLineEnd();
+      return true;
+    }
+  }
+
+ private:
+  void NextLineEnd() {
+    if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
+    ++pos_;
+    ++line_;
+  }
+
+  void ReadQuoted(std::string& cell) {
+    const std::size_t startLine = line_;
+    ++pos_;
+    while (true) {
+      if (pos_ >= text_.size())
+        throw RecordingError::AtLine(name_, startLine, "a quoted field has no closing quote");
+      const char c = text_[pos_++];
+      if (c == '"') {
+        if (pos_ < text_.size() && text_[pos_] == '"') {
+          cell += '"';
+          ++pos_;
+          continue;
+        }
+        break;
+      }
+      if (c == '\n') ++line_;
+      cell += c;
+    }
+    if (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' && text_[pos_] != '\r')
+      throw RecordingError::AtLine(name_, line_, "text follows a closing quote");
+  }
+
+  std::string_view text_;
+  const std::string& name_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 1;
+};
+
+// "U1 [kV]" -> short name and unit.
+void SplitHeader(std::string_view cell, std::string& name, std::string& unit) {
+  std::string_view t = TrimField(cell);
+  unit.clear();
+  if (!t.empty() && t.back() == ']') {
+    if (const std::size_t open = t.rfind('['); open != std::string_view::npos) {
+      unit = Utf8To1251(TrimField(t.substr(open + 1, t.size() - open - 2)));
+      t = TrimField(t.substr(0, open));
+    }
+  }
+  name = Utf8To1251(t, '_');
+}
+
+bool IsTimeName(const std::string& name) { return name == "t" || name == "T"; }
+
+// The rate whose steps i / rate the times are. Times written as i / rate read
+// back as exactly that rate; others give the rate of the mean step.
+double RateOfTimes(const std::vector<double>& t, const std::string& name,
+                   const std::vector<std::size_t>& lines) {
+  const std::size_t n = t.size();
+  if (n < 2) return 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::isnan(t[i])) throw RecordingError::AtLine(name, lines[i], "the time cell is empty");
+  const double span = t[n - 1] - t[0];
+  const double step = span / static_cast<double>(n - 1);
+  if (!(step > 0)) throw RecordingError::AtLine(name, lines[1], "the times do not increase");
+  for (std::size_t i = 1; i < n; ++i) {
+    const double d = t[i] - t[i - 1];
+    if (std::fabs(d - step) > 1e-3 * step)
+      throw RecordingError::AtLine(
+          name, lines[i],
+          "the times are not uniform: a step of " + NumberText(d) + " s, the mean step is " +
+              NumberText(step) + " s");
+  }
+  const double rate = static_cast<double>(n - 1) / span;
+  // Look a few ulps around for the rate the writer used.
+  double candidate = rate;
+  for (int k = 0; k < 8; ++k) candidate = std::nextafter(candidate, 0.0);
+  for (int k = 0; k < 17; ++k, candidate = std::nextafter(candidate, rate * 2)) {
+    if (t[0] == 0 && static_cast<double>(n - 1) / candidate == t[n - 1] && 1.0 / candidate == t[1])
+      return candidate;
+  }
+  return rate;
+}
+
+void AppendCell(std::string& out, std::string_view utf8) {
+  const bool quote = utf8.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' '));
+  if (!quote) {
+    out += utf8;
+    return;
+  }
+  out += '"';
+  for (char c : utf8) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+Recording ParseCsvRecording(std::string_view text, const std::string& name) {
+  CsvScanner scanner(text, name);
+  std::vector<std::string> cells;
+  std::size_t line = 1;
+  if (!scanner.NextRow(cells, line)) throw RecordingError::InFile(name, "no header row");
+  Recording r;
+  r.scale = kPrimary;
+  std::string shortName, unit;
+  const std::size_t columns = cells.size();
+  SplitHeader(cells[0], shortName, unit);
+  const bool hasTime = IsTimeName(shortName);
+  for (std::size_t c = hasTime ? 1 : 0; c < columns; ++c) {
+    SplitHeader(cells[c], shortName, unit);
+    Signal s;
+    s.shortName = shortName;
+    s.longName = shortName;
+    s.unit = unit;
+    r.signals.push_back(std::move(s));
+  }
+  std::vector<double> times;
+  std::vector<std::size_t> lines;
+  while (scanner.NextRow(cells, line)) {
+    if (cells.size() != columns)
+      throw RecordingError::AtLine(name, line, "the row has " + std::to_string(cells.size()) +
+                                                   " cells, the header " + std::to_string(columns));
+    for (std::size_t c = 0; c < columns; ++c) {
+      double value = 0;
+      const NumberKind kind = ParseNumber(cells[c], value);
+      if (kind == NumberKind::kInvalid)
+        throw RecordingError::AtLine(name, line, "cell " + std::to_string(c + 1) +
+                                                     " is not a number: \"" + cells[c] + "\"");
+      if (kind == NumberKind::kEmpty) value = kNaN;
+      if (hasTime && c == 0) times.push_back(value);
+      else r.signals[c - (hasTime ? 1 : 0)].raw.push_back(value);
+    }
+    lines.push_back(line);
+  }
+  if (hasTime) r.rate = RateOfTimes(times, name, lines);
+  return r;
+}
+
+Recording ReadCsvRecording(const std::filesystem::path& path) {
+  return ParseCsvRecording(ReadWholeFile(path), DisplayName(path));
+}
+
+std::string FormatCsvRecording(const Recording& recording) {
+  CheckRecording(recording, "recording");
+  const bool hasTime = recording.rate > 0;
+  std::string out;
+  if (hasTime) out += "t [s]";
+  for (std::size_t k = 0; k < recording.signals.size(); ++k) {
+    const Signal& s = recording.signals[k];
+    if (k || hasTime) out += ',';
+    std::string header = Utf8From1251(s.shortName);
+    const std::string unit =
+        s.created && !s.created->units[0].empty() ? s.created->units[0] : s.unit;
+    if (!unit.empty()) header += " [" + Utf8From1251(unit) + "]";
+    AppendCell(out, header);
+  }
+  out += "\r\n";
+  const std::size_t n = recording.Length();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (hasTime) AppendNumber(out, static_cast<double>(i) / recording.rate);
+    for (std::size_t k = 0; k < recording.signals.size(); ++k) {
+      const Signal& s = recording.signals[k];
+      if (k || hasTime) out += ',';
+      const double v = s.created && !s.created->values.empty()
+                           ? static_cast<double>(s.created->values[i])
+                           : s.Value(i, recording.scale);
+      if (!std::isnan(v)) AppendNumber(out, v);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+void WriteCsvRecording(const Recording& recording, const std::filesystem::path& path) {
+  try {
+    WriteWholeFile(path, FormatCsvRecording(recording));
+  } catch (const RecordingError& e) {
+    if (std::string_view(e.what()).starts_with(DisplayName(path))) throw;
+    throw RecordingError::InFile(DisplayName(path), e.what());
+  }
+}
+
+}  // namespace recordings

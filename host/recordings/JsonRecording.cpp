@@ -1,0 +1,241 @@
+#include "host/recordings/JsonRecording.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "host/recordings/Encoding.h"
+#include "host/recordings/FileIo.h"
+#include "host/recordings/NumberText.h"
+#include "host/recordings/RecordingError.h"
+
+namespace recordings {
+namespace {
+
+using nlohmann::json;
+
+std::size_t LineOfByte(std::string_view text, std::size_t byte) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < byte && i < text.size(); ++i)
+    if (text[i] == '\n') ++line;
+  return line;
+}
+
+// Reads members with messages that say where the fault is.
+class JsonReader {
+ public:
+  explicit JsonReader(const std::string& name) : name_(name) {}
+
+  Recording Read(const json& root) {
+    if (!root.is_object()) Fail("", "the file holds no JSON object");
+    Recording r;
+    r.rate = Number(root, "rate", "", 0);
+    r.scale = static_cast<int>(Integer(root, "scale", "", kPrimary));
+    r.station = Text(root, "station", "", "");
+    r.device = Text(root, "device", "", "");
+    if (root.contains("start")) r.start = Start(root["start"]);
+    const auto it = root.find("signals");
+    if (it == root.end()) Fail("", "no \"signals\" array");
+    if (!it->is_array()) Fail("", "\"signals\" is not an array");
+    for (std::size_t k = 0; k < it->size(); ++k) r.signals.push_back(ReadSignal((*it)[k], k));
+    FillCreatedRaw(r);
+    CheckRecording(r, name_);
+    return r;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
+    throw RecordingError::InFile(name_, where.empty() ? what : where + ": " + what);
+  }
+
+  double Number(const json& o, const char* key, const std::string& where, double fallback) const {
+    const auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    if (!it->is_number()) Fail(where, std::string("\"") + key + "\" is not a number");
+    return it->get<double>();
+  }
+
+  std::int64_t Integer(const json& o, const char* key, const std::string& where,
+                       std::int64_t fallback) const {
+    const auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    if (!it->is_number_integer()) Fail(where, std::string("\"") + key + "\" is not an integer");
+    return it->get<std::int64_t>();
+  }
+
+  std::string Text(const json& o, const char* key, const std::string& where,
+                   const std::string& fallback, char replacement = '?') const {
+    const auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    if (!it->is_string()) Fail(where, std::string("\"") + key + "\" is not a text");
+    return Utf8To1251(it->get_ref<const std::string&>(), replacement);
+  }
+
+  template <typename T>
+  std::vector<T> Samples(const json& o, const char* key, const std::string& where) const {
+    std::vector<T> out;
+    const auto it = o.find(key);
+    if (it == o.end()) return out;
+    if (!it->is_array()) Fail(where, std::string("\"") + key + "\" is not an array");
+    out.reserve(it->size());
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      const json& v = (*it)[i];
+      if (v.is_null()) out.push_back(std::numeric_limits<T>::quiet_NaN());
+      else if (v.is_number()) out.push_back(static_cast<T>(v.get<double>()));
+      else Fail(where, std::string(key) + "[" + std::to_string(i) + "] is not a number");
+    }
+    return out;
+  }
+
+  // "2011-01-12T05:55:30.075011" (a blank may stand for the T).
+  std::optional<DateTime> Start(const json& v) const {
+    const char* bad = "\"start\" is not a time like 2011-01-12T05:55:30.075011";
+    if (!v.is_string()) Fail("", bad);
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.size() < 19 || s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != ' ') ||
+        s[13] != ':' || s[16] != ':')
+      Fail("", bad);
+    const std::string_view view(s);
+    const auto part = [&](std::size_t at, std::size_t length, int& out) {
+      std::int64_t n = 0;
+      if (!ParseInteger(view.substr(at, length), n)) Fail("", bad);
+      out = static_cast<int>(n);
+    };
+    DateTime t;
+    part(0, 4, t.year);
+    part(5, 2, t.month);
+    part(8, 2, t.day);
+    part(11, 2, t.hour);
+    part(14, 2, t.minute);
+    part(17, 2, t.second);
+    std::string_view fraction = view.substr(19);
+    if (!fraction.empty()) {
+      if (fraction.front() != '.' || fraction.size() > 10) Fail("", bad);
+      fraction.remove_prefix(1);
+    }
+    for (char c : fraction) {
+      if (c < '0' || c > '9') Fail("", bad);
+      t.nanosecond = t.nanosecond * 10 + (c - '0');
+    }
+    for (std::size_t k = fraction.size(); k < 9; ++k) t.nanosecond *= 10;
+    t.fractionDigits = fraction.size() > 6 ? 9 : 6;
+    return t;
+  }
+
+  Signal ReadSignal(const json& o, std::size_t k) const {
+    std::string where = "signal " + std::to_string(k + 1);
+    if (!o.is_object()) Fail(where, "is not an object");
+    Signal s;
+    s.shortName = Text(o, "short", where, "", '_');
+    where += " (" + Utf8From1251(s.shortName) + ")";
+    s.longName = Text(o, "long", where, s.shortName);
+    s.unit = Text(o, "unit", where, "");
+    const std::int64_t type = Integer(o, "type", where, kAnalogue);
+    if (type < 0 || type > 255) Fail(where, "\"type\" is not a type code of 0 to 255");
+    s.type = static_cast<std::uint8_t>(type);
+    s.draw = static_cast<int>(Integer(o, "draw", where, 0));
+    if (const auto f = o.find("factors"); f != o.end()) {
+      if (!f->is_array() || f->size() != 3) Fail(where, "\"factors\" is not an array of 3 numbers");
+      for (std::size_t i = 0; i < 3; ++i) {
+        if (!(*f)[i].is_number()) Fail(where, "\"factors\" is not an array of 3 numbers");
+        s.factors[i] = (*f)[i].get<double>();
+      }
+    }
+    s.raw = Samples<double>(o, "raw", where);
+    if (o.contains("units") || o.contains("color") || o.contains("position") ||
+        o.contains("values")) {
+      CreatedSignal c;
+      if (const auto u = o.find("units"); u != o.end()) {
+        if (!u->is_array() || u->size() != 2 || !(*u)[0].is_string() || !(*u)[1].is_string())
+          Fail(where, "\"units\" is not an array of 2 texts");
+        c.units[0] = Utf8To1251((*u)[0].get_ref<const std::string&>());
+        c.units[1] = Utf8To1251((*u)[1].get_ref<const std::string&>());
+      }
+      c.color = static_cast<std::int32_t>(Integer(o, "color", where, 0));
+      c.position = static_cast<std::int32_t>(Integer(o, "position", where, 0));
+      c.values = Samples<float>(o, "values", where);
+      s.created = std::move(c);
+    }
+    return s;
+  }
+
+  const std::string& name_;
+};
+
+std::string StartText(const DateTime& t) {
+  char buffer[64];
+  const bool nano = t.fractionDigits == 9;
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%0*lld", t.year, t.month,
+                t.day, t.hour, t.minute, t.second, nano ? 9 : 6,
+                static_cast<long long>(nano ? t.nanosecond : t.nanosecond / 1000));
+  return buffer;
+}
+
+json SignalJson(const Signal& s) {
+  json o = json::object();
+  o["short"] = Utf8From1251(s.shortName);
+  o["long"] = Utf8From1251(s.longName);
+  o["unit"] = Utf8From1251(s.unit);
+  o["type"] = s.type;
+  o["draw"] = s.draw;
+  o["factors"] = {s.factors[0], s.factors[1], s.factors[2]};
+  o["raw"] = s.raw;  // NaN is written as null
+  if (s.created) {
+    o["units"] = {Utf8From1251(s.created->units[0]), Utf8From1251(s.created->units[1])};
+    o["color"] = s.created->color;
+    o["position"] = s.created->position;
+    o["values"] = s.created->values;
+  }
+  return o;
+}
+
+}  // namespace
+
+Recording ParseJsonRecording(std::string_view text, const std::string& name) {
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    if (const std::size_t at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
+    throw RecordingError::AtLine(name, LineOfByte(text, e.byte == 0 ? 0 : e.byte - 1), what);
+  }
+  return JsonReader(name).Read(root);
+}
+
+Recording ReadJsonRecording(const std::filesystem::path& path) {
+  return ParseJsonRecording(ReadWholeFile(path), DisplayName(path));
+}
+
+std::string FormatJsonRecording(const Recording& recording) {
+  CheckRecording(recording, "recording");
+  json head = json::object();
+  head["rate"] = recording.rate;
+  head["scale"] = recording.scale;
+  if (!recording.station.empty()) head["station"] = Utf8From1251(recording.station);
+  if (!recording.device.empty()) head["device"] = Utf8From1251(recording.device);
+  if (recording.start) head["start"] = StartText(*recording.start);
+  // One signal to a line: readable, and diff-friendly for fixtures.
+  std::string out = head.dump();
+  out.pop_back();  // the closing brace
+  out += out.size() > 1 ? ",\n \"signals\": [" : "\n \"signals\": [";
+  for (std::size_t k = 0; k < recording.signals.size(); ++k) {
+    out += k ? ",\n  " : "\n  ";
+    out += SignalJson(recording.signals[k]).dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+  out += "\n ]}\n";
+  return out;
+}
+
+void WriteJsonRecording(const Recording& recording, const std::filesystem::path& path) {
+  try {
+    WriteWholeFile(path, FormatJsonRecording(recording));
+  } catch (const RecordingError& e) {
+    if (std::string_view(e.what()).starts_with(DisplayName(path))) throw;
+    throw RecordingError::InFile(DisplayName(path), e.what());
+  }
+}
+
+}  // namespace recordings
