@@ -7,17 +7,9 @@
 #include <thread>
 #include <utility>
 
+#include "platform/headless/HeadlessForms.h"
 #include "support/Text1251.h"
 
-#if __has_include("platform/headless/HeadlessForms.h")
-#include "platform/headless/HeadlessForms.h"
-#define EVALON_HAVE_HEADLESS_FORMS 1
-#else
-// The form layer has not been built into this tree yet.
-namespace platform::headless {
-class HeadlessForms {};
-}  // namespace platform::headless
-#endif
 
 namespace platform::headless {
 
@@ -58,6 +50,7 @@ void HeadlessBackend::Reset() {
   helpCalls_.clear();
   events_.clear();
   ClearRedrawHandlers();
+  if (forms_) forms_->ClearRecords();
 }
 
 void HeadlessBackend::SetAutomation(Automation* driver) {
@@ -158,12 +151,9 @@ bool HeadlessBackend::Help(const std::string& helpFile, std::uint32_t command,
 }
 
 FormBackend& HeadlessBackend::Forms() {
-#if defined(EVALON_HAVE_HEADLESS_FORMS)
+  // Made on first use: the form layer keeps a reference to this back-end.
   if (!forms_) forms_ = std::make_unique<HeadlessForms>(*this);
   return *forms_;
-#else
-  throw std::logic_error("the headless form layer is not built");
-#endif
 }
 
 // --- the transcript ------------------------------------------------------------

@@ -63,8 +63,9 @@ class EVALON_PLATFORM_API HeadlessBackend final : public Backend {
   // back-end of another kind is installed.
   static HeadlessBackend& Install();
 
-  // Forgets every record, empties the queue, restores the default driver and
-  // cursor, and removes redraw handlers. The form layer is kept.
+  // Forgets every record (the form layer's dialog records too), empties the
+  // queue, restores the default driver, real sleeping and the cursor, and
+  // removes redraw handlers. The form layer itself is kept.
   void Reset();
 
   // The driver; never null.
