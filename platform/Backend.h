@@ -37,7 +37,9 @@ class EVALON_PLATFORM_API Backend {
   // quit request was among them (it is taken out of the queue). With nothing
   // pending this must cost next to nothing: it runs inside long computations.
   virtual bool ProcessMessages() = 0;
-  // Posts a quit request to the thread's queue.
+  // Posts a quit request to the thread's queue, behind what is pending. The
+  // host's own loop ends on it; a ProcessMessages that meets it takes it out
+  // and reports it, so whoever called that must post one again (PumpMessages).
   virtual void PostQuit() = 0;
 
   // A modal message box with no owner window; flags are MB_* values, the
