@@ -334,19 +334,17 @@ std::array<double, 3> AnalogFactors(const AnalogChannel& c) {
 }
 
 // Short names with replaced characters get the channel number when they
-// clash with an earlier short name.
+// clash with another short name (both of a clashing pair do).
 void MakeShortNamesUsable(std::vector<Signal>& signals, const std::vector<std::size_t>& replaced,
                           const std::vector<std::size_t>& numbers) {
+  std::vector<bool> clash(signals.size(), false);
   for (std::size_t k = 0; k < signals.size(); ++k) {
     if (replaced[k] == 0) continue;
-    const auto clashes = [&](const std::string& name) {
-      for (std::size_t j = 0; j < signals.size(); ++j)
-        if (j != k && text::SameText(signals[j].shortName, name)) return true;
-      return false;
-    };
-    if (clashes(signals[k].shortName))
-      signals[k].shortName += "_" + std::to_string(numbers[k]);
+    for (std::size_t j = 0; j < signals.size() && !clash[k]; ++j)
+      clash[k] = j != k && text::SameText(signals[j].shortName, signals[k].shortName);
   }
+  for (std::size_t k = 0; k < signals.size(); ++k)
+    if (clash[k]) signals[k].shortName += "_" + std::to_string(numbers[k]);
 }
 
 Recording BuildRecording(ComtradeConfig& config, DataColumns& d, double rate) {
@@ -527,8 +525,14 @@ Recording ParseComtrade(const ComtradeSource& source) {
                                        " but the configuration says " +
                                        ComtradeFormatName(config.format));
   }
-  DataColumns d = config.format == ComtradeFormat::kAscii ? AsciiReader(config, source).Read()
-                                                          : ReadBinary(config, source);
+  DataColumns d;
+  if (config.format == ComtradeFormat::kAscii) {
+    ComtradeSource text = source;
+    if (text.dat.substr(0, 3) == "\xEF\xBB\xBF") text.dat.remove_prefix(3);
+    d = AsciiReader(config, text).Read();
+  } else {
+    d = ReadBinary(config, source);
+  }
   const double rate = SamplingRate(config, source, d);
   return BuildRecording(config, d, rate);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/recordings/RecordingError.h"
+#include "support/Text1251.h"
 
 namespace recordings {
 
@@ -17,7 +18,8 @@ void CheckRecording(const Recording& recording, std::string_view file) {
   const std::size_t length = recording.Length();
   for (std::size_t k = 0; k < recording.signals.size(); ++k) {
     const Signal& s = recording.signals[k];
-    const std::string which = "signal " + std::to_string(k + 1) + " (" + s.shortName + ")";
+    const std::string which =
+        "signal " + std::to_string(k + 1) + " (" + text::ToUtf8(s.shortName) + ")";
     if (s.raw.size() != length)
       throw RecordingError::InFile(file, which + " has " + std::to_string(s.raw.size()) +
                                              " samples, the first signal " +

@@ -1,0 +1,340 @@
+// COMTRADE reading from small in-memory files: the layouts, scaling, time,
+// and the messages for bad input.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/recordings/Comtrade.h"
+#include "host/recordings/RecordingError.h"
+#include "support/Text1251.h"
+#include "tests/host/recordings/RecordingTestSupport.h"
+
+namespace recordings {
+namespace {
+
+// A 2013 configuration with `analog` lines and `status` lines, one rate line
+// set, and the file type.
+std::string Config(const std::vector<std::string>& analog, const std::vector<std::string>& status,
+                   const std::string& rates, const std::string& type,
+                   const std::string& start = "01/02/2020,10:20:30.123456") {
+  std::string cfg = "ST,DEV,2013\n" + std::to_string(analog.size() + status.size()) + "," +
+                    std::to_string(analog.size()) + "A," + std::to_string(status.size()) + "D\n";
+  for (std::size_t k = 0; k < analog.size(); ++k)
+    cfg += std::to_string(k + 1) + "," + analog[k] + "\n";
+  for (std::size_t k = 0; k < status.size(); ++k)
+    cfg += std::to_string(k + 1) + "," + status[k] + "\n";
+  cfg += "50\n" + rates + "\n" + start + "\n" + start + "\n" + type + "\n1\n0,0\n0,0\n";
+  return cfg;
+}
+
+const std::string kPlain = "U,,,V,1,0,0,-32767,32767,1,1,P";
+
+Recording Parse(const std::string& cfg, const std::string& dat) {
+  ComtradeSource source;
+  source.cfg = cfg;
+  source.dat = dat;
+  return ParseComtrade(source);
+}
+
+std::string ErrorOf(const std::string& cfg, const std::string& dat) {
+  try {
+    Parse(cfg, dat);
+  } catch (const RecordingError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+template <typename T>
+void Put(std::string& out, T v) {
+  char b[sizeof v];
+  std::memcpy(b, &v, sizeof v);
+  out.append(b, sizeof v);
+}
+
+TEST(ComtradeRead, ScalesByAAndBAndTheRatios) {
+  struct Case {
+    std::string line;
+    double raw;
+    double primary, secondary;
+  };
+  const Case cases[] = {
+      {"I,,,A,1,0,0,0,0,1000,5,P", 10, 10, 0.05},
+      {"I,,,A,1,0,0,0,0,1000,5,s", 10, 2000, 10},
+      {"I,,,A,1,0,0,0,0,0,0,P", 10, 10, 10},  // no ratio: unscaled
+      {"I,,,A,0.5,3,0,0,0,1,1,P", 10, 8, 8},  // a*x+b
+      {"I,,,A,0,3,0,0,0,1,1,P", 10, 3, 3},    // a = 0: the offset alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Recording r = Parse(Config({c.line}, {}, "1\n1000,1", "ASCII"),
+                              "1,0," + std::to_string(static_cast<int>(c.raw)) + "\n");
+    const Signal& s = r.signals[0];
+    EXPECT_DOUBLE_EQ(s.Value(0, kPrimary), c.primary);
+    EXPECT_DOUBLE_EQ(s.Value(0, kSecondary), c.secondary);
+  }
+}
+
+TEST(ComtradeRead, QuantaAreTheFileNumbersWhenThereIsNoOffset) {
+  const Recording r = Parse(Config({"I,,,A,0.25,0,0,0,0,100,1,P"}, {}, "1\n1000,2", "ASCII"),
+                            "1,0,7\n2,1000,-3\n");
+  EXPECT_EQ(r.signals[0].Value(0, kQuanta), 7);
+  EXPECT_EQ(r.signals[0].Value(1, kQuanta), -3);
+  EXPECT_EQ(r.signals[0].Value(1, kPrimary), -0.75);
+}
+
+TEST(ComtradeRead, BinaryLayoutsDecodeTheirNumbersAndMarkers) {
+  // FLOAT32 with a = 2, b = 1: the marker is missing, -1e38 is a value.
+  std::string dat;
+  const float values[] = {std::bit_cast<float>(0xFF7FFFFFu), 4.0f, 5.0f, -1e38f};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    Put(dat, i + 1);
+    Put(dat, i * 1000);
+    Put(dat, values[i]);
+  }
+  const Recording r = Parse(Config({"F,,,V,2,1,0,0,0,1,1,P"}, {}, "1\n1000,4", "FLOAT32"), dat);
+  EXPECT_TRUE(std::isnan(r.signals[0].Value(0, kPrimary)));
+  EXPECT_TRUE(std::isnan(r.signals[0].Value(0, kSecondary)));
+  EXPECT_EQ(r.signals[0].Value(1, kPrimary), 9.0);
+  EXPECT_EQ(r.signals[0].Value(2, kPrimary), 11.0);
+  EXPECT_DOUBLE_EQ(r.signals[0].Value(3, kPrimary), 2 * static_cast<double>(-1e38f) + 1);
+
+  // BINARY32 marker 0x80000000
+  dat.clear();
+  Put(dat, 1u);
+  Put(dat, 0u);
+  Put(dat, std::int32_t{-2147483647 - 1});
+  Put(dat, 2u);
+  Put(dat, 0u);
+  Put(dat, std::int32_t{2147483647});
+  const Recording r32 = Parse(Config({kPlain}, {}, "1\n1000,2", "BINARY32"), dat);
+  EXPECT_TRUE(std::isnan(r32.signals[0].raw[0]));
+  EXPECT_EQ(r32.signals[0].raw[1], 2147483647.0);
+}
+
+TEST(ComtradeRead, StatusWordsGiveOneBitPerChannelInEveryBinaryLayout) {
+  for (const char* type : {"BINARY", "BINARY32", "FLOAT32"}) {
+    SCOPED_TRACE(type);
+    std::string dat;
+    const std::uint16_t words[] = {0b00, 0b01, 0b11};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      Put(dat, i + 1);
+      Put(dat, 0u);
+      Put(dat, words[i]);
+    }
+    const Recording r = Parse(Config({}, {"A,,,0", "B,,,0"}, "1\n1000,3", type), dat);
+    EXPECT_EQ(r.signals[0].raw, (std::vector<double>{0, 1, 1}));
+    EXPECT_EQ(r.signals[1].raw, (std::vector<double>{0, 0, 1}));
+    EXPECT_EQ(r.signals[0].type, kDigital);
+    EXPECT_EQ(r.signals[0].factors, (std::array<double, 3>{1, 1, 1}));
+  }
+}
+
+TEST(ComtradeRead, BinaryRecordsAsOtherReadersDecodeThem) {
+  // 6 analogue and 16 status channels in one record.
+  const unsigned char record[] = {0x05, 0x00, 0x50, 0x00, 0x9B, 0x02, 0x00, 0x00, 0x08, 0xFD, 0xFA,
+                                  0x04, 0x48, 0x00, 0x3D, 0x00, 0x74, 0xFF, 0x0A, 0xFE, 0x30, 0x00};
+  std::vector<std::string> analog(6, kPlain), status(16, "D,,,0");
+  const Recording r = Parse(Config(analog, status, "1\n1000,1", "BINARY"),
+                            std::string(reinterpret_cast<const char*>(record), sizeof record));
+  const double expected[] = {-760, 1274, 72, 61, -140, -502};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(r.signals[k].raw[0], expected[k]) << k;
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(r.signals[6 + k].raw[0], k == 4 || k == 5 ? 1 : 0) << k;
+
+  // Status only, 33 channels in three words: 0x0F0F, 0x5A5A, 0x0001.
+  const unsigned char words[] = {1, 0, 0, 0, 0, 0, 0, 0, 0x0F, 0x0F, 0x5A, 0x5A, 0x01, 0x00};
+  const Recording s = Parse(Config({}, std::vector<std::string>(33, "D,,,0"), "1\n1000,1", "BINARY"),
+                            std::string(reinterpret_cast<const char*>(words), sizeof words));
+  for (int k = 0; k < 16; ++k)
+    EXPECT_EQ(s.signals[k].raw[0], (k <= 3 || (k >= 8 && k <= 11)) ? 1 : 0) << k;
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(s.signals[16 + k].raw[0], (0x5A5A >> k) & 1) << k;
+  EXPECT_EQ(s.signals[32].raw[0], 1);
+}
+
+TEST(ComtradeRead, TheSamplingRateComesFromTheConfigurationOrTheTimestamps) {
+  struct Case {
+    const char* rates;
+    const char* start;
+    std::string dat;
+    double rate;
+  };
+  const Case cases[] = {
+      // The rate wins over timestamps, even 4294967295 (a value in ASCII).
+      {"1\n2000,3", "01/02/2020,10:20:30.123456", "1,0,1\n2,4294967295,2\n3,0,3\n", 2000},
+      {"0\n0,3", "01/02/2020,10:20:30.123456", "1,0,1\n2,1000,2\n3,2000,3\n", 1000},
+      {"0\n0,3", "01/02/2020,10:20:30.123456", "1,0,1\n2,1001,2\n3,2000,3\n", 1000},  // jitter
+      {"0\n0,3", "01/02/2020,10:20:30.123456789", "1,0,1\n2,1000,2\n3,2000,3\n", 1e6},  // ns
+      {"1\n0,3", "01/02/2020,10:20:30.123456", "1,0,1\n2,500,2\n3,1000,3\n", 2000},  // samp 0
+      {"0\n0,3", "01/02/2020,10:20:30.123456", "1,,1\n2,,2\n3,,3\n", 0},  // no time at all
+      {"0\n0,1", "01/02/2020,10:20:30.123456", "1,0,1\n", 0},
+      // Repeated entries of one rate are one rate.
+      {"3\n1000,1\n1000,2\n1000,3", "01/02/2020,10:20:30.123456", "1,0,1\n2,0,2\n3,0,3\n", 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rates) + " / " + c.dat);
+    const Recording r = Parse(Config({kPlain}, {}, c.rates, "ASCII", c.start), c.dat);
+    EXPECT_DOUBLE_EQ(r.rate, c.rate);
+    EXPECT_EQ(r.Length(), 3u - (c.dat.size() < 8 ? 2u : 0u));
+  }
+}
+
+TEST(ComtradeRead, ReadsAtMostTheDeclaredRecordsAndAcceptsFewer) {
+  const std::string dat = "1,0,1\n2,0,2\n3,0,3\n4,0,4\n";
+  EXPECT_EQ(Parse(Config({kPlain}, {}, "1\n1000,2", "ASCII"), dat).Length(), 2u);
+  EXPECT_EQ(Parse(Config({kPlain}, {}, "1\n1000,9", "ASCII"), dat).Length(), 4u);
+  // Blank lines between records and a last line without its end.
+  EXPECT_EQ(Parse(Config({kPlain}, {}, "1\n1000,3", "ASCII"), "1,0,1\r\n\r\n2,0,2\r\n\r\n3,0,3")
+                .signals[0]
+                .raw,
+            (std::vector<double>{1, 2, 3}));
+}
+
+TEST(ComtradeRead, AsciiFieldsInTheFormsRecordersWrite) {
+  const Recording r = Parse(Config({kPlain, kPlain, kPlain}, {"D,,,0"}, "1\n1000,2", "ASCII"),
+                            "     1,     0, +000025, -000170,  2.5e1 ,1\n"
+                            "2,0,99999,,99999.0,0\n");
+  EXPECT_EQ(r.signals[0].raw[0], 25);
+  EXPECT_EQ(r.signals[1].raw[0], -170);
+  EXPECT_EQ(r.signals[2].raw[0], 25);
+  EXPECT_TRUE(std::isnan(r.signals[0].raw[1]));  // 99999 marks a missing value
+  EXPECT_TRUE(std::isnan(r.signals[1].raw[1]));  // so does an empty field
+  EXPECT_EQ(r.signals[2].raw[1], 99999);         // a real number that is 99999
+  EXPECT_EQ(r.signals[3].raw, (std::vector<double>{1, 0}));
+}
+
+TEST(ComtradeRead, RefusesSeveralSamplingRatesNamingThem) {
+  const std::string error = ErrorOf(Config({kPlain}, {}, "2\n1000,4\n500,6", "ASCII"),
+                                    "1,0,1\n2,0,1\n3,0,1\n4,0,1\n5,0,1\n6,0,1\n");
+  EXPECT_NE(error.find("recording.cfg: line 5: the recording has 2 different sampling rates "
+                       "(1000, 500 Hz)"),
+            std::string::npos)
+      << error;
+}
+
+TEST(ComtradeRead, BadInputNamesTheFileAndTheLineOrByte) {
+  std::string binary;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    Put(binary, i + 1);
+    Put(binary, 0u);
+    Put(binary, std::int16_t{5});
+  }
+  struct Case {
+    const char* what;
+    std::string cfg, dat, message;
+  };
+  const Case cases[] = {
+      {"truncated binary", Config({kPlain}, {}, "1\n1000,3", "BINARY"), binary.substr(0, 25),
+       "recording.dat: byte 20: record 3 is truncated (5 of 10 bytes)"},
+      {"truncated ASCII", Config({kPlain, kPlain}, {}, "1\n1000,3", "ASCII"), "1,0,1,2\n2,0,1,2\n3,0,",
+       "recording.dat: line 3: the record has 3 fields, expected 4"},
+      {"extra fields", Config({kPlain}, {}, "1\n1000,1", "ASCII"), "1,0,1,2\n",
+       "recording.dat: line 1: the record has more than the 3 fields"},
+      {"non-numeric field", Config({kPlain}, {}, "1\n1000,2", "ASCII"), "1,0,1\n2,0,1.2.3\n",
+       "recording.dat: line 2: field 3 is not a number: \"1.2.3\""},
+      {"counts disagree", "ST,DEV,1999\n3,1A,1D\n", "",
+       "recording.cfg: line 2: the channel total 3 disagrees with 1A + 1D"},
+      {"non-numeric a", Config({"U,,,V,x,0,0,0,0,1,1,P"}, {}, "1\n1000,1", "ASCII"), "",
+       "recording.cfg: line 3: the multiplier a \"x\" is not a number"},
+      {"short analogue line", Config({"U,,,V,1"}, {}, "1\n1000,1", "ASCII"), "",
+       "recording.cfg: line 3: an analogue channel line has 6 fields, expected 13"},
+      {"missing lines", "ST,DEV,1999\n1,1A,0D\n1,U,,,V,1,0,0,0,0,1,1,P\n50\n", "",
+       "recording.cfg: line 5: missing the sampling rate count line"},
+      {"unknown type", Config({kPlain}, {}, "1\n1000,1", "BINARY16"), "",
+       "recording.cfg: line 9: unknown file type \"BINARY16\""},
+      {"bad date", Config({kPlain}, {}, "1\n1000,1", "ASCII", "yesterday,noon"), "",
+       "recording.cfg: line 7: the start time"},
+      {"decreasing endsamp", Config({kPlain}, {}, "2\n1000,5\n1000,3", "ASCII"), "",
+       "recording.cfg: line 7: the last sample number 3 is less than the previous one, 5"},
+      {"no timestamps", Config({kPlain}, {}, "0\n0,2", "ASCII"), "1,0,1\n2,,1\n",
+       "recording.dat: line 2: record 2 has no timestamp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string error = ErrorOf(c.cfg, c.dat);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST(ComtradeRead, SingleFileSectionsIncludingNonConformingMarkers) {
+  const std::string cfg = Config({kPlain}, {}, "1\n1000,2", "ASCII");
+  const std::string markers[][3] = {
+      {"--- file type: CFG ---", "--- file type: INF ---", "--- file type: DAT ASCII ---"},
+      {"--- file type  CFG ---", "-- file type  INF ---", "-- file type  DAT ---"},
+      {"--- FILE TYPE: cfg ---", "--- file type: HDR ---", "--- file type: dat ascii: 12 ---"},
+  };
+  for (const auto& m : markers) {
+    SCOPED_TRACE(m[0]);
+    testing::ScratchFolder folder;
+    const auto path = folder / "one.cff";
+    std::ofstream(path, std::ios::binary) << m[0] << "\r\n" << cfg << m[1] << "\r\n\r\n" << m[2]
+                                          << "\r\n1,0,7\r\n2,0,8\r\n";
+    const Recording r = ReadComtrade(path);
+    EXPECT_EQ(r.signals[0].raw, (std::vector<double>{7, 8}));
+  }
+}
+
+TEST(ComtradeRead, SingleFileErrorsNameTheLineOfTheWholeFile) {
+  testing::ScratchFolder folder;
+  const auto path = folder / "bad.cff";
+  std::ofstream(path, std::ios::binary)
+      << "--- file type: CFG ---\n" << Config({kPlain}, {}, "1\n1000,2", "ASCII")
+      << "--- file type: DAT ASCII ---\n1,0,7\n2,0,x\n";
+  try {
+    ReadComtrade(path);
+    ADD_FAILURE() << "no error";
+  } catch (const RecordingError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.cff: line 16: field 3 is not a number"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST(ComtradeRead, FindsTheDataFileBesideAndComplainsWhenItIsMissing) {
+  testing::ScratchFolder folder;
+  const std::string cfg = Config({kPlain}, {}, "1\n1000,1", "ASCII");
+  std::ofstream(folder / "UP.CFG", std::ios::binary) << cfg;
+  std::ofstream(folder / "UP.DAT", std::ios::binary) << "1,0,4\n";
+  EXPECT_EQ(ReadComtrade(folder / "UP.CFG").signals[0].raw[0], 4);
+  EXPECT_EQ(ReadComtrade(folder / "UP.DAT").signals[0].raw[0], 4);
+  std::ofstream(folder / "alone.cfg", std::ios::binary) << cfg;
+  try {
+    ReadComtrade(folder / "alone.cfg");
+    ADD_FAILURE() << "no error";
+  } catch (const RecordingError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("alone.cfg: its data file"), std::string::npos) << message;
+    EXPECT_NE(message.find("alone.dat does not exist"), std::string::npos) << message;
+  }
+}
+
+TEST(ComtradeRead, DecodesNamesToWindows1251) {
+  struct Case {
+    const char* what;
+    std::string name;      // bytes in the file
+    std::string longName;  // 1251
+    std::string shortName;
+  };
+  const Case cases[] = {
+      {"UTF-8 Cyrillic", "\xD0\x97\xD0\x9C\xD0\x9D-1 \xD0\xBF\xD1\x83\xD1\x81\xD0\xBA",
+       "ЗМН-1 пуск"_w, "ЗМН-1 пуск"_w},
+      {"Windows-1251", "ЗМН-1 пуск"_w, "ЗМН-1 пуск"_w, "ЗМН-1 пуск"_w},
+      {"Latin-1 accents", "Tens\xE3o", "Tensao", "Tensao"},
+      {"GBK", "Ua\xB6\xD4\xB2\xE0", "Ua??", "Ua__"},
+      {"UTF-8 outside 1251", "U\xE2\x82\x82", "U?", "U_"},  // U+2082 subscript two
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Recording r =
+        Parse(Config({c.name + ",,,V,1,0,0,0,0,1,1,P"}, {}, "1\n1000,1", "ASCII"), "1,0,1\n");
+    EXPECT_EQ(r.signals[0].longName, c.longName);
+    EXPECT_EQ(r.signals[0].shortName, c.shortName);
+  }
+}
+
+}  // namespace
+}  // namespace recordings

@@ -1,0 +1,165 @@
+// COMTRADE writing: read, write, read keeps every value, in every layout that
+// can hold the numbers; created signals become analogue channels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "host/recordings/Comtrade.h"
+#include "host/recordings/RecordingError.h"
+#include "support/Text1251.h"
+#include "tests/host/recordings/RecordingTestSupport.h"
+
+namespace recordings {
+namespace {
+
+using testing::ExpectSameValues;
+using testing::Sample;
+
+Recording ReadBack(const ComtradeFiles& files) {
+  ComtradeSource source;
+  source.cfg = files.cfg;
+  source.dat = files.dat;
+  return ParseComtrade(source);
+}
+
+void ExpectSameRecording(const Recording& a, const Recording& b) {
+  EXPECT_EQ(a.rate, b.rate);
+  EXPECT_EQ(a.station, b.station);
+  EXPECT_EQ(a.device, b.device);
+  EXPECT_EQ(a.start, b.start);
+  ExpectSameValues(a, b);
+}
+
+struct RoundTrip {
+  std::string cfg, dat;  // dat empty: beside
+  ComtradeFormat format;
+  int revision;
+  ComtradeFormat written;  // the layout the writer chose
+};
+
+TEST(ComtradeWrite, RoundTripKeepsEveryValue) {
+  const std::string py = "dparrini_python-comtrade/tests/sample_files/";
+  const RoundTrip cases[] = {
+      // integers of 16 bits: every layout holds them
+      {py + "sample_bin.cfg", "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kBinary},
+      {py + "sample_bin.cfg", "", ComtradeFormat::kAscii, 1999, ComtradeFormat::kAscii},
+      {py + "sample_bin.cfg", "", ComtradeFormat::kBinary32, 2013, ComtradeFormat::kBinary32},
+      {py + "sample_bin.cfg", "", ComtradeFormat::kFloat32, 2013, ComtradeFormat::kFloat32},
+      {py + "sample_bin.cfg", py + "sample_bin_missing.dat", ComtradeFormat::kAuto, 1999,
+       ComtradeFormat::kBinary},
+      {py + "sample_ascii.cfg", py + "sample_ascii_missing.dat", ComtradeFormat::kAscii, 2013,
+       ComtradeFormat::kAscii},
+      // raws x + b/a = x + 0.5 are floats
+      {py + "sample_ascii.cfg", "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kFloat32},
+      {py + "sample_ascii.cfg", "", ComtradeFormat::kAuto, 1999, ComtradeFormat::kAscii},
+      {py + "sample_float32.cff", "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kFloat32},
+      // raws with offsets that only doubles hold
+      {"ijlyttle_ieeecomtrade/inst/extdata/keating_1999.CFG", "", ComtradeFormat::kAuto, 2013,
+       ComtradeFormat::kAscii},
+      // a rate from timestamps; 1991 dates
+      {"drewsilcock_comtrade/tests/comtrade_files/real_1999_bin.cfg", "", ComtradeFormat::kAuto,
+       1999, ComtradeFormat::kBinary},
+      {"tshort_COMTRADE.jl/test/data/1991-ascii-sel.cfg", "", ComtradeFormat::kAuto, 2013,
+       ComtradeFormat::kAscii},
+      {"zhangsonggui_comtrade-io/tests/data/ascii_1991.cfg", "", ComtradeFormat::kAuto, 2013,
+       ComtradeFormat::kBinary32},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.cfg + " " + c.dat + " as " + ComtradeFormatName(c.format) + " " +
+                 std::to_string(c.revision));
+    const Recording original =
+        c.dat.empty() ? ReadComtrade(Sample(c.cfg)) : ReadComtrade(Sample(c.cfg), Sample(c.dat));
+    const ComtradeFiles files = FormatComtrade(original, {c.revision, c.format});
+    EXPECT_EQ(files.format, c.written);
+    const Recording back = ReadBack(files);
+    ExpectSameRecording(original, back);
+    EXPECT_EQ(back.comtrade->revision, c.revision);
+    for (std::size_t k = 0; k < original.signals.size(); ++k)
+      EXPECT_EQ(original.signals[k].factors, back.signals[k].factors) << k;
+  }
+}
+
+TEST(ComtradeWrite, SingleFileRoundTripInEveryLayout) {
+  const Recording original =
+      ReadComtrade(Sample("dparrini_python-comtrade/tests/sample_files/sample_bin.cfg"));
+  for (ComtradeFormat format : {ComtradeFormat::kAscii, ComtradeFormat::kBinary,
+                                ComtradeFormat::kBinary32, ComtradeFormat::kFloat32}) {
+    SCOPED_TRACE(ComtradeFormatName(format));
+    testing::ScratchFolder folder;
+    WriteComtrade(original, folder / "out.cff", {2013, format});
+    ExpectSameRecording(original, ReadComtrade(folder / "out.cff"));
+  }
+}
+
+Recording WithCreatedSignal() {
+  Recording r;
+  r.rate = 1000;
+  Signal u;
+  u.shortName = "U1";
+  u.longName = "Напряжение"_w;
+  u.unit = "кВ"_w;
+  u.factors = {1, 0.5, 0.005};
+  u.raw = {0, 1, 2};
+  Signal c;
+  c.shortName = "ВС-1"_w;
+  c.longName = "U1*2"_w;
+  c.type = kComputed;
+  c.created = CreatedSignal{{"кВ"_w, "В"_w}, 255, 3, {0.0f, 1.25f, -2.5e-7f}};
+  r.signals = {u, c};
+  FillCreatedRaw(r);
+  return r;
+}
+
+TEST(ComtradeWrite, CreatedSignalsBecomeAnalogueChannelsWithTheirLongNameAndValues) {
+  const Recording r = WithCreatedSignal();
+  const Recording back = ReadBack(FormatComtrade(r));
+  ASSERT_EQ(back.signals.size(), 2u);
+  const Signal& c = back.signals[1];
+  EXPECT_EQ(c.type, kAnalogue);
+  EXPECT_EQ(c.shortName, "U1*2");
+  EXPECT_EQ(c.unit, "кВ"_w);
+  EXPECT_EQ(c.raw, (std::vector<double>{0.0, 1.25, static_cast<double>(-2.5e-7f)}));
+  // The recorded signal keeps its values in every scale, quanta included.
+  EXPECT_EQ(back.signals[0].unit, "кВ"_w);
+  for (int scale = 0; scale < 3; ++scale)
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(back.signals[0].Value(i, scale), r.signals[0].Value(i, scale));
+}
+
+TEST(ComtradeWrite, AnIntegerLayoutChosenForRealsRescalesThem) {
+  Recording r;
+  r.rate = 50;
+  Signal s;
+  s.shortName = "X";
+  s.raw = {0.1, -3.75, 1234.5, std::nan("")};
+  r.signals = {s};
+  const Recording back = ReadBack(FormatComtrade(r, {2013, ComtradeFormat::kBinary}));
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(back.signals[0].Value(i, kPrimary), s.raw[i], 1238.25 / 32767);
+  EXPECT_TRUE(std::isnan(back.signals[0].raw[3]));
+}
+
+TEST(ComtradeWrite, RefusesWhatTheRevisionCannotHold) {
+  const Recording r = WithCreatedSignal();
+  try {
+    FormatComtrade(r, {1999, ComtradeFormat::kFloat32});
+    ADD_FAILURE() << "no error";
+  } catch (const RecordingError& e) {
+    EXPECT_STREQ(e.what(), "FLOAT32 needs COMTRADE revision 2013");
+  }
+  Recording uneven = r;
+  uneven.signals[0].raw.pop_back();
+  try {
+    testing::ScratchFolder folder;
+    WriteComtrade(uneven, folder / "x.cfg");
+    ADD_FAILURE() << "no error";
+  } catch (const RecordingError& e) {
+    EXPECT_NE(std::string(e.what()).find("x.cfg: "), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("has 3 samples, the first signal 2"), std::string::npos)
+        << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace recordings

@@ -1,0 +1,85 @@
+// CSV recordings: header names and units, the time column, RFC 4180 quoting,
+// round trips and the messages for bad files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "host/recordings/Comtrade.h"
+#include "host/recordings/CsvRecording.h"
+#include "host/recordings/RecordingError.h"
+#include "support/Text1251.h"
+#include "tests/host/recordings/RecordingTestSupport.h"
+
+namespace recordings {
+namespace {
+
+TEST(CsvRecording, ReadsNamesUnitsAndTheRateFromTheTimeColumn) {
+  const Recording r = ParseCsvRecording(
+      "\xEF\xBB\xBFt,U1 [кВ],\"I, фаза A [А]\",\"say \"\"hi\"\"\"\r\n"
+      "0,1.5,-2,\r\n0.001,2.5,+3,7\r\n0.002,1e3,4,8\r\n");
+  EXPECT_DOUBLE_EQ(r.rate, 1000);
+  ASSERT_EQ(r.signals.size(), 3u);
+  EXPECT_EQ(r.signals[0].shortName, "U1");
+  EXPECT_EQ(r.signals[0].unit, "кВ"_w);
+  EXPECT_EQ(r.signals[1].shortName, "I, фаза A"_w);
+  EXPECT_EQ(r.signals[1].unit, "А"_w);
+  EXPECT_EQ(r.signals[2].shortName, "say \"hi\"");
+  EXPECT_EQ(r.signals[0].raw, (std::vector<double>{1.5, 2.5, 1000}));
+  EXPECT_EQ(r.signals[1].raw, (std::vector<double>{-2, 3, 4}));
+  EXPECT_TRUE(std::isnan(r.signals[2].raw[0]));
+  EXPECT_EQ(r.signals[0].factors, (std::array<double, 3>{1, 1, 1}));
+}
+
+TEST(CsvRecording, WithoutATimeColumnTheRateIsZero) {
+  const Recording r = ParseCsvRecording("A,B\n1,2\n3,4\n");
+  EXPECT_EQ(r.rate, 0);
+  EXPECT_EQ(r.signals[1].raw, (std::vector<double>{2, 4}));
+}
+
+TEST(CsvRecording, RoundTripKeepsValuesAndTheRate) {
+  const char* samples[] = {"tshort_COMTRADE.jl/test/data/1999-ascii-pq.cfg",
+                           "dparrini_python-comtrade/tests/sample_files/sample_float32.cff",
+                           "ijlyttle_ieeecomtrade/inst/extdata/keating_1999.CFG"};
+  for (const char* sample : samples) {
+    SCOPED_TRACE(sample);
+    Recording original = ReadComtrade(testing::Sample(sample));
+    const Recording back = ParseCsvRecording(FormatCsvRecording(original));
+    EXPECT_EQ(back.rate, original.rate);
+    ASSERT_EQ(back.signals.size(), original.signals.size());
+    for (std::size_t k = 0; k < original.signals.size(); ++k) {
+      EXPECT_EQ(back.signals[k].shortName, original.signals[k].shortName);
+      EXPECT_EQ(back.signals[k].unit, original.signals[k].unit);
+      for (std::size_t i = 0; i < original.Length(); ++i)
+        ASSERT_TRUE(testing::SameSample(back.signals[k].raw[i],
+                                        original.signals[k].Value(i, original.scale)))
+            << k << " " << i;
+    }
+  }
+}
+
+TEST(CsvRecording, BadFilesNameTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"A,B\n1,2\n3\n", "r.csv: line 3: the row has 1 cells, the header 2"},
+      {"A,B\n1,2\n3,x4\n", "r.csv: line 3: cell 2 is not a number: \"x4\""},
+      {"t,A\n0,1\n0.1,2\n0.3,3\n", "r.csv: line 4: the times are not uniform"},
+      {"A,\"B\n1,2\n", "r.csv: line 1: a quoted field has no closing quote"},
+      {"", "r.csv: no header row"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ParseCsvRecording(c.text, "r.csv");
+      ADD_FAILURE() << "no error";
+    } catch (const RecordingError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace recordings
