@@ -1,0 +1,125 @@
+// Fuzz target: the signal evaluator (tSignalParserC) through Parse, over a
+// small process of the Quandle stand-in, opened as the formula dialog opens
+// one.
+//
+// Input: the first byte picks the error choice (none, report, use 0) and the
+// value scale; the rest is the expression box's text, cut into lines at line
+// breaks and ";", each line trimmed of blanks and upper-cased, as the accept
+// step does. Every line ends with an operand or with an engine error; a
+// signal operand must name a live item of the right length. Anything else is
+// a finding.
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dialog/EvalContext.h"
+#include "dialog/SignalItem.h"
+#include "dialog/SignalParser.h"
+#include "expr/Errors.h"
+#include "host/quandle/Store.h"
+#include "support/EdIzm.h"
+#include "support/Text1251.h"
+#include "support/Variant.h"
+
+namespace {
+
+constexpr std::int32_t kRecords = 16;
+
+std::vector<double> Ramp(double from, double step) {
+  std::vector<double> raw;
+  for (std::int32_t i = 0; i < kRecords; ++i) raw.push_back(from + step * i);
+  return raw;
+}
+
+void AddChannel(QProcess p, const char* name, const std::string& unit, std::uint8_t type,
+                std::vector<double> raw, std::array<double, 3> factors = {1.0, 1.0, 1.0}) {
+  quandle::SignalSpec spec;
+  spec.shortName = name;
+  spec.longName = name;
+  spec.unit = unit;
+  spec.type = type;
+  spec.raw = std::move(raw);
+  spec.factors = factors;
+  quandle::AddSignal(p, spec);
+}
+
+// A process with zeros, negatives, a NaN and an infinity among its samples,
+// units with and without prefixes, and channels of the types that get no
+// operand.
+QProcess MakeProcess() {
+  const QProcess made = quandle::CreateProcess(100.0, kRecords);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> odd = Ramp(-4.0, 0.5);
+  odd[3] = nan;
+  odd[5] = inf;
+  odd[8] = 0.0;
+  AddChannel(made, "U1", "кВ"_w, quandle::kAnalogue, Ramp(-8.0, 1.0), {1.0, 0.5, 1e-3});
+  AddChannel(made, "I1", "А"_w, quandle::kAnalogue, Ramp(0.0, 0.25), {1.0, 2.0, 3.0});
+  AddChannel(made, "P", "МВт"_w, quandle::kAnalogue, odd);
+  AddChannel(made, "F", "Гц"_w, quandle::kAnalogue, Ramp(50.0, 0.0));
+  AddChannel(made, "N", "", quandle::kAnalogue, Ramp(1e30, 1e30));
+  AddChannel(made, "D", "", quandle::kDigital, Ramp(0.0, 1.0));
+  AddChannel(made, "C", "V/A", quandle::kComputed, Ramp(1.0, -0.125));
+  return made;
+}
+
+// Made once, on first use.
+QProcess Process() {
+  static const QProcess p = MakeProcess();
+  return p;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+void CheckResult(const dialog::tEvalContext& context, const support::Variant& result) {
+  if (!dialog::IsSignalOperand(result)) return;
+  const dialog::tSignalItem& item = context.Item(result);  // throws if dangling
+  if (item.Length != context.RecCount) std::abort();
+  if (!item.IsHost() && item.Samples.size() != static_cast<std::size_t>(item.Length)) std::abort();
+  // The accept step reduces the result's unit next.
+  (void)support::EdIzmAlgebra(item.EdIzm, 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const QProcess process = Process();
+  const int choice = data[0] % 3 - 1;  // -1 none, 0 report, 1 use 0
+  quandle::SetValueScale(process, (data[0] / 3) % 3);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  dialog::tEvalContext context;
+  dialog::MakeSignalOperands(context, process, nullptr);
+  context.ErrorChoice = [choice] { return choice; };
+  context.Evaluator->Names->Add("PI")->Value = support::Variant::Double(3.14159265358979);
+  context.Evaluator->Names->Add("E")->Value = support::Variant::Double(2.71828182845905);
+
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n;", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string line = text::UpperCase(TrimBlanks(text.substr(start, end - start)));
+    start = end + 1;
+    if (line.empty()) continue;
+    support::Variant result;
+    try {
+      context.Evaluator->Parse(line, result);
+      CheckResult(context, result);
+    } catch (const expr::EEngineError&) {
+    }
+  }
+  return 0;
+}
