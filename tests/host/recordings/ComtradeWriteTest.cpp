@@ -63,7 +63,7 @@ TEST(ComtradeWrite, RoundTripKeepsEveryValue) {
       {"tshort_COMTRADE.jl/test/data/1991-ascii-sel.cfg", "", ComtradeFormat::kAuto, 2013,
        ComtradeFormat::kAscii},
       {"zhangsonggui_comtrade-io/tests/data/ascii_1991.cfg", "", ComtradeFormat::kAuto, 2013,
-       ComtradeFormat::kBinary32},
+       ComtradeFormat::kBinary},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.cfg + " " + c.dat + " as " + ComtradeFormatName(c.format) + " " +

@@ -41,7 +41,7 @@ TEST(Encoding, ConvertsAndReplacesWhat1251Lacks) {
                          &replaced),
             "– № _"_w);
   EXPECT_EQ(replaced, 1u);
-  EXPECT_EQ(Utf8To1251("\xC3("), "??");  // malformed: each byte replaced
+  EXPECT_EQ(Utf8To1251("\xC3(\xFF"), "?(?");  // malformed bytes replaced one by one
   EXPECT_EQ(Utf8From1251("кВ"_w), "кВ");
 }
 
