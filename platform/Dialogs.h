@@ -70,11 +70,11 @@ inline constexpr std::uint32_t HELP_FINDER = 0xB;  // data 0: the index
 // platform's "description|pattern|description|pattern" text.
 struct FileDialogRequest {
   bool save = false;               // the save dialog, else the open dialog
-  std::string title;
-  std::string filter;
+  std::string title{};
+  std::string filter{};
   int filterIndex = 1;             // 1-based entry of the filter shown first
-  std::string defaultExtension;    // without the dot; added to a bare name
-  std::string fileName;            // the starting file name
+  std::string defaultExtension{};   // without the dot; added to a bare name
+  std::string fileName{};          // the starting file name
   std::uint32_t helpContext = 0;
 };
 
