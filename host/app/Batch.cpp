@@ -1,0 +1,149 @@
+// The batch mode's run.
+#include "host/app/Batch.h"
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+#include "host/app/BatchDriver.h"
+#include "host/app/BatchOutput.h"
+#include "host/app/ModuleSession.h"
+#include "host/app/RecordingProcess.h"
+#include "host/recordings/RecordingError.h"
+#include "host/recordings/RecordingFiles.h"
+#include "platform/Paths.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace hostapp {
+namespace {
+
+constexpr int kFailed = 2;
+// The one process window of the batch.
+constexpr std::uint32_t kWindow = 1;
+
+std::optional<recordings::Recording> Read(const std::string& path, std::ostream& err) {
+  try {
+    return recordings::ReadRecording(path);
+  } catch (const std::exception& e) {
+    err << "evalon-host: cannot read the recording " << path << ": " << e.what() << '\n';
+    return std::nullopt;
+  }
+}
+
+// Keeps the process's window registered with the platform (redraws) and the
+// module's new signals printed while the session runs.
+class ProcessWindow {
+ public:
+  ProcessWindow(QProcess process, BatchPrinter& printer) : process_(process) {
+    platform::CurrentBackend().SetRedrawHandler(kWindow, [] {});
+    quandle::SetEventHook(process_, [&printer](const quandle::Event& event) {
+      if (event.kind != quandle::Event::Kind::SignalCreated) return;
+      if (const quandle::Signal* signal = quandle::FindSignal(event.signal))
+        printer.Signal(*signal);
+    });
+  }
+  ~ProcessWindow() {
+    quandle::SetEventHook(process_, {});
+    platform::CurrentBackend().SetRedrawHandler(kWindow, {});
+  }
+  ProcessWindow(const ProcessWindow&) = delete;
+  ProcessWindow& operator=(const ProcessWindow&) = delete;
+
+ private:
+  QProcess process_;
+};
+
+// Runs the command until every action is played. False when the run could
+// not be carried out (the reason on err).
+bool PlayActions(ModuleSession& session, BatchDriver& driver, std::ostream& err) {
+  while (!driver.Done() && !driver.Failed()) {
+    const std::size_t before = driver.FormsOpened();
+    const host::InvokeResult result = session.RunCommand();
+    if (result != host::InvokeResult::Invoked) {
+      err << "evalon-host: cannot run the module's command: " << InvokeResultName(result) << '\n';
+      return false;
+    }
+    if (driver.FormsOpened() == before) {
+      // The module answered with a box instead of its dialog (its reason is
+      // printed); without any answer the run is at an end it cannot explain.
+      if (driver.ErrorShown()) return true;
+      err << "evalon-host: the module's command opened no dialog; " << driver.Remaining()
+          << " action(s) not played\n";
+      return false;
+    }
+  }
+  if (driver.Failed()) {
+    err << "evalon-host: " << driver.Failure() << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DefaultModulePath() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "Evalon.so";
+  return (self.parent_path() / "Evalon.so").string();
+}
+
+int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  std::optional<recordings::Recording> recording = Read(options.recording, err);
+  if (!recording) return kFailed;
+  const int scale = options.scale.value_or(recording->scale);
+  recording->scale = scale;
+
+  QProcess process = 0;
+  try {
+    process = OpenProcess(*recording, scale);
+  } catch (const std::exception& e) {
+    err << "evalon-host: cannot open the recording " << options.recording << ": " << e.what()
+        << '\n';
+    return kFailed;
+  }
+
+  // The platform first: the module talks to it from its first export on.
+  auto& backend = platform::headless::HeadlessBackend::Install();
+  if (options.home)
+    platform::SetHostExecutablePath(
+        platform::FromNativePath((std::filesystem::path(*options.home) / "evalon-host").string()));
+
+  BatchPrinter printer(out, options.json, options.values);
+  BatchDriver driver(options.actions, printer, err);
+  backend.SetAutomation(&driver);
+
+  bool played = false;
+  try {
+    ModuleSession session(options.module.empty() ? DefaultModulePath() : options.module);
+    ProcessWindow window(process, printer);
+    if (!session.Initialize())
+      err << "evalon-host: the module did not place its command in the menu\n";
+    session.OpenWindow(kWindow, process);
+    session.ActivateWindow(kWindow, process);
+    played = PlayActions(session, driver, err);
+    session.CloseWindow(kWindow);
+    session.Shutdown();
+  } catch (const std::exception& e) {
+    err << "evalon-host: " << e.what() << '\n';
+  }
+  backend.SetAutomation(nullptr);
+
+  int status = kFailed;
+  if (played) {
+    status = driver.ErrorShown() ? 1 : 0;
+    if (!options.output.empty()) {
+      AddCreatedSignals(process, *recording);
+      try {
+        recordings::WriteRecording(*recording, options.output);
+      } catch (const std::exception& e) {
+        err << "evalon-host: cannot write " << options.output << ": " << e.what() << '\n';
+        status = kFailed;
+      }
+    }
+  }
+  quandle::DestroyProcess(process);
+  return status;
+}
+
+}  // namespace hostapp

@@ -1,0 +1,34 @@
+// Opening a recording as a process of the host's signal library, and taking
+// the signals the module created back into a recording.
+//
+// OpenProcess makes a Quandle process of the recording's rate and length, in
+// the value scale asked for, with one signal per recorded signal (in order,
+// with their names, unit, type, draw mode, raw readings and factors). A signal
+// the module created in an earlier run (a recording written by the host)
+// comes back as a signal of its own type with its values as raw readings and
+// the unit of the process's value scale. The process belongs to the Quandle
+// store; the caller destroys it (quandle::DestroyProcess) when its window
+// closes.
+//
+// AddCreatedSignals appends to the recording, in order of creation, every
+// signal the module created in the process, with what it handed over (units,
+// colour, position, draw mode, samples), so that a writer keeps them.
+//
+// Failures: OpenProcess throws std::invalid_argument for a recording that
+// breaks the model (a value scale outside 0..2, raw arrays of different
+// lengths, more records than a 32-bit count holds).
+#pragma once
+
+#include "host/quandle/Store.h"
+#include "host/recordings/Recording.h"
+
+namespace hostapp {
+
+QProcess OpenProcess(const recordings::Recording& recording, int valueScale);
+
+void AddCreatedSignals(QProcess process, recordings::Recording& recording);
+
+// The signal as the host keeps it in a recording.
+recordings::Signal ToRecordingSignal(const quandle::Signal& created, int valueScale);
+
+}  // namespace hostapp

@@ -1,0 +1,36 @@
+// evalon-host: the host stand-in's program. `evalon-host calc ...` runs the
+// module in batch mode (Batch.h); the window mode takes its place beside it.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "host/app/Batch.h"
+#include "host/app/BatchArguments.h"
+
+namespace {
+
+constexpr int kBadArguments = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app("evalon-host: the host of the Evalon module (signal expressions over "
+               "recordings)",
+               "evalon-host");
+  app.require_subcommand(0, 1);
+  hostapp::BatchCommandLine batch(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e, std::cout, std::cerr);
+    return status == 0 ? 0 : kBadArguments;
+  }
+
+  if (batch.Chosen()) return hostapp::RunBatch(batch.Options(), std::cout, std::cerr);
+
+  // The window mode (recordings in windows, the module's command in the
+  // menu) belongs here; this build has the batch mode only.
+  std::cerr << "evalon-host: this build has no window mode; run the module with\n"
+               "  evalon-host calc RECORDING [ACTION ...]   (see evalon-host calc --help)\n";
+  return kBadArguments;
+}
