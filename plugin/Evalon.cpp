@@ -41,10 +41,6 @@ void ExecuteCommand() {
 
 }  // namespace
 
-// ---- Stand-in until the formula dialog is wired: the dialog's own unit
-// ---- provides OpenFormulaDialog and this definition goes away.
-void OpenFormulaDialog() {}
-
 }  // namespace plugin
 
 EVALON_EXPORT std::uint8_t EVALON_STDCALL WPluginInitialize(std::uint32_t, HostShellObject* shell,

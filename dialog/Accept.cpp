@@ -1,0 +1,213 @@
+// The accept pipeline: from the expression box's text to a new host signal.
+#include <cmath>
+#include <stdexcept>
+
+#include "dialog/EditFormula.h"
+#include "dialog/SignalParser.h"
+#include "expr/Errors.h"
+#include "platform/Backend.h"
+#include "platform/ProfileFile.h"
+#include "plugin/ModuleState.h"
+#include "plugin/Quandle.h"
+#include "plugin/TesmarShell.h"
+#include "support/AppUtils.h"
+#include "support/EdIzm.h"
+#include "support/Prefix.h"
+#include "support/Strings.h"
+#include "support/Text1251.h"
+
+namespace dialog {
+
+namespace {
+
+// The busy cursor for the handler's lifetime; the default one afterwards,
+// whichever way the handler ends.
+class BusyCursorScope {
+ public:
+  BusyCursorScope() { platform::CurrentBackend().SetCursor(platform::Cursor::Busy); }
+  ~BusyCursorScope() { platform::CurrentBackend().SetCursor(platform::Cursor::Default); }
+  BusyCursorScope(const BusyCursorScope&) = delete;
+  BusyCursorScope& operator=(const BusyCursorScope&) = delete;
+};
+
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// Blanks, tabs and semicolons go; commas become points.
+std::string CleanExpression(std::string text) {
+  support::DeleteChars(text, support::CharSet::Of("\t ;"));
+  support::ReplaceAll(text, ",", ".");
+  return text;
+}
+
+// The evaluator's own errors: the user's mistakes in writing the expression.
+bool IsWritingError(const std::exception& e) {
+  return dynamic_cast<const expr::ENumberScript*>(&e) != nullptr ||
+         dynamic_cast<const expr::ESintax*>(&e) != nullptr ||
+         dynamic_cast<const expr::EVarUnknown*>(&e) != nullptr ||
+         dynamic_cast<const expr::EillegalInstruction*>(&e) != nullptr;
+}
+
+}  // namespace
+
+void TFormEditFormula::BitBtnOKClick() {
+  if (accepting_) {
+    // A second accept while one runs (let through by the message pump) is
+    // refused; the running accept alone decides whether the dialog closes.
+    SetModalResult(acceptStartResult_);
+    return;
+  }
+  FlagScope running(accepting_);
+  acceptStartResult_ = GetModalResult();
+  BusyCursorScope busy;
+  Accept();
+}
+
+void TFormEditFormula::ShowAcceptError(const std::string& message) {
+  support::ErrorBox(message);
+  SetModalResult(platform::ModalResult::None);
+  BringToFront();
+}
+
+void TFormEditFormula::RecordInHistory(const std::string& cleaned) {
+  tHistoryEntry current;
+  current.Expr = ExpressionForHistory(cleaned);
+  current.Name = editName_.Text();
+  current.EdIzm = editEdIzm_.Text();
+  current.Color = static_cast<std::int32_t>(colorDemo_.Color());
+  current.Pos = spinPos_.Value();
+  current.Div0 = divZero_.ItemIndex();
+  try {
+    history_->Record(current);
+  } catch (const platform::ProfileFileError& e) {
+    // The accept goes on; only the history misses this entry.
+    support::ErrorBox(std::string("Выражение не записано в файл настроек: "_w) + e.what());
+  }
+}
+
+void TFormEditFormula::Accept() {
+  // Cleaning; the long name follows the new text unless the user edited it.
+  const std::string cleaned = CleanExpression(memoExpr_.Text());
+  memoExpr_.SetText(cleaned);
+  // Recorded before evaluation, so that an expression that fails is kept too.
+  RecordInHistory(cleaned);
+
+  support::Variant result;
+  for (const std::string& line : memoExpr_.Lines()) {
+    std::string s = text::UpperCase(support::Trim(line));
+    // A lone T is computed into a new signal instead of naming the operand.
+    if (s == "T") s = "T+0";
+    if (s.empty()) continue;
+    try {
+      ctx_.Evaluator->Parse(s, result);
+    } catch (const std::exception& e) {
+      if (IsWritingError(e))
+        ShowAcceptError(e.what());
+      else
+        support::ProgramErrorBox(e.what());
+      return;
+    } catch (...) {
+      support::ProgramErrorBox("Неизвестная ошибка при вычислении"_w);
+      return;
+    }
+  }
+
+  if (!IsSignalOperand(result)) {
+    // A number, or nothing when every line was empty.
+    platform::CurrentBackend().MessageBox("Результат="_w + text::FormatGeneral(result.ToDouble()),
+                                          ResultBoxCaption(), platform::MB_OK);
+    SetModalResult(platform::ModalResult::None);
+    return;
+  }
+
+  tSignalItem& item = ctx_.Item(result);
+  support::DeleteFirst(item.EdIzm, "1*");
+  if (support::Trim(item.EdIzm) == "1") item.EdIzm = " ";
+  if (item.IsHost()) {
+    support::ErrorBox("Такой сигнал уже существует. Это \""_w + item.LongName + "\"");
+    return;
+  }
+
+  // The unit: derived and scaled, or the user's, whose prefix divides.
+  if (support::Trim(editEdIzm_.Text()).empty()) {
+    ResultEdIzm(item);
+    editEdIzm_.SetText(item.EdIzm);
+  } else {
+    const double k = support::PrefixMultiplier(editEdIzm_.Text());
+    for (float& x : item.Samples) x = static_cast<float>(static_cast<double>(x) / k);
+  }
+  if (editEdIzm_.Text().empty()) editEdIzm_.SetText(" ");
+
+  const std::string unit = editEdIzm_.Text();
+  const std::int32_t scale = GetValScaleIndx(plugin::CurrentProcess);
+  const char* units[2] = {"-", "-"};
+  if (scale == 1) units[0] = unit.c_str();
+  if (scale == 2) units[1] = unit.c_str();
+
+  plugin::tProcessData* record = plugin::CurrentRecord();
+  if (record == nullptr)
+    throw std::logic_error("Текущий процесс не зарегистрирован модулем: сигнал не создан"_w);
+  record->CalcCount += 1;
+  const std::string shortName =
+      plugin::UniqueShortName(plugin::CurrentProcess, "ВС-"_w + std::to_string(record->CalcCount));
+  const std::string longName = editName_.Text();
+  CreateSignalFromBuffers(plugin::CurrentProcess, item.Samples.data(), item.Length,
+                          shortName.c_str(), longName.c_str(), units, colorDemo_.Color(),
+                          spinPos_.Value(), plugin::DrawModeToHost(item.DrawMode));
+  platform::CurrentBackend().RedrawWindow(plugin::CurrentWindow);
+}
+
+void TFormEditFormula::ResultEdIzm(tSignalItem& item) {
+  double max = -1e300;
+  double min = 1e300;
+  bool compared = false;
+  for (const float sample : item.Samples) {
+    const double x = sample;
+    if (x > max) {
+      max = x;
+      compared = true;
+    }
+    if (x < min) {
+      min = x;
+      compared = true;
+    }
+  }
+  double a = std::fabs(max);
+  if (std::fabs(min) > a) a = std::fabs(min);
+
+  double factor = 1.0;
+  std::int32_t e = 0;
+  // No power of 1000 fits an infinite magnitude or a result without a
+  // comparable sample: such a result stays unscaled.
+  if (compared && std::isfinite(a) && a != 0) {
+    while (a > 1000) {
+      a /= 1000;
+      factor /= 1000;
+      e += 3;
+    }
+    while (a < 1) {
+      a *= 1000;
+      factor *= 1000;
+      e -= 3;
+    }
+  }
+  item.EdIzm = support::EdIzmAlgebra(item.EdIzm, 0);
+  if (e == 0) return;
+  for (float& x : item.Samples) x = static_cast<float>(static_cast<double>(x) * factor);
+  if (item.EdIzm.empty())
+    item.EdIzm = "*" + support::ExponentText(e);
+  else if (e == -3 || e == 3 || e == 6 || e == 9 || e == 12)
+    item.EdIzm = support::PrefixLetter(e) + item.EdIzm;
+  else
+    item.EdIzm = support::ExponentText(e) + "*" + item.EdIzm;
+}
+
+}  // namespace dialog

@@ -1,0 +1,97 @@
+// The history of accepted expressions over the profile file.
+#include "dialog/History.h"
+
+#include "platform/ProfileFile.h"
+#include "support/Text1251.h"
+
+namespace dialog {
+
+namespace {
+
+const std::string kCommon = "COMMON";
+const std::string kLast = "LAST";
+const std::string kDepthKey = "OldPrmStckDpt";
+
+std::string Key(const char* name, std::int32_t n) { return name + std::to_string(n); }
+
+}  // namespace
+
+bool SameEntry(const tHistoryEntry& a, const tHistoryEntry& b) {
+  return text::SameText(a.Expr, b.Expr) && text::SameText(a.Name, b.Name) &&
+         text::SameText(a.EdIzm, b.EdIzm) && a.Color == b.Color && a.Pos == b.Pos &&
+         a.Div0 == b.Div0;
+}
+
+std::string ExpressionForHistory(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += ';';
+      ++i;
+    } else if (text[i] == '\r' || text[i] == '\n') {
+      out += ';';
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string ExpressionFromHistory(std::string_view stored) {
+  std::string out;
+  out.reserve(stored.size());
+  for (const char c : stored) {
+    if (c == ';')
+      out += "\r\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+tExpressionHistory::tExpressionHistory(platform::ProfileFile& iniFile)
+    : ini_(iniFile), depth_(iniFile.ReadInteger(kCommon, kDepthKey, 0)), cursor_(depth_ - 1) {}
+
+tHistoryEntry tExpressionHistory::Entry(std::int32_t n) const {
+  tHistoryEntry e;
+  e.Expr = ini_.ReadString(kLast, Key("Expr", n), "");
+  e.Name = ini_.ReadString(kLast, Key("Name", n), "");
+  e.EdIzm = ini_.ReadString(kLast, Key("EdIzm", n), "");
+  e.Color = ini_.ReadInteger(kLast, Key("Color", n), kDefaultColor);
+  e.Pos = ini_.ReadInteger(kLast, Key("Pos", n), 0);
+  e.Div0 = ini_.ReadInteger(kLast, Key("Div0", n), kDefaultErrorChoice);
+  return e;
+}
+
+void tExpressionHistory::WriteEntry(std::int32_t n, const tHistoryEntry& e) {
+  ini_.WriteString(kLast, Key("Expr", n), e.Expr);
+  ini_.WriteString(kLast, Key("Name", n), e.Name);
+  ini_.WriteString(kLast, Key("EdIzm", n), e.EdIzm);
+  ini_.WriteInteger(kLast, Key("Color", n), e.Color);
+  ini_.WriteInteger(kLast, Key("Pos", n), e.Pos);
+  ini_.WriteInteger(kLast, Key("Div0", n), e.Div0);
+}
+
+void tExpressionHistory::Record(const tHistoryEntry& current) {
+  if (depth_ > kHistoryLimit) depth_ = kHistoryLimit;
+  // With no entries, entry -1 is all defaults: a default first accept is
+  // not recorded.
+  if (SameEntry(Entry(depth_ - 1), current)) return;
+  if (depth_ < kHistoryLimit) {
+    ++depth_;
+  } else {
+    for (std::int32_t j = 0; j <= depth_ - 2; ++j) WriteEntry(j, Entry(j + 1));
+  }
+  ini_.WriteInteger(kCommon, kDepthKey, depth_);
+  WriteEntry(depth_ - 1, current);
+}
+
+tHistoryEntry tExpressionHistory::Recall() {
+  const tHistoryEntry entry = Entry(cursor_);
+  --cursor_;
+  if (cursor_ < 0) cursor_ = depth_ - 1;
+  return entry;
+}
+
+}  // namespace dialog
