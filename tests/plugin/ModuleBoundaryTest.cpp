@@ -152,7 +152,8 @@ TEST_F(ModuleBoundary, CommandWithAProcessShowsNoError) {
   testhost::ModuleHost module;
   ASSERT_TRUE(module.Initialize());
   const QProcess p = testhost::ProcessBuilder(1000.0, 3).Signal("U1", "В"_w, {0, 1, 2}).Build();
-  module.Start(7, p);
+  module.Open(p);
+  EXPECT_TRUE(module.Command()->enabled);
   EXPECT_EQ(module.Click(), host::InvokeResult::Invoked);
   EXPECT_TRUE(backend_->MessageBoxes().empty());
 }

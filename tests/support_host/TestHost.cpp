@@ -52,6 +52,13 @@ void ModuleHost::Shutdown() {
   initialized_ = false;
 }
 
+std::uint32_t ModuleHost::Open(QProcess process) {
+  const std::uint32_t window = ++lastWindow_;
+  Start(window, process);
+  Change(window, process);
+  return window;
+}
+
 const host::MenuItem* ModuleHost::Command() const {
   for (const host::MenuItem& item : shell_.Items())
     if (item.type == 12) return &item;

@@ -50,6 +50,9 @@ class ModuleHost {
   void Stop(std::uint32_t window);
   void Change(std::uint32_t window, QProcess process);
   void Shutdown();
+  // Opens the process as the host opens a recording: a new window number
+  // (1, 2, ...), then the start and the change event. Returns the window.
+  std::uint32_t Open(QProcess process);
 
   const host::ModuleExports& Exports() const { return module_.Exports(); }
   host::Shell& Shell() { return shell_; }
@@ -62,6 +65,7 @@ class ModuleHost {
   host::Shell shell_;  // outlives the module: declared first, destroyed last
   host::LoadedModule module_;
   bool initialized_ = false;
+  std::uint32_t lastWindow_ = 0;
 };
 
 // Builds a process in the Quandle store.
