@@ -9,6 +9,10 @@
 #include <limits>
 #include <optional>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "host/recordings/ComtradeConfig.h"
 #include "host/recordings/FileIo.h"
 #include "host/recordings/NumberText.h"
@@ -65,12 +69,34 @@ bool RateFromTimestamps(const ComtradeConfig& config) {
   return config.rates.empty();
 }
 
+// A column of `count` samples. Large columns ask for huge pages before the
+// first touch: filling hundreds of megabytes page by page costs more than
+// decoding them.
+std::vector<double> Column(std::size_t count, double fill = 0) {
+  std::vector<double> v;
+  v.reserve(count);
+#ifdef __linux__
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  const std::size_t bytes = count * sizeof(double);
+  if (bytes >= 2 * kHuge) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+#endif
+  v.resize(count, fill);
+  return v;
+}
+
 void AllocateColumns(DataColumns& d, const ComtradeConfig& config, std::size_t count,
                      bool timestamps) {
   d.count = count;
-  d.analog.assign(config.analog.size(), std::vector<double>(count));
-  d.status.assign(config.status.size(), std::vector<double>(count));
-  if (timestamps) d.timestamps.assign(count, kNaN);
+  d.analog.clear();
+  d.status.clear();
+  for (std::size_t k = 0; k < config.analog.size(); ++k) d.analog.push_back(Column(count));
+  for (std::size_t k = 0; k < config.status.size(); ++k) d.status.push_back(Column(count));
+  if (timestamps) d.timestamps = Column(count, kNaN);
 }
 
 // ---- ASCII ----------------------------------------------------------------
@@ -197,29 +223,42 @@ double AnalogNumber(const unsigned char* p) {
   }
 }
 
+// Column by column over blocks of records: the block stays in cache and
+// every column is written in sequence.
 template <typename Sample>
 void ReadBinaryRecords(const ComtradeConfig& config, const unsigned char* data, DataColumns& d) {
   const std::vector<RawConversion> conversions = Conversions(config);
   const std::size_t analog = config.analog.size(), status = config.status.size();
-  const std::size_t words = (status + 15) / 16;
-  std::vector<double*> analogOut(analog), statusOut(status);
-  for (std::size_t k = 0; k < analog; ++k) analogOut[k] = d.analog[k].data();
-  for (std::size_t k = 0; k < status; ++k) statusOut[k] = d.status[k].data();
-  const bool timestamps = !d.timestamps.empty();
-  for (std::size_t i = 0; i < d.count; ++i) {
-    const unsigned char* r = data + i * d.recordBytes;
-    if (timestamps) {
-      const std::uint32_t ts = Load<std::uint32_t>(r + 4);
-      d.timestamps[i] = ts == 0xFFFFFFFFu ? kNaN : static_cast<double>(ts);
+  const std::size_t size = d.recordBytes;
+  constexpr std::size_t kBlock = 2048;
+  for (std::size_t first = 0; first < d.count; first += kBlock) {
+    const std::size_t last = std::min(d.count, first + kBlock);
+    const unsigned char* block = data + first * size;
+    if (!d.timestamps.empty()) {
+      double* out = d.timestamps.data();
+      for (std::size_t i = first; i < last; ++i) {
+        const std::uint32_t ts = Load<std::uint32_t>(block + (i - first) * size + 4);
+        out[i] = ts == 0xFFFFFFFFu ? kNaN : static_cast<double>(ts);
+      }
     }
-    const unsigned char* p = r + 8;
-    for (std::size_t k = 0; k < analog; ++k, p += sizeof(Sample))
-      analogOut[k][i] = conversions[k](AnalogNumber<Sample>(p));
-    for (std::size_t w = 0; w < words; ++w, p += 2) {
-      const std::uint16_t word = Load<std::uint16_t>(p);
-      const std::size_t first = w * 16, last = std::min(status, first + 16);
-      for (std::size_t k = first; k < last; ++k)
-        statusOut[k][i] = static_cast<double>((word >> (k - first)) & 1u);
+    for (std::size_t k = 0; k < analog; ++k) {
+      const unsigned char* p = block + 8 + k * sizeof(Sample);
+      double* out = d.analog[k].data();
+      const RawConversion c = conversions[k];
+      if (c.constant) {
+        for (std::size_t i = first; i < last; ++i, p += size) out[i] = c(AnalogNumber<Sample>(p));
+      } else {
+        // NaN + shift stays NaN: no branch needed.
+        const double shift = c.shift;
+        for (std::size_t i = first; i < last; ++i, p += size) out[i] = AnalogNumber<Sample>(p) + shift;
+      }
+    }
+    for (std::size_t k = 0; k < status; ++k) {
+      const unsigned char* p = block + 8 + analog * sizeof(Sample) + 2 * (k / 16);
+      const unsigned bit = static_cast<unsigned>(k % 16);
+      double* out = d.status[k].data();
+      for (std::size_t i = first; i < last; ++i, p += size)
+        out[i] = static_cast<double>((Load<std::uint16_t>(p) >> bit) & 1u);
     }
   }
 }

@@ -69,6 +69,9 @@ bool IsPadding(std::string_view line) {
   return line.find('\x1A') != std::string_view::npos && TrimField(line).empty();
 }
 
+// Far more than any recorder has; keeps the sums below from overflowing.
+constexpr std::int64_t kMaxChannels = 100'000'000;
+
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 class ConfigParser {
@@ -152,6 +155,7 @@ class ConfigParser {
     Need("channel count");
     if (fields_.size() < 3) Fail("expected the channel counts TT,##A,##D");
     const std::int64_t total = Integer(0, "the channel total");
+    if (total < 0 || total > 2 * kMaxChannels) Fail("the channel total is not a count");
     const std::int64_t analog = SuffixedCount(1, 'A');
     const std::int64_t status = SuffixedCount(2, 'D');
     if (total != analog + status)
@@ -167,7 +171,7 @@ class ConfigParser {
       Fail("channel count " + Quoted(f) + " does not end in " + suffix);
     f.remove_suffix(1);
     std::int64_t n = 0;
-    if (!ParseInteger(f, n) || n < 0)
+    if (!ParseInteger(f, n) || n < 0 || n > kMaxChannels)
       Fail("channel count " + Quoted(TrimField(fields_[index])) + " is not a count");
     return n;
   }

@@ -107,9 +107,12 @@ bool FitsInteger(const std::vector<double>& x, double limit) {
   return true;
 }
 
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
 bool FitsFloat(const std::vector<double>& x) {
   for (double v : x) {
     if (std::isnan(v)) continue;
+    if (std::isfinite(v) && std::fabs(v) > kFloatMax) return false;
     const float f = static_cast<float>(v);
     if (static_cast<double>(f) != v || std::bit_cast<std::uint32_t>(f) == kFloatMissing) return false;
   }
@@ -153,7 +156,7 @@ void FitIntegers(OutAnalog& o, double limit) {
 void FitFloats(OutAnalog& o) {
   for (double& v : o.x) {
     if (std::isnan(v)) continue;
-    float f = static_cast<float>(v);
+    float f = static_cast<float>(std::isfinite(v) ? std::clamp(v, -kFloatMax, kFloatMax) : v);
     if (std::bit_cast<std::uint32_t>(f) == kFloatMissing) f = std::nextafter(f, 0.0f);
     v = f;
   }

@@ -23,6 +23,17 @@ std::size_t LineOfByte(std::string_view text, std::size_t byte) {
   return line;
 }
 
+// A double as a sample of type T; beyond the range of a float it is infinite.
+template <typename T>
+T Narrow(double d) {
+  if constexpr (std::is_same_v<T, float>) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (d > kMax) return std::numeric_limits<float>::infinity();
+    if (d < -kMax) return -std::numeric_limits<float>::infinity();
+  }
+  return static_cast<T>(d);
+}
+
 // Reads members with messages that say where the fault is.
 class JsonReader {
  public:
@@ -83,7 +94,7 @@ class JsonReader {
     for (std::size_t i = 0; i < it->size(); ++i) {
       const json& v = (*it)[i];
       if (v.is_null()) out.push_back(std::numeric_limits<T>::quiet_NaN());
-      else if (v.is_number()) out.push_back(static_cast<T>(v.get<double>()));
+      else if (v.is_number()) out.push_back(Narrow<T>(v.get<double>()));
       else Fail(where, std::string(key) + "[" + std::to_string(i) + "] is not a number");
     }
     return out;
