@@ -77,11 +77,12 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 class ConfigParser {
  public:
   ConfigParser(std::string_view text, const std::string& name, std::size_t firstLine)
-      : lines_(text, firstLine), name_(name) {
+      : lines_(text, firstLine), name_(name), text_(text), firstLine_(firstLine) {
     config_.encoding = GuessEncoding(text);
   }
 
   ComtradeConfig Parse() {
+    RefuseWideText();
     ParseIdentification();
     ParseCounts();
     for (std::size_t k = 0; k < analogCount_; ++k) ParseAnalog();
@@ -98,6 +99,20 @@ class ConfigParser {
  private:
   [[noreturn]] void Fail(std::string_view what) const {
     throw RecordingError::AtLine(name_, lines_.LineNumber(), what);
+  }
+
+  // UTF-16 (or any text with NUL bytes) is no encoding a .cfg is read in.
+  void RefuseWideText() const {
+    const std::size_t nul = text_.find('\0');
+    if (nul == std::string_view::npos) return;
+    std::size_t line = firstLine_;
+    for (std::size_t i = 0; i < nul; ++i) line += text_[i] == '\n';
+    const bool utf16 = text_.substr(0, 2) == "\xFF\xFE" || text_.substr(0, 2) == "\xFE\xFF";
+    throw RecordingError::AtLine(name_, line,
+                                 utf16 ? "the text is UTF-16; expected an 8-bit encoding "
+                                         "(UTF-8, Windows-1251, Latin-1 or GBK)"
+                                       : "the text holds NUL bytes; expected an 8-bit encoding "
+                                         "(UTF-8, Windows-1251, Latin-1 or GBK)");
   }
 
   // The next line split into fields; a missing line is an error.
@@ -337,6 +352,8 @@ class ConfigParser {
 
   LineCursor lines_;
   const std::string& name_;
+  std::string_view text_;
+  std::size_t firstLine_;
   ComtradeConfig config_;
   std::vector<std::string_view> fields_;
   std::size_t analogCount_ = 0, statusCount_ = 0;

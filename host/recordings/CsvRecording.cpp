@@ -147,6 +147,12 @@ void AppendCell(std::string& out, std::string_view utf8) {
 }  // namespace
 
 Recording ParseCsvRecording(std::string_view text, const std::string& name) {
+  if (const std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < bad; ++i) line += text[i] == '\n';
+    throw RecordingError::AtLine(name, line,
+                                 "the text is not UTF-8 (byte " + std::to_string(bad) + ")");
+  }
   CsvScanner scanner(text, name);
   std::vector<std::string> cells;
   std::size_t line = 1;

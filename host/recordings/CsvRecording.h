@@ -12,7 +12,8 @@
 // factor; created signals: their values), with the t column when the rate is
 // not 0, numbers in their shortest round-trip form.
 //
-// Bad input throws RecordingError naming the file and line: a row with
+// Bad input throws RecordingError naming the file and line: text that is not
+// UTF-8, a row with
 // another number of cells than the header, a cell that is no number, an
 // unterminated quote, times that are not uniform.
 #pragma once

@@ -132,15 +132,17 @@ bool IsCommon1251Symbol(unsigned char c) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
+std::size_t FirstInvalidUtf8(std::string_view bytes) {
   char32_t cp = 0;
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t n = NextUtf8(bytes, i, cp);
-    if (n == 0) return false;
+    if (n == 0) return i;
     i += n;
   }
-  return true;
+  return std::string_view::npos;
 }
+
+bool IsValidUtf8(std::string_view bytes) { return FirstInvalidUtf8(bytes) == std::string_view::npos; }
 
 Encoding GuessEncoding(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return Encoding::kUtf8;

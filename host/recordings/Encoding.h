@@ -41,5 +41,7 @@ std::string Utf8To1251(std::string_view utf8, char replacement = '?',
 
 // Whether `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
+// Offset of the first byte that is no well-formed UTF-8; npos when valid.
+std::size_t FirstInvalidUtf8(std::string_view bytes);
 
 }  // namespace recordings

@@ -250,6 +250,8 @@ TEST(ComtradeRead, BadInputNamesTheFileAndTheLineOrByte) {
        "recording.cfg: line 7: the start time"},
       {"decreasing endsamp", Config({kPlain}, {}, "2\n1000,5\n1000,3", "ASCII"), "",
        "recording.cfg: line 7: the last sample number 3 is less than the previous one, 5"},
+      {"UTF-16 text", std::string("\xFF\xFES\0T\0", 6), "",
+       "recording.cfg: line 1: the text is UTF-16"},
       {"no timestamps", Config({kPlain}, {}, "0\n0,2", "ASCII"), "1,0,1\n2,,1\n",
        "recording.dat: line 2: record 2 has no timestamp"},
   };

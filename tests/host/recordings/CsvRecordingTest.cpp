@@ -69,6 +69,7 @@ TEST(CsvRecording, BadFilesNameTheFileAndLine) {
       {"t,A\n0,1\n0.1,2\n0.3,3\n", "r.csv: line 3: the times are not uniform"},
       {"A,\"B\n1,2\n", "r.csv: line 1: a quoted field has no closing quote"},
       {"", "r.csv: no header row"},
+      {"A,B\n1,2\n\xC4\xE0,3\n", "r.csv: line 3: the text is not UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
