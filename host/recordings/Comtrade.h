@@ -5,7 +5,8 @@
 // none). The .cfg text is decoded to 1251 by the rule of Encoding.h, one
 // encoding per file; texts are trimmed of blanks. Analogue channels become
 // analogue signals with the factors described in Recording.h, status channels
-// digital ones (type 2, raws 0/1, factors 1); short and long names are the
+// digital ones (type 2, raws 0/1, factors 1); a 1991 channel has no ratio,
+// so its primary and secondary values are the same. Short and long names are the
 // channel id (a short name with characters 1251 cannot hold gets '_' for
 // them, and the channel number when that makes it clash with an earlier one).
 //
