@@ -101,7 +101,7 @@ ControlDescription PropertiesPanel() {
       {Label("LabSgnNameLong", "&Имя "_w, Align::Left, 100, "EditSgnNameLong", TextAlign::Right),
        ControlDescription{.name = "EditSgnNameLong",
                           .hint = "Введите полное наименование вычисляемого сигнала "_w,
-                          .height = 21, .align = Align::Fill,
+                          .width = 210, .height = 21, .align = Align::Fill,
                           .settings = platform::EditSettings{}}});
   ControlDescription unitRow = Panel(
       "PanelEdIzm", Align::Top, 28,
@@ -109,7 +109,7 @@ ControlDescription PropertiesPanel() {
              TextAlign::Right, {}, true),
        ControlDescription{.name = "EditEdIzm",
                           .hint = "Введите единицы измерения вычисляеиого сигнала"_w,
-                          .height = 21, .align = Align::Fill,
+                          .width = 210, .height = 21, .align = Align::Fill,
                           .settings = platform::EditSettings{}}});
   const std::string colorHint = "Цвет графика вычисляемого сигнала"_w;
   ControlDescription colorRow = Panel(

@@ -1,0 +1,202 @@
+// The history of accepted expressions in Evalon.ini, through the dialog:
+// the equality rule, the limit of ten, an oversized stored depth, the recall
+// order and what a recall restores, and expressions of two lines.
+#include "DialogFixture.h"
+
+namespace {
+
+using evalon_test::FormulaDialog;
+using evalon_test::WriteBytes;
+using platform::Form;
+using platform::Key;
+using platform::headless::FormDriver;
+
+class History : public FormulaDialog {
+ protected:
+  std::int32_t Depth() const {
+    return platform::ProfileFile(Ini()).ReadInteger("COMMON", "OldPrmStckDpt", -99);
+  }
+  std::string Stored(const char* key, int n) const {
+    return platform::ProfileFile(Ini()).ReadString("LAST", key + std::to_string(n), "<none>");
+  }
+  // Accepts each expression with F9 in one opening (numbers: nothing but
+  // the history changes).
+  void AcceptAll(const std::vector<std::string>& expressions) {
+    Open([&](Form&, FormDriver& user) {
+      for (const auto& e : expressions) {
+        user.SetText("MemoExpr", e);
+        user.PressKey(Key::F9);
+      }
+    });
+  }
+};
+
+TEST_F(History, SameEntryTwiceIsRecordedOnce) {
+  StartDefault();
+  Open([&](Form&, FormDriver& user) {
+    user.SetText("MemoExpr", "U1*2");
+    user.SetText("EditEdIzm", "V");
+    user.PressKey(Key::F9);
+    user.PressKey(Key::F9);
+    user.SetText("MemoExpr", "u1*2");  // only the case differs: the same
+    user.SetText("EditEdIzm", "v");
+    user.PressKey(Key::F9);
+    EXPECT_EQ(Depth(), 1);
+    user.Click("BitBtnColor");  // cancelled: nothing changes
+    user.SetText("SpinEditPos", "3");  // another position: a new entry
+    user.PressKey(Key::F9);
+  });
+  EXPECT_EQ(Depth(), 2);
+  EXPECT_EQ(Stored("Expr", 0), "U1*2");
+  EXPECT_EQ(Stored("EdIzm", 0), "V");
+  EXPECT_EQ(Stored("Name", 0), "U1*2");
+  EXPECT_EQ(Stored("Color", 0), "16777215");
+  EXPECT_EQ(Stored("Pos", 0), "0");
+  EXPECT_EQ(Stored("Div0", 0), "1");
+  EXPECT_EQ(Stored("Expr", 1), "u1*2");
+  EXPECT_EQ(Stored("Pos", 1), "3");
+}
+
+TEST_F(History, DefaultFirstAcceptIsNotRecorded) {
+  StartDefault();
+  AcceptAll({""});
+  EXPECT_EQ(Depth(), -99);  // nothing written at all
+}
+
+TEST_F(History, FailingExpressionIsRecordedBeforeEvaluation) {
+  StartDefault();
+  AcceptAll({"U1+", "1,5 * X9"});
+  EXPECT_EQ(Depth(), 2);
+  EXPECT_EQ(Stored("Expr", 0), "U1+");
+  EXPECT_EQ(Stored("Expr", 1), "1.5*X9");
+}
+
+TEST_F(History, ElevenAcceptsKeepTheLastTen) {
+  StartDefault();
+  std::vector<std::string> expressions;
+  for (int i = 1; i <= 11; ++i) expressions.push_back(std::to_string(i));
+  AcceptAll(expressions);
+  EXPECT_EQ(Depth(), 10);
+  for (int n = 0; n < 10; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(Stored("Expr", n), std::to_string(n + 2));
+  }
+  EXPECT_EQ(Stored("Expr", 10), "<none>");
+}
+
+TEST_F(History, RecallGoesFromNewestToOldestAndRoundAgain) {
+  StartDefault();
+  AcceptAll({"1", "2", "3"});
+  Open([&](Form& f, FormDriver& user) {
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+      user.Click(i % 2 ? "MnuLast" : "BitBtnLastExpression");
+      shown.push_back(Text(f, "MemoExpr"));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "3"}));
+    user.PressKey(Key::F4);
+    EXPECT_EQ(Text(f, "MemoExpr"), "2");
+  });
+}
+
+TEST_F(History, RecallRestoresEveryFieldAndTheLongNameFollowsAgain) {
+  StartDefault();
+  WriteBytes(Ini(),
+             "[COMMON]\r\nOldPrmStckDpt=1\r\n[LAST]\r\nExpr0=X=U1;X*2\r\nName0=Имя\r\n"
+             "EdIzm0=кВ\r\nColor0=255\r\nPos0=2000000\r\nDiv00=0\r\n"_w);
+  Open([&](Form& f, FormDriver& user) {
+    user.SetText("EditSgnNameLong", "typed");
+    user.Click("BitBtnLastExpression");
+    EXPECT_EQ(Text(f, "MemoExpr"), "X=U1\r\nX*2");
+    EXPECT_EQ(Text(f, "EditSgnNameLong"), "Имя"_w);
+    EXPECT_EQ(Text(f, "EditEdIzm"), "кВ"_w);
+    EXPECT_EQ(f.Get<platform::ColorSwatch>("LabColorDemo").Color(), 255u);
+    EXPECT_EQ(f.Get<platform::SpinEdit>("SpinEditPos").Value(), 1000000);
+    EXPECT_EQ(f.Get<platform::RadioGroup>("RadioGroupDivZero").ItemIndex(), 0);
+    // The recalled name follows the expression again until typed over.
+    user.SetCaret("MemoExpr", 9);
+    user.Type("MemoExpr", "+1");
+    EXPECT_EQ(Text(f, "EditSgnNameLong"), "X=U1; X*2+1");
+  });
+}
+
+TEST_F(History, RecalledErrorChoiceOutsideTheItems) {
+  StartDefault();
+  const std::pair<const char*, int> cases[] = {{"5", 1}, {"-3", -1}, {"abc", 1}};
+  for (const auto& [stored, index] : cases) {
+    SCOPED_TRACE(stored);
+    WriteBytes(Ini(), std::string("[COMMON]\r\nOldPrmStckDpt=1\r\n[LAST]\r\nDiv00=") + stored +
+                          "\r\nColor0=red\r\n");
+    Open([&](Form& f, FormDriver& user) {
+      user.Click("BitBtnLastExpression");
+      EXPECT_EQ(f.Get<platform::RadioGroup>("RadioGroupDivZero").ItemIndex(), index);
+      EXPECT_EQ(f.Get<platform::ColorSwatch>("LabColorDemo").Color(), 0xFFFFFFu);
+    });
+  }
+}
+
+TEST_F(History, RecallWithoutEntriesResetsTheFields) {
+  StartDefault();
+  user_.colours = {0x123456};
+  Open([&](Form& f, FormDriver& user) {
+    user.SetText("MemoExpr", "U1");
+    user.SetText("EditSgnNameLong", "N");
+    user.SetText("EditEdIzm", "V");
+    user.Click("BitBtnColor");
+    user.SetText("SpinEditPos", "9");
+    user.SelectItem("RadioGroupDivZero", 0);
+    user.Click("BitBtnLastExpression");
+    EXPECT_EQ(Text(f, "MemoExpr"), "");
+    EXPECT_EQ(Text(f, "EditSgnNameLong"), "");
+    EXPECT_EQ(Text(f, "EditEdIzm"), "");
+    EXPECT_EQ(f.Get<platform::ColorSwatch>("LabColorDemo").Color(), 0xFFFFFFu);
+    EXPECT_EQ(f.Get<platform::SpinEdit>("SpinEditPos").Value(), 0);
+    EXPECT_EQ(f.Get<platform::RadioGroup>("RadioGroupDivZero").ItemIndex(), 1);
+  });
+}
+
+TEST_F(History, FirstRecallAfterAnAcceptInAnEmptyHistoryShowsTheDefaults) {
+  StartDefault();
+  Open([&](Form& f, FormDriver& user) {
+    user.SetText("MemoExpr", "2+2");
+    user.PressKey(Key::F9);
+    user.Click("BitBtnLastExpression");
+    EXPECT_EQ(Text(f, "MemoExpr"), "");
+    user.Click("BitBtnLastExpression");
+    EXPECT_EQ(Text(f, "MemoExpr"), "2+2");
+  });
+}
+
+TEST_F(History, OversizedStoredDepthIsUsedUntilTheNextRecording) {
+  StartDefault();
+  std::string ini = "[COMMON]\r\nOldPrmStckDpt=12\r\n[LAST]\r\n";
+  for (int n = 0; n < 12; ++n) ini += "Expr" + std::to_string(n) + "=" + std::to_string(100 + n) + "\r\n";
+  WriteBytes(Ini(), ini);
+  Open([&](Form& f, FormDriver& user) {
+    user.Click("BitBtnLastExpression");
+    EXPECT_EQ(Text(f, "MemoExpr"), "111");
+    user.SetText("MemoExpr", "7");
+    user.PressKey(Key::F9);
+  });
+  EXPECT_EQ(Depth(), 10);
+  for (int n = 0; n < 9; ++n) EXPECT_EQ(Stored("Expr", n), std::to_string(101 + n)) << n;
+  EXPECT_EQ(Stored("Expr", 9), "7");
+}
+
+TEST_F(History, TwoLineExpressionIsStoredOnOneLineAndComesBackAsTwo) {
+  StartDefault();
+  Open([&](Form&, FormDriver& user) {
+    user.SetText("MemoExpr", "X=U1*2\nX+1");
+    user.Click("BitBtnOK");
+  });
+  EXPECT_EQ(Stored("Expr", 0), "X=U1*2;X+1");
+  EXPECT_EQ(Stored("Name", 0), "X=U1*2; X+1");
+  Open([&](Form& f, FormDriver& user) {
+    user.Click("BitBtnLastExpression");
+    EXPECT_EQ(Text(f, "MemoExpr"), "X=U1*2\r\nX+1");
+    auto& memo = f.Get<platform::Memo>("MemoExpr");
+    EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"X=U1*2", "X+1"}));
+  });
+}
+
+}  // namespace
