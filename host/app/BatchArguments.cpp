@@ -157,7 +157,7 @@ BatchCommandLine::BatchCommandLine(CLI::App& app) {
   flag("--recall", ActionKind::Recall, "Clicks the recall button (the last expressions)");
   valued("--put-signal", ActionKind::PutSignal, "ROW",
          "Selects row ROW of the signal grid (1 is the first signal) and double-clicks it")
-      ->check(IntegerFrom(1, "row of the signal grid (row 1 is the first signal, 0 the header)"));
+      ->check(IntegerFrom(1, "row of the signal grid (row 1 is the first signal, row 0 is the header)"));
   valued("--put-function", ActionKind::PutFunction, "NAME",
          "Selects the function NAME in the function list and double-clicks it")
       ->check(text1251);

@@ -1,0 +1,105 @@
+// Running evalon-host in a child process.
+#include "tests/host/app/HostRunner.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace hosttest {
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> HostRun::Lines() const { return SplitLines(out); }
+
+std::vector<nlohmann::json> HostRun::JsonLines() const {
+  std::vector<nlohmann::json> lines;
+  for (const std::string& line : Lines()) {
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << "not a JSON line: " << line;
+    lines.push_back(std::move(j));
+  }
+  return lines;
+}
+
+std::vector<nlohmann::json> HostRun::Events(const std::string& event) const {
+  std::vector<nlohmann::json> found;
+  for (nlohmann::json& j : JsonLines())
+    if (j.value("event", "") == event) found.push_back(std::move(j));
+  return found;
+}
+
+HostRun RunHost(const std::vector<std::string>& args) {
+  Scratch capture;
+  const std::string outPath = capture / "stdout";
+  const std::string errPath = capture / "stderr";
+  const std::string program = std::string(EVALON_BIN_DIR) + "/evalon-host";
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0) _exit(127);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  if (waitpid(pid, &wstatus, 0) != pid) throw std::runtime_error("waitpid failed");
+  HostRun run;
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
+  return run;
+}
+
+Scratch::Scratch() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("evalon-host-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+Scratch::~Scratch() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string Scratch::Write(const std::string& name, const std::string& bytes) const {
+  const std::filesystem::path file = path_ / name;
+  std::ofstream(file, std::ios::binary) << bytes;
+  return file.string();
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string SampleRecording() { return std::string(EVALON_SOURCE_DIR) + "/samples/feeder.cfg"; }
+
+}  // namespace hosttest
