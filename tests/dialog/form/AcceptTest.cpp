@@ -139,6 +139,8 @@ TEST_F(FormulaDialog, ResultUnitScalingAndTheUsersPrefix) {
       {{2, 4, 0}, "V", "mV", {2000, 4000, 0}, "mV"},              // the user's milli
       {{2000, 4, 0}, "V", "кВ"_w, {2, 0.004f, 0}, "кВ"_w},         // the user's kilo
       {{2000, 4, 0}, "V", "Вт"_w, {2000, 4, 0}, "Вт"_w},           // no prefix letter
+      {{2, 1, 0}, "1*V", "", {2, 1, 0}, "V"},                     // "1*" removed
+      {{2, 1, 0}, "1", "", {2, 1, 0}, " "},                       // a bare 1: no unit
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.unit + " / " + c.typed + " -> " + c.resultUnit));

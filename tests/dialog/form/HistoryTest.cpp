@@ -1,6 +1,9 @@
 // The history of accepted expressions in Evalon.ini, through the dialog:
 // the equality rule, the limit of ten, an oversized stored depth, the recall
 // order and what a recall restores, and expressions of two lines.
+#include <cerrno>
+#include <cstdlib>
+
 #include "DialogFixture.h"
 
 namespace {
@@ -197,6 +200,24 @@ TEST_F(History, TwoLineExpressionIsStoredOnOneLineAndComesBackAsTwo) {
     auto& memo = f.Get<platform::Memo>("MemoExpr");
     EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"X=U1*2", "X+1"}));
   });
+}
+
+TEST_F(History, SettingsThatCannotBeWrittenDoNotStopTheAccept) {
+  const QProcess p = StartDefault();
+  setenv("XDG_CONFIG_HOME", HomeFile("config").c_str(), 1);
+  platform::ProfileFile::SetFaultHook(
+      [](platform::ProfileFile::WriteStep, const std::string&) { return EACCES; });
+  Open([&](Form&, FormDriver& user) {
+    user.SetText("MemoExpr", "U1*2");
+    user.Click("BitBtnOK");
+  });
+  platform::ProfileFile::SetFaultHook({});
+  unsetenv("XDG_CONFIG_HOME");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Ошибка!"_w);
+  EXPECT_EQ(Boxes()[0].text.rfind("Выражение не записано в файл настроек: "_w, 0), 0u);
+  EXPECT_EQ(quandle::CreatedSignals(p).size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Ini()));
 }
 
 }  // namespace
