@@ -129,12 +129,14 @@ void TFormEditFormula::Accept() {
   }
 
   tSignalItem& item = ctx_.Item(result);
-  support::DeleteFirst(item.EdIzm, "1*");
-  if (support::Trim(item.EdIzm) == "1") item.EdIzm = " ";
+  // The whole expression named an existing operand. Checked before the unit
+  // is tidied, so that a host operand's unit stays as the host gave it.
   if (item.IsHost()) {
     support::ErrorBox("Такой сигнал уже существует. Это \""_w + item.LongName + "\"");
     return;
   }
+  support::DeleteFirst(item.EdIzm, "1*");
+  if (support::Trim(item.EdIzm) == "1") item.EdIzm = " ";
 
   // The unit: derived and scaled, or the user's, whose prefix divides.
   if (support::Trim(editEdIzm_.Text()).empty()) {

@@ -274,6 +274,18 @@ TEST_F(FormulaDialog, SecondAcceptWhileOneRunsIsRefused) {
   });
   EXPECT_EQ(pumped, 1);
   EXPECT_EQ(quandle::CreatedSignals(p).size(), 1u);
+
+  // Started by the button, the accept still closes the dialog after a
+  // refused F9.
+  bool open = true;
+  Open([&](Form&, FormDriver& user) {
+    user.SetText("MemoExpr", "SIN(U1)");
+    backend_->PostCallback([&] { user.PressKey(Key::F9); });
+    user.Click("BitBtnOK");
+    open = user.IsOpen();
+  });
+  EXPECT_FALSE(open);
+  EXPECT_EQ(quandle::CreatedSignals(p).size(), 2u);
 }
 
 }  // namespace

@@ -125,4 +125,24 @@ TEST_F(FormulaDialog, ColourDialogSetsTheSwatchAndStartsFromItsLastAnswer) {
   EXPECT_EQ(user_.colourStarts, (std::vector<std::uint32_t>{0xFFFFFF, 0x0000FF}));
 }
 
+TEST_F(FormulaDialog, KeyboardEnterAcceptsAndCtrlEnterBreaksTheLine) {
+  const QProcess p = StartDefault();
+  Open([&](Form& f, FormDriver& user) {
+    user.SetText("MemoExpr", "X=U1");
+    user.PressKey(platform::Key::Enter, platform::kCtrl);
+    user.Type("MemoExpr", "X*2");
+    EXPECT_EQ(Memo(f).Text(), "X=U1\r\nX*2");
+    // Alt + the labels' accelerators reach their controls.
+    user.PressAccelerator("ы"_w[0]);
+    EXPECT_TRUE(f.Get<platform::StringGrid>("StringGridSignalList").HasFocus());
+    user.PressAccelerator("з"_w[0]);
+    EXPECT_TRUE(f.Get<platform::SpinEdit>("SpinEditPos").HasFocus());
+    user.Focus("MemoExpr");
+    user.PressKey(platform::Key::Enter);  // the default button
+    EXPECT_FALSE(user.IsOpen());
+  });
+  ASSERT_EQ(quandle::CreatedSignals(p).size(), 1u);
+  EXPECT_EQ(quandle::CreatedSignals(p)[0]->samples, (std::vector<float>{0, 2, 4, 6, 8}));
+}
+
 }  // namespace
