@@ -1,0 +1,56 @@
+// What every benchmark program of bench/ shares: recordings made up in the
+// Quandle stand-in, the headless back-end as the host installs it, and the
+// per-sample counters.
+//
+// Processes live in the Quandle store of this program (libQuandle.so, shared
+// with the module when a benchmark loads it). SignalProcess keeps one process
+// at a time per purpose: asking for another length frees the previous one, so
+// that a run over 1e5, 1e6 and 1e7 samples never holds all of them at once.
+// Readings are deterministic (a fixed generator), so every run computes the
+// same numbers.
+//
+// Nothing here reports failures other than by exceptions of the store
+// (std::invalid_argument) or std::bad_alloc.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/quandle/Store.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace bench {
+
+// Raw readings of a 16-bit recorder: whole numbers in [-2000, 2000].
+std::vector<double> Readings(std::int32_t count, std::uint32_t seed);
+
+// The benchmark process: U1, U2, U3 in kV and I1 in A, at 10 kHz in primary
+// units, with the factors [1, 0.01, 0.1] (values within +-20).
+struct SignalProcess {
+  QProcess process = 0;
+  QSignal U1 = 0, U2 = 0, U3 = 0, I1 = 0;
+  std::int32_t records = 0;
+};
+// The process of `records` samples, made on first use and kept until a
+// process of another length is asked for.
+const SignalProcess& ProcessOf(std::int32_t records);
+// Frees the process ProcessOf holds.
+void DropProcess();
+
+// A process of `channels` analogue channels named "K0", "K1", ... of
+// `records` samples each (zero readings when records is 0).
+QProcess WideProcess(std::int32_t channels, std::int32_t records);
+
+// The headless back-end, installed once, with real sleeping as a host runs.
+platform::headless::HeadlessBackend& Backend();
+
+// "ns/sample": wall time per sample over all iterations, and the number of
+// samples as items processed.
+void CountSamples(benchmark::State& state, std::int64_t samplesPerIteration);
+// "MB/s" of a file format: bytes per iteration as bytes processed.
+void CountBytes(benchmark::State& state, std::int64_t bytesPerIteration);
+
+}  // namespace bench

@@ -1,0 +1,241 @@
+// The signal evaluator against hand-written loops, in one run.
+//
+// Each expression runs three ways over the same process of the Quandle
+// stand-in, at 1e5, 1e6 and 1e7 samples:
+//   Eval/<name>       Parse on tSignalParserC, as the dialog runs it (the
+//                     headless back-end's pump every 256th sample of a
+//                     function, with real sleeping as the host has it);
+//   EvalNoPump/<name> the same without an application to pump;
+//   Base/<name>       the hand-written loop of the same semantics: one pass
+//                     per operation, one ReadSignalDotR per sample and host
+//                     operand through libQuandle.so, PhizMashKoef once per
+//                     operation and host operand, double arithmetic stored
+//                     as 32-bit floats, the functions at extended precision,
+//                     a no-op pump call every 256th sample, and a new zeroed
+//                     array for every operation on a host operand.
+// Before timing, Eval checks that both give the same bits; a difference
+// stops that benchmark with an error.
+//
+// The computed items of an iteration are dropped at its end (the baseline
+// frees its arrays as well), so memory stays that of one evaluation.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "dialog/EvalContext.h"
+#include "dialog/SignalParser.h"
+#include "platform/Application.h"
+#include "plugin/Quandle.h"
+#include "support/AppUtils.h"
+
+namespace {
+
+using bench::SignalProcess;
+using Samples = std::vector<float>;
+using Wide = long double;
+
+// The hand-written side.
+
+[[gnu::noinline]] void NoPump() { benchmark::ClobberMemory(); }
+void (*volatile noPump)() = NoPump;
+
+double Factor(QSignal s) { return PhizMashKoef(pWSignal2pWAnalogSignal(s), quandle::kPrimary); }
+double Read(QSignal s, std::int32_t i, double k) { return ReadSignalDotR(s, i) * k; }
+
+// The guard of a function value under the choice "result 0".
+float Guard(float y) { return std::isfinite(y) ? y : 0.0f; }
+void PumpAt(std::int32_t i) {
+  if ((i & 255) == 0) noPump();
+}
+
+Samples BaseProduct(const SignalProcess& p) {  // U1*I1
+  const std::int32_t n = p.records;
+  Samples r(static_cast<std::size_t>(n));
+  const double ku = Factor(p.U1);
+  const double ki = Factor(p.I1);
+  for (std::int32_t i = 0; i < n; ++i) r[i] = static_cast<float>(Read(p.U1, i, ku) * Read(p.I1, i, ki));
+  return r;
+}
+
+void SquareInto(Samples& out, QSignal s, std::int32_t n) {
+  const double k = Factor(s);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Wide x = static_cast<float>(Read(s, i, k));
+    out[i] = Guard(static_cast<float>(x * x));
+    PumpAt(i);
+  }
+}
+
+Samples BaseMagnitude(const SignalProcess& p) {  // SQRT(SQR(U1)+SQR(U2))
+  const std::int32_t n = p.records;
+  Samples a(static_cast<std::size_t>(n));
+  SquareInto(a, p.U1, n);
+  Samples b(static_cast<std::size_t>(n));
+  SquareInto(b, p.U2, n);
+  for (std::int32_t i = 0; i < n; ++i)
+    a[i] = static_cast<float>(static_cast<double>(a[i]) + static_cast<double>(b[i]));
+  for (std::int32_t i = 0; i < n; ++i) {
+    a[i] = Guard(static_cast<float>(std::sqrt(Wide{a[i]})));
+    PumpAt(i);
+  }
+  return a;
+}
+
+Samples BaseLinear(const SignalProcess& p) {  // (U1+U2)*2-U3/4
+  const std::int32_t n = p.records;
+  Samples a(static_cast<std::size_t>(n));
+  const double k1 = Factor(p.U1);
+  const double k2 = Factor(p.U2);
+  for (std::int32_t i = 0; i < n; ++i) a[i] = static_cast<float>(Read(p.U1, i, k1) + Read(p.U2, i, k2));
+  for (std::int32_t i = 0; i < n; ++i) a[i] = static_cast<float>(static_cast<double>(a[i]) * 2.0);
+  Samples b(static_cast<std::size_t>(n));
+  const double k3 = Factor(p.U3);
+  for (std::int32_t i = 0; i < n; ++i) b[i] = static_cast<float>(Read(p.U3, i, k3) / 4.0);
+  for (std::int32_t i = 0; i < n; ++i)
+    a[i] = static_cast<float>(static_cast<double>(a[i]) - static_cast<double>(b[i]));
+  return a;
+}
+
+Samples BaseAbsSin(const SignalProcess& p) {  // ABS(SIN(U1))
+  const std::int32_t n = p.records;
+  Samples a(static_cast<std::size_t>(n));
+  const double k = Factor(p.U1);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const auto x = static_cast<float>(Read(p.U1, i, k));
+    a[i] = Guard(static_cast<float>(std::sin(Wide{x})));
+    PumpAt(i);
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    a[i] = Guard(static_cast<float>(std::fabs(Wide{a[i]})));
+    PumpAt(i);
+  }
+  return a;
+}
+
+Samples BaseIntegral(const SignalProcess& p) {  // INT(U1)
+  const std::int32_t n = p.records;
+  const auto f = static_cast<float>(GetFDiscr(p.process));
+  Samples a(static_cast<std::size_t>(n));
+  const double k = Factor(p.U1);
+  float acc = 0.0f;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const auto x = static_cast<float>(Read(p.U1, i, k));
+    acc = static_cast<float>(Wide{acc} + Wide{x});
+    a[i] = Guard(static_cast<float>(Wide{acc} / Wide{f}));
+    PumpAt(i);
+  }
+  return a;
+}
+
+struct Case {
+  const char* name;
+  const char* expression;
+  Samples (*baseline)(const SignalProcess&);
+};
+
+const Case kCases[] = {
+    {"Product", "U1*I1", BaseProduct},
+    {"Magnitude", "SQRT(SQR(U1)+SQR(U2))", BaseMagnitude},
+    {"Linear", "(U1+U2)*2-U3/4", BaseLinear},
+    {"AbsSin", "ABS(SIN(U1))", BaseAbsSin},
+    {"Integral", "INT(U1)", BaseIntegral},
+};
+
+// The evaluator side: a context opened on the process as the dialog opens it.
+class Opened {
+ public:
+  Opened(const SignalProcess& p, bool pump) {
+    dialog::MakeSignalOperands(context_, p.process, pump ? &app_ : nullptr);
+    context_.ErrorChoice = [] { return dialog::kErrorChoiceZero; };
+  }
+  ~Opened() { dialog::ReleaseSignalOperands(context_); }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+
+  const Samples& Evaluate(const std::string& text) {
+    support::Variant result;
+    context_.Evaluator->Parse(text, result);
+    return context_.Item(result).Samples;
+  }
+  // Drops the computed items of the last evaluation.
+  void Forget() { context_.SignalItems.resize(static_cast<std::size_t>(context_.SignalCount)); }
+
+ private:
+  dialog::tEvalContext context_;
+  platform::Application app_;
+};
+
+bool SameBits(const Samples& a, const Samples& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+void Evaluate(benchmark::State& state, const Case& c, bool pump) {
+  const SignalProcess& p = bench::ProcessOf(static_cast<std::int32_t>(state.range(0)));
+  Opened opened(p, pump);
+  if (!SameBits(opened.Evaluate(c.expression), c.baseline(p))) {
+    state.SkipWithError("the evaluator and the hand-written loop differ");
+    return;
+  }
+  opened.Forget();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(opened.Evaluate(c.expression).data());
+    opened.Forget();
+  }
+  bench::CountSamples(state, p.records);
+}
+
+void Baseline(benchmark::State& state, const Case& c) {
+  const SignalProcess& p = bench::ProcessOf(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) {
+    const Samples r = c.baseline(p);
+    benchmark::DoNotOptimize(r.data());
+  }
+  bench::CountSamples(state, p.records);
+}
+
+// The pump alone: what one call costs on the headless back-end, with real
+// sleeping (a yield of the thread) and without.
+void Pump(benchmark::State& state) {
+  auto& backend = bench::Backend();
+  backend.SetRealSleep(state.range(0) != 0);
+  platform::Application app;
+  for (auto _ : state) support::PumpMessages(app, 0);
+  backend.SetRealSleep(true);
+  state.counters["ns/call"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-9,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Sizes outermost, so that one process is held at a time.
+void RegisterAll() {
+  for (const std::int64_t n : {100'000, 1'000'000, 10'000'000}) {
+    for (const Case& c : kCases) {
+      const std::string suffix = std::string(c.name) + "/" + c.expression;
+      benchmark::RegisterBenchmark(("Base/" + suffix).c_str(), Baseline, c)
+          ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark(("Eval/" + suffix).c_str(), Evaluate, c, true)
+          ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark(("EvalNoPump/" + suffix).c_str(), Evaluate, c, false)
+          ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+  }
+  benchmark::RegisterBenchmark("PumpHeadless/realSleep", Pump)->Arg(1);
+  benchmark::RegisterBenchmark("PumpHeadless/countOnly", Pump)->Arg(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::Backend().SetRealSleep(true);
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  bench::DropProcess();
+  return 0;
+}
