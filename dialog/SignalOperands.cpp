@@ -93,8 +93,8 @@ void MakeSignalOperands(tEvalContext& context, QProcess process, platform::Appli
       context.NewSignalItem(context.RecCount, kHostOperand))];
   time.Signal = context.TimeSignal;
   time.HostType = kTimeHostType;
-  time.LongName = "T";
-  time.ShortName = "T";
+  time.LongName.assign(1, 'T');  // (not from a literal: GCC 12 -O3 warns falsely)
+  time.ShortName.assign(1, 'T');
   time.EdIzm = HostText(SgnEdIzm(context.TimeSignal));
   time.DrawMode = DrawModeOfSignal(context.TimeSignal);
   ++context.SignalCount;
