@@ -90,6 +90,9 @@ void TFormEditFormula::RecordInHistory(const std::string& cleaned) {
   } catch (const platform::ProfileFileError& e) {
     // The accept goes on; only the history misses this entry.
     support::ErrorBox(std::string("Выражение не записано в файл настроек: "_w) + e.what());
+  } catch (const std::invalid_argument&) {
+    // A value the file cannot hold (a line break typed into a one-line box).
+    support::ErrorBox("Выражение не записано в файл настроек: текст с переводом строки"_w);
   }
 }
 

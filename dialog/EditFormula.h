@@ -24,8 +24,11 @@
 // - ResultEdIzm leaves a result unscaled when its largest magnitude is
 //   infinite or when it has no sample that compares (no samples, or all NaN):
 //   the power of 1000 would not be defined.
-// - A settings file that cannot be written anywhere does not stop an accept:
-//   the error box says so and the evaluation goes on.
+// - A settings file that cannot be written anywhere, or a value it cannot
+//   hold (a line break in a one-line box), does not stop an accept: the
+//   error box says so and the evaluation goes on.
+// - The existing-operand check comes before the result's unit is tidied, so
+//   a host operand's unit is never changed.
 // Texts are Windows-1251.
 #pragma once
 

@@ -202,6 +202,18 @@ TEST_F(History, TwoLineExpressionIsStoredOnOneLineAndComesBackAsTwo) {
   });
 }
 
+TEST_F(History, NameWithALineBreakIsNotRecordedButAccepted) {
+  const QProcess p = StartDefault();
+  Open([&](Form& f, FormDriver& user) {
+    user.SetText("MemoExpr", "U1*2");
+    f.Get<platform::Edit>("EditSgnNameLong").SetText("a\nb");
+    user.Click("BitBtnOK");
+  });
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text.rfind("Выражение не записано в файл настроек: "_w, 0), 0u);
+  EXPECT_EQ(quandle::CreatedSignals(p).size(), 1u);
+}
+
 TEST_F(History, SettingsThatCannotBeWrittenDoNotStopTheAccept) {
   const QProcess p = StartDefault();
   setenv("XDG_CONFIG_HOME", HomeFile("config").c_str(), 1);
