@@ -58,6 +58,7 @@ class ProcessWindow {
 bool PlayActions(ModuleSession& session, BatchDriver& driver, std::ostream& err) {
   while (!driver.Done() && !driver.Failed()) {
     const std::size_t before = driver.FormsOpened();
+    const std::size_t remaining = driver.Remaining();
     const host::InvokeResult result = session.RunCommand();
     if (result != host::InvokeResult::Invoked) {
       err << "evalon-host: cannot run the module's command: " << InvokeResultName(result) << '\n';
@@ -69,6 +70,11 @@ bool PlayActions(ModuleSession& session, BatchDriver& driver, std::ostream& err)
       if (driver.ErrorShown()) return true;
       err << "evalon-host: the module's command opened no dialog; " << driver.Remaining()
           << " action(s) not played\n";
+      return false;
+    }
+    if (driver.Remaining() == remaining && !driver.Failed()) {
+      // A dialog that takes no action would be opened for ever.
+      err << "evalon-host: the dialog closed before it took an action\n";
       return false;
     }
   }
