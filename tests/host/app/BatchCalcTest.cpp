@@ -1,6 +1,5 @@
 // End-to-end tests of `evalon-host calc`: the program run as a user runs it,
 // its output lines, exit status and files checked.
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -2,7 +2,6 @@
 // module's signals taken back into a recording.
 #include "host/app/RecordingProcess.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
