@@ -1,0 +1,81 @@
+// The help window.
+#include "platform/qt/HelpWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/Dialogs.h"
+#include "platform/qt/QtText.h"
+#include "support/Text1251.h"
+
+namespace platform::qt {
+
+using text::operator""_w;
+
+namespace {
+
+constexpr std::uint32_t kHelpQuit = 0x2;
+constexpr std::uint32_t kHelpContents = 0x3;
+constexpr std::uint32_t kHelpKey = 0x101;
+
+QPointer<HelpWindow>& Instance() {
+  static QPointer<HelpWindow> window;
+  return window;
+}
+
+}  // namespace
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
+  setObjectName(QStringLiteral("HelpWindow"));
+  setWindowTitle(ToQString("Справка"_w));
+  setAttribute(Qt::WA_DeleteOnClose);
+  browser_->setObjectName(QStringLiteral("HelpBrowser"));
+  browser_->setOpenExternalLinks(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(browser_);
+  resize(640, 520);
+}
+
+HelpWindow* HelpWindow::Current() { return Instance().data(); }
+
+bool HelpWindow::Run(const std::string& nativePath, std::uint32_t command, std::uintptr_t data) {
+  if (command == kHelpQuit) {
+    if (HelpWindow* open = Current()) open->close();
+    return true;
+  }
+  QString anchor;
+  if (command == HELP_CONTEXT)
+    anchor = QStringLiteral("context-%1").arg(static_cast<qulonglong>(data));
+  else if (command == HELP_FINDER || command == kHelpKey)
+    anchor = QStringLiteral("index");
+  else if (command != kHelpContents)
+    return false;
+
+  const QFileInfo file(QString::fromStdString(nativePath));
+  if (nativePath.empty() || !file.isFile() || !file.isReadable()) return false;
+
+  // Owned by the window that is modal now, so that it is not blocked by it.
+  QWidget* owner = QApplication::activeModalWidget();
+  QPointer<HelpWindow>& window = Instance();
+  if (window && window->parentWidget() != owner) {
+    window->close();
+    delete window.data();
+  }
+  if (!window) window = new HelpWindow(owner);
+  QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+  if (!anchor.isEmpty()) url.setFragment(anchor);
+  window->browser_->setSource(url, QTextDocument::HtmlResource);
+  window->browser_->reload();
+  if (!anchor.isEmpty()) window->browser_->scrollToAnchor(anchor);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return true;
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,176 @@
+// The Qt back-end.
+#include "platform/qt/QtBackend.h"
+
+#include <stdexcept>
+#include <thread>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/Paths.h"
+#include "platform/qt/HelpWindow.h"
+#include "platform/qt/QtForms.h"
+#include "platform/qt/QtText.h"
+#include "support/Text1251.h"
+
+namespace platform::qt {
+
+using text::operator""_w;
+
+namespace {
+
+const QEvent::Type kQuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+struct BoxButton {
+  QMessageBox::StandardButton button;
+  int result;
+  const char* caption;  // 1251
+};
+
+// The buttons of a box type, in the platform's order.
+std::vector<BoxButton> ButtonsOf(unsigned flags) {
+  const BoxButton ok{QMessageBox::Ok, IDOK, "ОК"_w};
+  const BoxButton cancel{QMessageBox::Cancel, IDCANCEL, "Отмена"_w};
+  const BoxButton abort{QMessageBox::Abort, IDABORT, "Прервать"_w};
+  const BoxButton retry{QMessageBox::Retry, IDRETRY, "Повтор"_w};
+  const BoxButton ignore{QMessageBox::Ignore, IDIGNORE, "Пропустить"_w};
+  const BoxButton yes{QMessageBox::Yes, IDYES, "Да"_w};
+  const BoxButton no{QMessageBox::No, IDNO, "Нет"_w};
+  switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {ok, cancel};
+    case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
+    case MB_YESNOCANCEL: return {yes, no, cancel};
+    case MB_YESNO: return {yes, no};
+    case MB_RETRYCANCEL: return {retry, cancel};
+    default: return {ok};
+  }
+}
+
+QMessageBox::Icon QtIcon(unsigned flags) {
+  switch (IconOf(flags)) {
+    case MessageIcon::Stop: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+// Receives the quit requests posted to the queue.
+class QuitReceiver final : public QObject {
+ public:
+  explicit QuitReceiver(QtBackend& backend) : backend_(backend) {}
+
+  bool event(QEvent* event) override {
+    if (event->type() != kQuitRequest) return QObject::event(event);
+    if (backend_.inPump_)
+      backend_.quitSeen_ = true;
+    else
+      backend_.QuitRequestArrived();
+    return true;
+  }
+
+ private:
+  QtBackend& backend_;
+};
+
+QtBackend::QtBackend()
+    : forms_(std::make_unique<QtForms>()), quitReceiver_(std::make_unique<QuitReceiver>(*this)) {}
+
+QtBackend::~QtBackend() = default;
+
+QtBackend& QtBackend::Install() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+    throw std::logic_error("the Qt back-end needs a QApplication, made before it is installed");
+  if (!HasBackend()) {
+    try {
+      InstallBackend(std::make_unique<QtBackend>());
+    } catch (const std::logic_error&) {
+      // Installed by someone else in between: take what is there.
+    }
+  }
+  auto* qt = dynamic_cast<QtBackend*>(&CurrentBackend());
+  if (qt == nullptr) throw std::logic_error("a platform back-end other than the Qt one is installed");
+  return *qt;
+}
+
+bool QtBackend::ProcessMessages() {
+  if (++callsSinceCheck_ >= kCallsPerClockCheck) {
+    callsSinceCheck_ = 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump_ >= kPumpInterval && !inPump_) {
+      lastPump_ = now;
+      ++pumpRounds_;
+      inPump_ = true;
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      inPump_ = false;
+    }
+  }
+  const bool quit = quitSeen_;
+  quitSeen_ = false;
+  return quit;
+}
+
+void QtBackend::PostQuit() { QCoreApplication::postEvent(quitReceiver_.get(), new QEvent(kQuitRequest)); }
+
+void QtBackend::QuitRequestArrived() { QCoreApplication::exit(0); }
+
+int QtBackend::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  QMessageBox box(QtIcon(flags), ToQString(caption), ToQtLines(text), QMessageBox::NoButton, nullptr);
+  box.setObjectName(QStringLiteral("MessageBox"));
+  box.setTextFormat(Qt::PlainText);
+  if ((flags & MB_TOPMOST) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  const std::vector<BoxButton> buttons = ButtonsOf(flags);
+  std::vector<QPushButton*> made;
+  for (const BoxButton& b : buttons) {
+    QPushButton* button = box.addButton(b.button);
+    button->setText(ToQString(b.caption));
+    made.push_back(button);
+  }
+  const auto defaultIndex = static_cast<std::size_t>((flags & MB_DEFMASK) >> 8);
+  box.setDefaultButton(made[defaultIndex < made.size() ? defaultIndex : 0]);
+  // Esc and the close box answer as the platform's box does: Cancel where
+  // the box has one, OK on a box of OK alone.
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i].result == IDCANCEL || buttons.size() == 1) box.setEscapeButton(made[i]);
+  box.exec();
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == made[i]) return buttons[i].result;
+  return buttons.size() == 1 ? buttons.front().result : IDCANCEL;
+}
+
+void QtBackend::MessageBeep(unsigned type) {
+  static_cast<void>(type);  // Qt has one system sound
+  QApplication::beep();
+}
+
+void QtBackend::SetCursor(Cursor cursor) {
+  if (cursor == cursor_) return;
+  if (cursor == Cursor::Busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+  cursor_ = cursor;
+}
+
+void QtBackend::Sleep(unsigned ms) {
+  if (ms == 0)
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool QtBackend::Help(const std::string& helpFile, std::uint32_t command, std::uintptr_t data) {
+  if (helpFile.empty()) return false;
+  return HelpWindow::Run(NativePath(helpFile), command, data);
+}
+
+FormBackend& QtBackend::Forms() { return *forms_; }
+
+}  // namespace platform::qt
