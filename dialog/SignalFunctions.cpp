@@ -1,12 +1,20 @@
 // tSignalParserC, slot 11: a standard function over a signal or a number.
 //
-// Over a signal the function's routine is called directly for every sample
-// (chosen once per call from FunctionTable), each value guarded: an error, a
-// NaN or an infinity is invalid and gives 0.0, or EOverflow when the error
-// choice is "report". The application pumps its messages after samples 0,
-// 256, 512, ... so that the dialog stays alive during a long run.
+// Over a signal the function's routine runs for every sample, each value
+// guarded: an error, a NaN or an infinity is invalid and gives 0.0, or
+// EOverflow when the error choice is "report". The application pumps its
+// messages after samples 0, 256, 512, ... so that the dialog stays alive
+// during a long run.
+//
+// The loop is a template over the routine. The routines of the table
+// (expr/Functions.cpp) compute at extended precision behind a function
+// pointer; for the functions used most, the loop instead inlines a routine
+// that gives the very same bits for every argument (each one says why), so
+// that a sample costs the host read and a few instructions, not a call. All
+// other functions call the table's routine.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "dialog/EvalContext.h"
@@ -33,23 +41,110 @@ std::string FunctionName(std::uint8_t code) {
   return support::Capitalize(std::string(expr::FunctionOf(code).Name));
 }
 
+// The routines inlined into the loop. Rounding the exact value of x*x, of
+// sqrt(x), of a sum or of a quotient of two floats to extended precision
+// (64 bits) and then to float gives the float nearest the exact value, as
+// rounding it once does (double rounding is harmless when the wider format
+// has at least 2*24+2 bits); so these equal the table's routines bit for bit.
+// The product of two floats is exact in double.
+struct AbsRoutine {
+  static constexpr bool kMayThrow = false;
+  float operator()(float x) const { return std::fabs(x); }
+};
+struct NegRoutine {
+  static constexpr bool kMayThrow = false;
+  float operator()(float x) const { return -x; }
+};
+struct SqrRoutine {
+  static constexpr bool kMayThrow = false;
+  float operator()(float x) const {
+    return static_cast<float>(static_cast<double>(x) * static_cast<double>(x));
+  }
+};
+struct SqrtRoutine {
+  static constexpr bool kMayThrow = false;
+  float operator()(float x) const { return std::sqrt(x); }
+};
+// The running sum at single precision, then divided by the frequency.
+struct IntRoutine {
+  static constexpr bool kMayThrow = false;
+  expr::tFunctionState* state;
+  float operator()(float x) const {
+    state->Acc = state->Acc + x;
+    return state->Acc / state->Scale;
+  }
+};
+// DIF keeps the table's extended-precision form (the difference need not be
+// exact in double).
+struct DifRoutine {
+  static constexpr bool kMayThrow = false;
+  expr::tFunctionState* state;
+  float operator()(float x) const {
+    using Wide = long double;
+    const Wide result = (Wide{x} - Wide{state->Acc}) * Wide{state->Scale};
+    state->Acc = x;
+    return static_cast<float>(result);
+  }
+};
+
+// A transcendental function first through double (glibc: under 1 ulp of
+// double): when that value lies well clear of every rounding boundary of
+// float (16 ulp of double; the extended routine errs far less), the exact
+// value, the extended one and the double one all round to the same float,
+// which is then the table's result. Otherwise (about 3 in 10^8 arguments,
+// and every non-finite result) the table's routine decides.
+template <double (*Fn)(double)>
+struct ThroughDouble {
+  static constexpr bool kMayThrow = true;
+  expr::FunctionRoutine routine;
+  expr::tFunctionState* state;
+  float operator()(float x) const {
+    const double d = Fn(static_cast<double>(x));
+    const auto f = static_cast<float>(d);
+    if (std::isfinite(f)) {
+      constexpr float kInf = std::numeric_limits<float>::infinity();
+      // Midpoints of adjacent floats are exact in double.
+      const double below = (static_cast<double>(f) + std::nextafter(f, -kInf)) / 2;
+      const double above = (static_cast<double>(f) + std::nextafter(f, kInf)) / 2;
+      const double margin = std::fabs(d) * 0x1p-48;
+      if (d - below > margin && above - d > margin) return f;
+    }
+    return routine(x, state);
+  }
+};
+double Sin(double x) { return std::sin(x); }
+double Cos(double x) { return std::cos(x); }
+double Exp(double x) { return std::exp(x); }
+double Ln(double x) { return std::log(x); }
+
+// Any routine of the table, through its pointer.
+struct TableRoutine {
+  static constexpr bool kMayThrow = true;
+  expr::FunctionRoutine routine;
+  expr::tFunctionState* state;
+  float operator()(float x) const { return routine(x, state); }
+};
+
 // One sample through the function: GuardedFunctionValue.
+template <class Routine>
 class GuardedFunction {
  public:
-  GuardedFunction(const tEvalContext& context, std::uint8_t code, expr::tFunctionState& state)
-      : context_(context), routine_(expr::FunctionOf(code).Routine), state_(state), code_(code) {}
+  GuardedFunction(const tEvalContext& context, std::uint8_t code, Routine routine)
+      : context_(context), routine_(routine), code_(code) {}
 
   float operator()(float x) const {
     float y;
-    try {
-      y = routine_(x, &state_);
-    } catch (...) {
-      return Invalid();
+    if constexpr (Routine::kMayThrow) {
+      try {
+        y = routine_(x);
+      } catch (...) {
+        return Invalid();
+      }
+    } else {
+      y = routine_(x);
     }
     return std::isfinite(y) ? y : Invalid();
   }
-
-  expr::tFunctionState& State() const { return state_; }
 
  private:
   [[gnu::noinline]] float Invalid() const {
@@ -59,8 +154,7 @@ class GuardedFunction {
   }
 
   const tEvalContext& context_;
-  expr::FunctionRoutine routine_;
-  expr::tFunctionState& state_;
+  Routine routine_;
   std::uint8_t code_;
 };
 
@@ -69,13 +163,13 @@ void Pump(const tEvalContext& context) {
 }
 
 // out[i] := f(x(i)) for every sample; DIF is seeded with x(0), read once.
-template <class Source>
-void RunFunction(float* out, std::int32_t n, Source x, const GuardedFunction& f, bool seedFromFirst,
-                 const tEvalContext& context) {
+template <class Source, class Routine>
+void RunFunction(float* out, std::int32_t n, Source x, const GuardedFunction<Routine>& f,
+                 expr::tFunctionState& state, bool seedFromFirst, const tEvalContext& context) {
   std::int32_t i = 0;
   if (seedFromFirst && n > 0) {
     const float x0 = static_cast<float>(x(0));
-    f.State().Acc = x0;
+    state.Acc = x0;
     out[0] = f(x0);
     Pump(context);
     i = 1;
@@ -83,6 +177,30 @@ void RunFunction(float* out, std::int32_t n, Source x, const GuardedFunction& f,
   for (; i < n; ++i) {
     out[i] = f(static_cast<float>(x(i)));
     if ((i & kPumpMask) == 0) Pump(context);
+  }
+}
+
+// The loop with the routine of code, inlined where one is.
+template <class Source>
+void RunFunctionOf(std::uint8_t code, float* out, std::int32_t n, Source x,
+                   expr::tFunctionState& state, const tEvalContext& context) {
+  const auto run = [&](auto routine) {
+    const GuardedFunction<decltype(routine)> f(context, code, routine);
+    RunFunction(out, n, x, f, state, code == expr::kCodeDIF, context);
+  };
+  const expr::FunctionRoutine table = expr::FunctionOf(code).Routine;
+  switch (code) {
+    case 3: run(AbsRoutine{}); break;
+    case expr::kCodeNEG: run(NegRoutine{}); break;
+    case 6: run(SqrRoutine{}); break;
+    case 7: run(SqrtRoutine{}); break;
+    case expr::kCodeDIF: run(DifRoutine{&state}); break;
+    case expr::kCodeINT: run(IntRoutine{&state}); break;
+    case 11: run(ThroughDouble<Ln>{table, &state}); break;
+    case 12: run(ThroughDouble<Exp>{table, &state}); break;
+    case 13: run(ThroughDouble<Sin>{table, &state}); break;
+    case 14: run(ThroughDouble<Cos>{table, &state}); break;
+    default: run(TableRoutine{table, &state}); break;
   }
 }
 
@@ -122,19 +240,16 @@ void tSignalParserC::FunctionOnSignal(Variant& operand, std::uint8_t code) {
     state.Acc = 0.0f;
     state.Scale = f;
   }
-  const GuardedFunction guarded(context, code, state);
-
   const tSignalItem& x = context.Item(operand);
   tSignalItem& out = ReceivingItem(operand);
   std::int32_t n = std::min<std::int32_t>(out.Length, static_cast<std::int32_t>(out.Samples.size()));
   if (!x.IsHost()) n = std::min<std::int32_t>(n, static_cast<std::int32_t>(x.Samples.size()));
-  const bool seed = code == expr::kCodeDIF;
   if (x.IsHost()) {
-    RunFunction(out.Samples.data(), n, HostSamples{x.Signal, ScaleFactor(x)}, guarded, seed, context);
+    RunFunctionOf(code, out.Samples.data(), n, HostSamples{x.Signal, ScaleFactor(x)}, state, context);
     out.EdIzm = x.EdIzm;
     out.DrawMode = x.DrawMode;
   } else {
-    RunFunction(out.Samples.data(), n, StoredSamples{x.Samples.data()}, guarded, seed, context);
+    RunFunctionOf(code, out.Samples.data(), n, StoredSamples{x.Samples.data()}, state, context);
   }
   out.EdIzm = FunctionEdIzm(out.EdIzm, code);
 }
