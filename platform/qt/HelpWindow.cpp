@@ -2,7 +2,9 @@
 #include "platform/qt/HelpWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -67,14 +69,21 @@ bool HelpWindow::Run(const std::string& nativePath, std::uint32_t command, std::
     delete window.data();
   }
   if (!window) window = new HelpWindow(owner);
-  QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
-  if (!anchor.isEmpty()) url.setFragment(anchor);
-  window->browser_->setSource(url, QTextDocument::HtmlResource);
-  window->browser_->reload();
-  if (!anchor.isEmpty()) window->browser_->scrollToAnchor(anchor);
+  QFile html(file.absoluteFilePath());
+  if (!html.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = html.readAll();
+  QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+  const QString text = decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes);
+
   window->show();
   window->raise();
   window->activateWindow();
+  // Read anew each time: the file may have changed since it was last shown.
+  window->browser_->setSearchPaths({file.absolutePath()});
+  window->browser_->setHtml(text);
+  window->browser_->document()->setBaseUrl(QUrl::fromLocalFile(file.absolutePath() + QChar('/')));
+  window->topic_ = anchor;
+  if (!anchor.isEmpty()) window->browser_->scrollToAnchor(anchor);
   return true;
 }
 

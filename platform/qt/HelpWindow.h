@@ -24,6 +24,8 @@ class EVALON_PLATFORM_QT_API HelpWindow final : public QWidget {
  public:
   explicit HelpWindow(QWidget* parent);
   QTextBrowser* Browser() const { return browser_; }
+  // The anchor the last command opened ("" for the top of the file).
+  const QString& Topic() const { return topic_; }
 
   // Runs a help command (platform/Dialogs.h) on the file at native path.
   static bool Run(const std::string& nativePath, std::uint32_t command, std::uintptr_t data);
@@ -32,6 +34,7 @@ class EVALON_PLATFORM_QT_API HelpWindow final : public QWidget {
 
  private:
   QTextBrowser* browser_;
+  QString topic_;
 };
 
 }  // namespace platform::qt

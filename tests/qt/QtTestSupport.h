@@ -1,0 +1,33 @@
+// What the Qt tests share: one offscreen QApplication per test process with
+// the Qt back-end installed, and a way to act on a modal window once it is
+// open (message boxes, forms and dialogs run their own event loops, so a
+// test schedules its part before it opens them).
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QWidget>
+
+#include "platform/qt/QtBackend.h"
+
+namespace qttest {
+
+// The application (QT_QPA_PLATFORM=offscreen) and the installed back-end.
+platform::qt::QtBackend& Backend();
+
+// Runs act(window) once a modal window with this object name is the active
+// modal window. A window that never comes within the timeout fails the test;
+// one still open after act is left to whoever owns it.
+void WhenModal(const QString& objectName, std::function<void(QWidget*)> act, int timeoutMs = 10000);
+
+// Processes events until done() or the timeout; returns done().
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// The child of window with this object name, of type T (null if none).
+template <class T>
+T* Child(QWidget* window, const QString& name) {
+  return window->findChild<T*>(name);
+}
+
+}  // namespace qttest

@@ -1,0 +1,74 @@
+// The Qt edge of the module's texts: line breaks, caret positions, filters,
+// short-cuts and colours.
+#include <gtest/gtest.h>
+
+#include "platform/qt/QtText.h"
+#include "support/Text1251.h"
+
+namespace {
+
+using namespace platform::qt;
+using text::operator""_w;
+
+TEST(QtText, LineBreaksBecomeOneCharacterAndComeBackAsCrLf) {
+  const std::string text = "А+Б\r\nВ\r\n"_w;
+  const QString shown = ToQtLines(text);
+  EXPECT_EQ(shown, QString::fromUtf8("А+Б\nВ\n"));
+  EXPECT_EQ(FromQtLines(shown), text);
+  // Lone CR and LF are line breaks too, and come back as CR LF.
+  EXPECT_EQ(FromQtLines(ToQtLines("a\rb\nc")), "a\r\nb\r\nc");
+  // The paragraph separator of Qt's documents is a break as well.
+  EXPECT_EQ(FromQtLines(QStringLiteral("x") + QChar::ParagraphSeparator + QStringLiteral("y")),
+            "x\r\ny");
+}
+
+TEST(QtText, PositionsCountALineBreakAsTwo) {
+  struct Case {
+    const char* qt;  // UTF-8
+    int qtPosition;
+    int position1251;
+  };
+  const Case cases[] = {
+      {"A\nB", 0, 0}, {"A\nB", 1, 1}, {"A\nB", 2, 3}, {"A\nB", 3, 4},
+      {"\n\n", 2, 4}, {"Ж\nж", 3, 4}, {"AB", 9, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.qt) + " at " + std::to_string(c.qtPosition));
+    const QString qt = QString::fromUtf8(c.qt);
+    const int clamped = std::min<int>(c.qtPosition, static_cast<int>(qt.size()));
+    EXPECT_EQ(FromQtPosition(qt, c.qtPosition), c.position1251);
+    EXPECT_EQ(ToQtPosition(qt, c.position1251), clamped);
+  }
+  // A character outside the code page that takes two UTF-16 units is one
+  // character ('?') for the module.
+  const QString emoji = QString::fromUtf8("a\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(FromQString(emoji), "a?b");
+  EXPECT_EQ(FromQtPosition(emoji, 3), 2);
+  EXPECT_EQ(ToQtPosition(emoji, 2), 3);
+}
+
+TEST(QtText, FiltersBecomeQtNameFilters) {
+  EXPECT_EQ(ToQtFilters("Выражение для вычисляемого сигнала|*.ezx|Все файлы|*.*"_w),
+            (QStringList{QString::fromUtf8("Выражение для вычисляемого сигнала (*.ezx)"),
+                         QString::fromUtf8("Все файлы (*)")}));
+  EXPECT_EQ(ToQtFilters("Records|*.cfg;*.json"), QStringList{"Records (*.cfg *.json)"});
+  EXPECT_EQ(ToQtFilters("Dangling"), QStringList{});
+  EXPECT_EQ(ToQtFilters(""), QStringList{});
+}
+
+TEST(QtText, ShortCutsColoursAndAccelerators) {
+  using platform::Key;
+  EXPECT_EQ(ToKeySequence({Key::F9}), QKeySequence(Qt::Key_F9));
+  EXPECT_EQ(ToKeySequence({Key::F4, platform::kAlt}), QKeySequence(Qt::ALT | Qt::Key_F4));
+  EXPECT_EQ(ToKeySequence({Key::Enter, platform::kCtrl}), QKeySequence(Qt::CTRL | Qt::Key_Return));
+  EXPECT_TRUE(ToKeySequence({}).isEmpty());
+
+  const platform::Rgb orange = 0x0080FF;  // red in the lowest byte
+  EXPECT_EQ(ToQColor(orange), QColor(255, 128, 0));
+  EXPECT_EQ(FromQColor(QColor(255, 128, 0)), orange);
+
+  EXPECT_EQ(WithoutAccelerator("&Принять"_w), QString::fromUtf8("Принять"));
+  EXPECT_EQ(WithoutAccelerator("A&&B"), QStringLiteral("A&B"));
+}
+
+}  // namespace
