@@ -5,6 +5,8 @@
 //   Eval/<name>       Parse on tSignalParserC, as the dialog runs it (the
 //                     headless back-end's pump every 256th sample of a
 //                     function, with real sleeping as the host has it);
+//   EvalNoYield/<name> the same with the back-end's Sleep(0) only counted
+//                     (no yield of the thread): the pump's own work;
 //   EvalNoPump/<name> the same without an application to pump;
 //   Base/<name>       the hand-written loop of the same semantics: one pass
 //                     per operation, one ReadSignalDotR per sample and host
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -146,14 +149,20 @@ const Case kCases[] = {
     {"Integral", "INT(U1)", BaseIntegral},
 };
 
+enum class Pumping { kHost, kNoYield, kNone };
+
 // The evaluator side: a context opened on the process as the dialog opens it.
 class Opened {
  public:
-  Opened(const SignalProcess& p, bool pump) {
-    dialog::MakeSignalOperands(context_, p.process, pump ? &app_ : nullptr);
+  Opened(const SignalProcess& p, Pumping pumping) {
+    bench::Backend().SetRealSleep(pumping != Pumping::kNoYield);
+    dialog::MakeSignalOperands(context_, p.process, pumping == Pumping::kNone ? nullptr : &app_);
     context_.ErrorChoice = [] { return dialog::kErrorChoiceZero; };
   }
-  ~Opened() { dialog::ReleaseSignalOperands(context_); }
+  ~Opened() {
+    dialog::ReleaseSignalOperands(context_);
+    bench::Backend().SetRealSleep(true);
+  }
   Opened(const Opened&) = delete;
   Opened& operator=(const Opened&) = delete;
 
@@ -174,9 +183,9 @@ bool SameBits(const Samples& a, const Samples& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-void Evaluate(benchmark::State& state, const Case& c, bool pump) {
+void Evaluate(benchmark::State& state, const Case& c, Pumping pumping) {
   const SignalProcess& p = bench::ProcessOf(static_cast<std::int32_t>(state.range(0)));
-  Opened opened(p, pump);
+  Opened opened(p, pumping);
   if (!SameBits(opened.Evaluate(c.expression), c.baseline(p))) {
     state.SkipWithError("the evaluator and the hand-written loop differ");
     return;
@@ -217,10 +226,11 @@ void RegisterAll() {
       const std::string suffix = std::string(c.name) + "/" + c.expression;
       benchmark::RegisterBenchmark(("Base/" + suffix).c_str(), Baseline, c)
           ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
-      benchmark::RegisterBenchmark(("Eval/" + suffix).c_str(), Evaluate, c, true)
-          ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
-      benchmark::RegisterBenchmark(("EvalNoPump/" + suffix).c_str(), Evaluate, c, false)
-          ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+      const std::pair<const char*, Pumping> ways[] = {
+          {"Eval/", Pumping::kHost}, {"EvalNoYield/", Pumping::kNoYield}, {"EvalNoPump/", Pumping::kNone}};
+      for (const auto& [prefix, pumping] : ways)
+        benchmark::RegisterBenchmark((prefix + suffix).c_str(), Evaluate, c, pumping)
+            ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
   }
   benchmark::RegisterBenchmark("PumpHeadless/realSleep", Pump)->Arg(1);
