@@ -213,13 +213,13 @@ std::string FunctionEdIzm(std::string u, std::uint8_t code) {
     case 4:  // NEG
       return u;
     case 6:  // SQR
-      return u + "*" + u;
+      return LimitDerivedEdIzm(u + "*" + u);
     case 7:  // SQRT
       return support::EdIzmAlgebra(u, 1);
     case expr::kCodeDIF:
-      return u + "/с"_w;
+      return LimitDerivedEdIzm(u + "/с"_w);
     case expr::kCodeINT:
-      return u + "*с"_w;
+      return LimitDerivedEdIzm(u + "*с"_w);
     default:  // SIGN and the transcendental functions have no unit
       return std::string();
   }

@@ -151,6 +151,16 @@ std::int32_t LoopLength(const tSignalItem& out, const tSignalItem& a, const tSig
 
 }  // namespace
 
+std::string UnitTooLongMessage() {
+  return "Слишком длинная единица измерения результата: более "_w +
+         std::to_string(kMaxDerivedEdIzm) + " знаков"_w;
+}
+
+std::string LimitDerivedEdIzm(std::string edIzm) {
+  if (edIzm.size() > kMaxDerivedEdIzm) throw expr::EOverflow(UnitTooLongMessage());
+  return edIzm;
+}
+
 std::string SignalOpEdIzm(std::string uA, std::string uB, char op) {
   uA = Trimmed(uA);
   uB = Trimmed(uB);
@@ -158,9 +168,9 @@ std::string SignalOpEdIzm(std::string uA, std::string uB, char op) {
     case '*':
       support::StripPrefix(uA);
       support::StripPrefix(uB);
-      if (uA.empty()) return uB;
-      if (uB.empty()) return uA;
-      return uA + "*" + uB;
+      if (uA.empty()) return LimitDerivedEdIzm(uB);
+      if (uB.empty()) return LimitDerivedEdIzm(uA);
+      return LimitDerivedEdIzm(uA + "*" + uB);
     case '+':
     case '-':
       if (uA.empty()) uA = uB;
@@ -171,9 +181,9 @@ std::string SignalOpEdIzm(std::string uA, std::string uB, char op) {
     default:  // '/'
       support::StripPrefix(uA);
       support::StripPrefix(uB);
-      if (uA.empty()) return support::EdIzmAlgebra(uB, 2);
-      if (uB.empty()) return uA;
-      return uA + support::EdIzmAlgebra(uB, 2);
+      if (uA.empty()) return LimitDerivedEdIzm(support::EdIzmAlgebra(uB, 2));
+      if (uB.empty()) return LimitDerivedEdIzm(uA);
+      return LimitDerivedEdIzm(uA + support::EdIzmAlgebra(uB, 2));
   }
 }
 

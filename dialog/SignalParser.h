@@ -25,10 +25,12 @@
 // - EMathError for INT at sampling frequency 0 (before any item is made) and
 //   for DIF or INT on a number;
 // - EillegalInstruction for "!", "&", "|" and "^", which are not provided;
-// - EOverflow from tEvalContext::NewSignalItem (list full, no memory).
+// - EOverflow from tEvalContext::NewSignalItem (list full, no memory) and
+//   for a derived unit longer than kMaxDerivedEdIzm.
 // Errors of the host library are not caught.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -74,11 +76,24 @@ class tSignalParserC : public expr::tAbatractParserC {
   void FunctionOnNumber(support::Variant& operand, std::uint8_t code);
 };
 
+// The longest unit text an operation derives. Products are not reduced while
+// an expression runs, so a unit can double at each step (SQR(SQR(...)), or
+// X=U*U, Y=X*X, ...): past this length the operation ends the evaluation
+// with EOverflow (UnitTooLongMessage) instead of letting the text, and the
+// algebra over it, grow without bound.
+inline constexpr std::size_t kMaxDerivedEdIzm = 1024;
+// "Слишком длинная единица измерения результата: более 1024 знаков".
+std::string UnitTooLongMessage();
+// edIzm itself, or EOverflow when it is longer than kMaxDerivedEdIzm.
+std::string LimitDerivedEdIzm(std::string edIzm);
+
 // The unit of a signal-with-signal operation: uA and uB trimmed, their
-// prefix letters stripped, then joined as op demands (not reduced).
+// prefix letters stripped, then joined as op demands (not reduced). Throws
+// EOverflow for a result longer than kMaxDerivedEdIzm.
 std::string SignalOpEdIzm(std::string uA, std::string uB, char op);
 // The unit of the function code applied to unit u (prefix letter stripped
-// first; not reduced).
+// first; not reduced). Throws EOverflow for a result longer than
+// kMaxDerivedEdIzm.
 std::string FunctionEdIzm(std::string u, std::uint8_t code);
 
 }  // namespace dialog
