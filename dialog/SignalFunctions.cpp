@@ -13,8 +13,9 @@
 // that a sample costs the host read and a few instructions, not a call. All
 // other functions call the table's routine.
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <limits>
+#include <cstdint>
 #include <string>
 
 #include "dialog/EvalContext.h"
@@ -102,12 +103,17 @@ struct ThroughDouble {
     const double d = Fn(static_cast<double>(x));
     const auto f = static_cast<float>(d);
     if (std::isfinite(f)) {
-      constexpr float kInf = std::numeric_limits<float>::infinity();
-      // Midpoints of adjacent floats are exact in double.
-      const double below = (static_cast<double>(f) + std::nextafter(f, -kInf)) / 2;
-      const double above = (static_cast<double>(f) + std::nextafter(f, kInf)) / 2;
-      const double margin = std::fabs(d) * 0x1p-48;
-      if (d - below > margin && above - d > margin) return f;
+      // In magnitudes (f has the sign of d): the floats next to |f| are one
+      // bit pattern away (below 0 lies the smallest subnormal's negative),
+      // and the midpoints of adjacent floats are exact in double.
+      const std::uint32_t bits = std::bit_cast<std::uint32_t>(f) & 0x7fffffffu;
+      const double m = std::fabs(static_cast<double>(f));
+      const double larger = std::bit_cast<float>(bits + 1);
+      const double smaller = bits == 0 ? -static_cast<double>(std::bit_cast<float>(1u))
+                                       : static_cast<double>(std::bit_cast<float>(bits - 1));
+      const double a = std::fabs(d);
+      const double margin = a * 0x1p-48;
+      if (a - (m + smaller) / 2 > margin && (m + larger) / 2 - a > margin) return f;
     }
     return routine(x, state);
   }
