@@ -78,13 +78,19 @@ void tExpressionHistory::Record(const tHistoryEntry& current) {
   // With no entries, entry -1 is all defaults: a default first accept is
   // not recorded.
   if (SameEntry(Entry(depth_ - 1), current)) return;
-  if (depth_ < kHistoryLimit) {
-    ++depth_;
+  // One atomic write for the whole record: a crash or a failed write leaves
+  // the history as it was, never an entry with keys of two accepts.
+  platform::ProfileFile::Batch batch(ini_);
+  std::int32_t depth = depth_;
+  if (depth < kHistoryLimit) {
+    ++depth;
   } else {
-    for (std::int32_t j = 0; j <= depth_ - 2; ++j) WriteEntry(j, Entry(j + 1));
+    for (std::int32_t j = 0; j <= depth - 2; ++j) WriteEntry(j, Entry(j + 1));
   }
-  ini_.WriteInteger(kCommon, kDepthKey, depth_);
-  WriteEntry(depth_ - 1, current);
+  ini_.WriteInteger(kCommon, kDepthKey, depth);
+  WriteEntry(depth - 1, current);
+  batch.Commit();
+  depth_ = depth;
 }
 
 tHistoryEntry tExpressionHistory::Recall() {

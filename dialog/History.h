@@ -11,8 +11,9 @@
 // depth and the recall cursor: the depth as read when the dialog opened (not
 // limited until the next recording), the cursor starting at the newest entry.
 // Writes go through platform::ProfileFile, which throws ProfileFileError when
-// the file cannot be written anywhere; Record then throws with the file as it
-// was before the failing key.
+// the file cannot be written anywhere. Record writes the file once, in one
+// atomic step (a ProfileFile batch): when it throws, or the process dies in
+// it, the file and the depth are as they were before.
 #pragma once
 
 #include <cstdint>

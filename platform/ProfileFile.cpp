@@ -362,14 +362,28 @@ struct ProfileFile::State {
   bool moved = false;
   mutable Lines lines;
   mutable Stamp stamp;
+  // An open batch: the model holds changes the disk has not seen yet.
+  int batchDepth = 0;
+  bool batchDirty = false;
+  bool batchDropped = false;
+  // The model must be read from the disk again (a batch was dropped).
+  mutable bool stale = false;
 
-  // Brings the model in step with the disk when the file changed there.
+  // Brings the model in step with the disk when the file changed there; never
+  // while a batch holds changes of its own.
   void Refresh() const {
+    if (batchDepth > 0) return;
     const Stamp now = StampOf(nativePath);
-    if (now == stamp) return;
+    if (now == stamp && !stale) return;
     lines = now.exists ? Parse(ReadWhole(nativePath)) : Lines{};
     stamp = now;
+    stale = false;
   }
+
+  // Writes updated to the disk atomically (moving to the per-user location
+  // when the directory refuses it) and makes it the model, or throws with
+  // the model and the disk as they were.
+  void Store(Lines updated);
 
   void MoveTo(const std::string& newPath) {
     path = newPath;
@@ -421,8 +435,17 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
 
   State& s = *state_;
   s.Refresh();
+  if (s.batchDepth > 0) {
+    if (SetKey(s.lines, section, key, value)) s.batchDirty = true;
+    return;
+  }
   Lines updated = s.lines;
   if (!SetKey(updated, section, key, value)) return;
+  s.Store(std::move(updated));
+}
+
+void ProfileFile::State::Store(Lines updated) {
+  State& s = *this;
   const std::string content = Serialize(updated);
 
   int error = WriteAtomically(s.nativePath, content);
@@ -442,6 +465,39 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
   }
   s.lines = std::move(updated);
   s.stamp = StampOf(s.nativePath);
+}
+
+ProfileFile::Batch::Batch(ProfileFile& file) : file_(file) { ++file_.state_->batchDepth; }
+
+ProfileFile::Batch::~Batch() {
+  if (open_) file_.EndBatch(false);
+}
+
+void ProfileFile::Batch::Commit() {
+  if (!open_) return;
+  open_ = false;
+  file_.EndBatch(true);
+}
+
+void ProfileFile::EndBatch(bool commit) {
+  State& s = *state_;
+  if (!commit) s.batchDropped = true;
+  if (--s.batchDepth > 0) return;
+  const bool write = s.batchDirty && !s.batchDropped;
+  const bool drop = s.batchDropped;
+  s.batchDirty = false;
+  s.batchDropped = false;
+  if (drop) {
+    s.stale = true;
+    return;
+  }
+  if (!write) return;
+  try {
+    s.Store(s.lines);
+  } catch (...) {
+    s.stale = true;
+    throw;
+  }
 }
 
 void ProfileFile::WriteInteger(const std::string& section, const std::string& key,

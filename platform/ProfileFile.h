@@ -68,6 +68,27 @@ class EVALON_PLATFORM_API ProfileFile {
   void WriteInteger(const std::string& section, const std::string& key,
                     std::int32_t value);
 
+  // Groups writes into one atomic step, so that keys that belong together
+  // (the six keys of a history entry) reach the disk whole or not at all. While
+  // a batch is open, writes change this object only and reads see them;
+  // Commit of the outermost batch writes the file once and throws, as a write
+  // does, when it cannot be written anywhere (the object then reads the disk
+  // again). A batch that ends without Commit (an exception left the scope)
+  // drops every change made in it, and an inner one that does so drops the
+  // changes of the outer batch too. Batches nest.
+  class EVALON_PLATFORM_API Batch {
+   public:
+    explicit Batch(ProfileFile& file);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    void Commit();
+
+   private:
+    ProfileFile& file_;
+    bool open_ = true;
+  };
+
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
 
@@ -88,6 +109,7 @@ class EVALON_PLATFORM_API ProfileFile {
  private:
   struct State;
   std::unique_ptr<State> state_;
+  void EndBatch(bool commit);
 };
 
 }  // namespace platform

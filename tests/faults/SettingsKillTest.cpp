@@ -1,0 +1,136 @@
+// The settings file under SIGKILL: a process records history entries in a
+// loop (evalon-history-writer) and is killed at random moments. After every
+// kill the file must read back whole: a depth of 0 to 10, each entry's six
+// keys present and belonging together, the entries in order, and nothing
+// lost that the writer had finished recording.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "dialog/History.h"
+#include "platform/ProfileFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Writer {
+  pid_t pid = -1;
+  int out = -1;  // the read end of its stdout
+};
+
+Writer Start(const std::string& file, std::int32_t first) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  const std::string program = std::string(EVALON_BIN_DIR) + "/evalon-history-writer";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    const std::string firstText = std::to_string(first);
+    execl(program.c_str(), program.c_str(), file.c_str(), firstText.c_str(), nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  return Writer{pid, fds[0]};
+}
+
+// Kills the writer and returns the last k it reported as recorded, or
+// first - 1 when it finished none.
+std::int32_t Kill(Writer& w, std::int32_t first) {
+  kill(w.pid, SIGKILL);
+  int status = 0;
+  waitpid(w.pid, &status, 0);
+  std::string reported;
+  char buffer[4096];
+  for (ssize_t n; (n = read(w.out, buffer, sizeof buffer)) > 0;)
+    reported.append(buffer, static_cast<std::size_t>(n));
+  close(w.out);
+  std::int32_t last = first - 1;
+  std::size_t end = reported.rfind('\n');
+  if (end != std::string::npos) {
+    const std::size_t begin = reported.rfind('\n', end - 1);
+    last = std::stoi(reported.substr(begin == std::string::npos ? 0 : begin + 1));
+  }
+  return last;
+}
+
+// The k entry n was made from, or -1 when its keys do not belong together.
+std::int32_t EntryK(const dialog::tHistoryEntry& e) {
+  if (e.Expr.rfind("U1*", 0) != 0) return -1;
+  const std::int32_t k = std::stoi(e.Expr.substr(3));
+  const bool whole = e.Name == "Name " + std::to_string(k) && e.EdIzm == "V " + std::to_string(k) &&
+                     e.Color == k && e.Pos == k % 1000 && e.Div0 == k % 2;
+  return whole ? k : -1;
+}
+
+TEST(SettingsFileUnderKill, NeverTornNeverLosesARecordedEntry) {
+  const fs::path dir = fs::temp_directory_path() / ("evalon-kill-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string file = (dir / "Evalon.ini").string();
+
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> pause(0, 25000);  // microseconds
+  std::int32_t next = 1;          // the k the next writer starts with
+  std::int32_t acknowledged = 0;  // the last k a writer reported done
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Writer w = Start(file, next);
+    std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+    const std::int32_t last = Kill(w, next);
+    if (last >= next) acknowledged = last;
+
+    // The file as the next opening of the dialog reads it.
+    platform::ProfileFile ini(file);
+    dialog::tExpressionHistory history(ini);
+    const std::int32_t depth = history.HistoryDepth();
+    ASSERT_GE(depth, 0);
+    ASSERT_LE(depth, dialog::kHistoryLimit);
+    if (acknowledged == 0) {
+      next = 1;
+      continue;
+    }
+    ASSERT_GE(depth, 1);
+    std::int32_t previous = -1;
+    for (std::int32_t n = 0; n < depth; ++n) {
+      const dialog::tHistoryEntry e = history.Entry(n);
+      const std::int32_t k = EntryK(e);
+      ASSERT_GE(k, 0) << "entry " << n << " is torn: " << e.Expr << " | " << e.Name << " | "
+                      << e.EdIzm << " | " << e.Color << " | " << e.Pos << " | " << e.Div0;
+      if (previous >= 0) {
+        ASSERT_EQ(k, previous + 1) << "entry " << n << " out of order";
+      }
+      previous = k;
+    }
+    // The newest entry is the last one recorded, or the one being recorded.
+    ASSERT_GE(previous, acknowledged);
+    ASSERT_LE(previous, acknowledged + 1);
+    acknowledged = previous;
+    next = previous + 1;
+
+    // The file itself: whole lines, CR LF after each.
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  }
+  // The writers got far enough for the history to be full and shifting.
+  EXPECT_GT(acknowledged, dialog::kHistoryLimit);
+  fs::remove_all(dir);
+}
+
+}  // namespace
