@@ -106,9 +106,20 @@ inline constexpr auto kLiteral = ConvertLiteral<S>();
 
 }  // namespace detail
 
+// clang 14 leaves a call of a consteval literal operator inside a template
+// or a lambda unevaluated (an undefined symbol at link time, or a crash of
+// the compiler), so there the operator is only constexpr. The check stays at
+// compile time either way: kLiteral is a constexpr variable, and a bad
+// literal makes its initialiser ill-formed.
+#if defined(__clang__) && __clang_major__ < 15
+#define EVALON_LITERAL_OPERATOR constexpr
+#else
+#define EVALON_LITERAL_OPERATOR consteval
+#endif
+
 // "Текст"_w: the literal's Windows-1251 bytes, zero-terminated, static.
 template <detail::Utf8Literal S>
-consteval const char* operator""_w() {
+EVALON_LITERAL_OPERATOR const char* operator""_w() {
   return detail::kLiteral<S>.bytes.data();
 }
 
