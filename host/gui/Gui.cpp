@@ -1,0 +1,97 @@
+// The window mode's start and end.
+#include "host/gui/Gui.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include "host/app/ModuleSession.h"
+#include "host/gui/MainWindow.h"
+#include "host/gui/ModuleLink.h"
+#include "platform/Paths.h"
+#include "platform/qt/QtBackend.h"
+
+namespace hostgui {
+
+namespace {
+
+constexpr int kBadArguments = 2;
+
+std::string ModuleBesideProgram() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("Evalon.so") : (self.parent_path() / "Evalon.so").string();
+}
+
+int ScaleOf(const QString& name) {
+  if (name == QStringLiteral("quanta")) return 0;
+  if (name == QStringLiteral("primary")) return 1;
+  if (name == QStringLiteral("secondary")) return 2;
+  return -2;
+}
+
+}  // namespace
+
+int RunGui(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("evalon-host"));
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromUtf8(
+      "evalon-host: recordings of sampled signals in windows, with the Evalon module's command "
+      "(signal expressions) in the menu. `evalon-host calc --help` for the batch mode."));
+  parser.addHelpOption();
+  parser.addPositionalArgument(QStringLiteral("recording"), QStringLiteral("recordings to open"),
+                               QStringLiteral("[RECORDING...]"));
+  const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("where the host is installed"),
+                                QStringLiteral("DIR"));
+  const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("the module to load"),
+                                  QStringLiteral("PATH"));
+  const QCommandLineOption scale(QStringLiteral("scale"),
+                                 QStringLiteral("value scale: quanta, primary or secondary"),
+                                 QStringLiteral("SCALE"));
+  parser.addOptions({home, module, scale});
+  if (!parser.parse(QApplication::arguments())) {
+    std::cerr << "evalon-host: " << parser.errorText().toStdString() << '\n';
+    return kBadArguments;
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    std::cout << parser.helpText().toStdString();
+    return 0;
+  }
+  const int valueScale = parser.isSet(scale) ? ScaleOf(parser.value(scale)) : -1;
+  if (valueScale == -2) {
+    std::cerr << "evalon-host: --scale takes quanta, primary or secondary\n";
+    return kBadArguments;
+  }
+
+  platform::qt::QtBackend::Install();
+  if (parser.isSet(home))
+    platform::SetHostExecutablePath(platform::FromNativePath(
+        (std::filesystem::path(parser.value(home).toStdString()) / "evalon-host").string()));
+
+  try {
+    hostapp::ModuleSession session(parser.isSet(module) ? parser.value(module).toStdString()
+                                                        : ModuleBesideProgram());
+    if (!session.Initialize())
+      std::cerr << "evalon-host: the module did not place its command in the menu\n";
+    SessionLink link(session);
+    int status = 0;
+    {
+      MainWindow window(link);
+      window.show();
+      for (const QString& path : parser.positionalArguments())
+        window.OpenRecording(std::filesystem::path(path.toStdString()), valueScale);
+      status = QApplication::exec();
+      window.CloseAll();
+    }
+    session.Shutdown();
+    return status;
+  } catch (const std::exception& e) {
+    std::cerr << "evalon-host: " << e.what() << '\n';
+    return kBadArguments;
+  }
+}
+
+}  // namespace hostgui

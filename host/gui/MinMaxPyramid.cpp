@@ -1,0 +1,69 @@
+// The min/max pyramid of a signal.
+#include "host/gui/MinMaxPyramid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hostgui {
+
+void MinMaxPyramid::Range::Add(float lo, float hi) {
+  if (std::isnan(lo) || std::isnan(hi)) return;
+  if (empty) {
+    min = lo;
+    max = hi;
+    empty = false;
+    return;
+  }
+  min = std::min(min, lo);
+  max = std::max(max, hi);
+}
+
+MinMaxPyramid::MinMaxPyramid(std::span<const double> samples) : samples_(samples.size()) {
+  for (std::size_t i = 0; i < samples.size(); ++i) samples_[i] = static_cast<float>(samples[i]);
+  Build();
+}
+
+MinMaxPyramid::MinMaxPyramid(std::span<const float> samples) : samples_(samples.begin(), samples.end()) {
+  Build();
+}
+
+void MinMaxPyramid::Build() {
+  std::vector<Range> level((samples_.size() + kBaseBlock - 1) / kBaseBlock);
+  for (std::size_t i = 0; i < samples_.size(); ++i) level[i / kBaseBlock].Add(samples_[i], samples_[i]);
+  while (level.size() > 1) {
+    std::vector<Range> next((level.size() + 1) / 2);
+    for (std::size_t j = 0; j < level.size(); ++j) next[j / 2].Add(level[j]);
+    levels_.push_back(std::move(level));
+    level = std::move(next);
+  }
+  if (!level.empty()) whole_ = level.front();
+  levels_.push_back(std::move(level));
+}
+
+std::size_t MinMaxPyramid::Columns(std::size_t first, std::size_t last, std::size_t columns,
+                                   std::vector<Range>& out) const {
+  out.assign(columns, Range{});
+  last = std::min(last, samples_.size());
+  if (columns == 0 || first >= last) return 0;
+  const double perColumn = static_cast<double>(last - first) / static_cast<double>(columns);
+  auto columnOf = [&](std::size_t sample) {
+    const double c = static_cast<double>(sample > first ? sample - first : 0) / perColumn;
+    return std::min(static_cast<std::size_t>(c), columns - 1);
+  };
+
+  if (perColumn <= static_cast<double>(kBaseBlock)) {
+    for (std::size_t i = first; i < last; ++i) out[columnOf(i)].Add(samples_[i], samples_[i]);
+    return last - first;
+  }
+  // The coarsest level whose blocks still fit in one slice.
+  std::size_t k = 0;
+  while (k + 1 < levels_.size() && static_cast<double>(kBaseBlock << (k + 1)) <= perColumn) ++k;
+  const std::size_t block = kBaseBlock << k;
+  const std::vector<Range>& level = levels_[k];
+  const std::size_t from = first / block;
+  const std::size_t to = std::min((last + block - 1) / block, level.size());
+  for (std::size_t j = from; j < to; ++j) out[columnOf(j * block)].Add(level[j]);
+  return to - from;
+}
+
+}  // namespace hostgui
