@@ -1,0 +1,41 @@
+// Recordings and the recording link of the GUI tests.
+#include "tests/qt/HostFixture.h"
+
+#include <cmath>
+#include <fstream>
+#include <random>
+
+namespace qttest {
+
+TempFolder::TempFolder() {
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() / ("evalon-qt-" + std::to_string(random()));
+  std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path WriteFeeder(const std::filesystem::path& folder, const std::string& name,
+                                  std::size_t length) {
+  const std::filesystem::path path = folder / name;
+  std::ofstream out(path, std::ios::binary);
+  auto wave = [&](double amplitude, double phase) {
+    std::string raw;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (i) raw += ',';
+      raw += std::to_string(amplitude * std::sin(2 * M_PI * 50.0 * static_cast<double>(i) / 1000.0 + phase));
+    }
+    return raw;
+  };
+  out << "{\"rate\": 1000.0, \"scale\": 1, \"signals\": ["
+      << "{\"short\": \"U1\", \"long\": \"Напряжение фазы A\", \"unit\": \"кВ\", "
+         "\"factors\": [1, 1, 0.01], \"raw\": [" << wave(10.0, 0.0) << "]},"
+      << "{\"short\": \"I1\", \"long\": \"Ток фазы A\", \"unit\": \"А\", "
+         "\"factors\": [1, 1, 0.2], \"raw\": [" << wave(400.0, -0.5) << "]}]}";
+  return path;
+}
+
+}  // namespace qttest

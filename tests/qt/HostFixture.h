@@ -1,0 +1,44 @@
+// Recordings for the GUI tests, written to a temporary folder as the JSON
+// model of the host, and a module link that records the process events.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/gui/ModuleLink.h"
+
+namespace qttest {
+
+// A folder of its own under the system's temporary one, removed at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes a recording of two signals U1 (кВ) and I1 (А) at 1000 Hz with
+// `length` samples of 50 Hz waves, and returns its path.
+std::filesystem::path WriteFeeder(const std::filesystem::path& folder, const std::string& name,
+                                  std::size_t length = 200);
+
+class RecordingLink final : public hostgui::ModuleLink {
+ public:
+  host::Shell& Shell() override { return shell_; }
+  void OpenWindow(std::uint32_t window, QProcess) override { events.push_back("start " + std::to_string(window)); }
+  void ActivateWindow(std::uint32_t window, QProcess) override {
+    events.push_back("change " + std::to_string(window));
+  }
+  void CloseWindow(std::uint32_t window) override { events.push_back("stop " + std::to_string(window)); }
+
+  std::vector<std::string> events;
+
+ private:
+  host::Shell shell_;
+};
+
+}  // namespace qttest
