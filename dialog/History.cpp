@@ -14,6 +14,14 @@ const std::string kDepthKey = "OldPrmStckDpt";
 
 std::string Key(const char* name, std::int32_t n) { return name + std::to_string(n); }
 
+// A stored depth below 0 is no number of entries: it reads as the default 0,
+// so that no entry gets a negative number and the cursor (depth - 1) cannot
+// overflow. A depth above the limit is kept as read.
+std::int32_t StoredDepth(const platform::ProfileFile& ini) {
+  const std::int32_t depth = ini.ReadInteger(kCommon, kDepthKey, 0);
+  return depth < 0 ? 0 : depth;
+}
+
 }  // namespace
 
 bool SameEntry(const tHistoryEntry& a, const tHistoryEntry& b) {
@@ -51,7 +59,7 @@ std::string ExpressionFromHistory(std::string_view stored) {
 }
 
 tExpressionHistory::tExpressionHistory(platform::ProfileFile& iniFile)
-    : ini_(iniFile), depth_(iniFile.ReadInteger(kCommon, kDepthKey, 0)), cursor_(depth_ - 1) {}
+    : ini_(iniFile), depth_(StoredDepth(iniFile)), cursor_(depth_ - 1) {}
 
 tHistoryEntry tExpressionHistory::Entry(std::int32_t n) const {
   tHistoryEntry e;

@@ -9,7 +9,8 @@
 // tExpressionHistory does not own the settings file; the dialog does, and
 // keeps the history object beside it for as long as it is open. It holds the
 // depth and the recall cursor: the depth as read when the dialog opened (not
-// limited until the next recording), the cursor starting at the newest entry.
+// limited until the next recording; a negative one reads as 0), the cursor
+// starting at the newest entry.
 // Writes go through platform::ProfileFile, which throws ProfileFileError when
 // the file cannot be written anywhere. Record writes the file once, in one
 // atomic step (a ProfileFile batch): when it throws, or the process dies in
