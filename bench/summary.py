@@ -3,7 +3,7 @@
 
     bench/summary.py OUTDIR
 
-OUTDIR holds signals.json, dialog.json, recordings.json (Google Benchmark's
+OUTDIR holds signals.json, dialog.json, recordings.json, plot.json (Google Benchmark's
 --benchmark_out files) and numpy.jsonl (bench/numpy_baseline.py); missing
 files are left out. Prints one table per group and a line per goal with its
 measured ratio and whether it is met. Standard library only.
@@ -63,6 +63,7 @@ def main():
     sig = load(os.path.join(out, "signals.json"))
     dlg = load(os.path.join(out, "dialog.json"))
     rec = load(os.path.join(out, "recordings.json"))
+    plot = load(os.path.join(out, "plot.json"))
     npy = load_numpy(os.path.join(out, "numpy.jsonl"))
 
     print("Signal evaluator, ns per sample (Eval: as the dialog runs it; Base: hand-written)")
@@ -116,6 +117,11 @@ def main():
         rates[name.replace("/real_time", "")] = rate
         print(f"  {name:<30} {rate:>10.1f} MB/s")
 
+    if plot:
+        print("\nPlot (GUI host)")
+        for name, b in plot.items():
+            print(f"  {name:<44} {b['real_time']:>10.3f} {b['time_unit']}")
+
     print("\nGoals (ratios measured in this run; worst case at 1e7 samples)")
     goal("every expression: Eval / Base", worst_base, "<= 1.10", worst_base is not None and worst_base <= 1.10)
     goal("every expression without the pump: NoPump / Base", worst_nopump, "<= 1.10",
@@ -131,6 +137,9 @@ def main():
         goal(f"COMTRADE {fmt_name} read, MB/s", r, f">= {limit}", r is not None and r >= limit)
         p = rates.get(f"Parse/{fmt_name}")
         goal(f"COMTRADE {fmt_name} parse in memory, MB/s", p, f">= {limit}", p is not None and p >= limit)
+    redraw = plot.get("Plot/Redraw/100000000")
+    ms = None if redraw is None else redraw["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[redraw["time_unit"]]
+    goal("plot redraw of 1e8 samples, ms", ms, "< 16", ms is not None and ms < 16)
     mem = [b for k, b in dlg.items() if k.startswith("Memory/") and "/1/" in k]
     copies = max((b.get("copies", 0) for b in mem), default=None)
     goal("copies kept after 100 accepts, with the reclaim pass", copies, "< 2", copies is not None and copies < 2)

@@ -1,0 +1,102 @@
+// Drawing a strip of a long recording in the GUI host (Qt, offscreen).
+//
+//   Pyramid/Build/n     making the min/max pyramid of n samples (once per
+//                       signal, when a recording is opened);
+//   Pyramid/Columns/n   the 1,920 columns of the whole range: a redraw's data;
+//   Plot/Redraw/n       one whole paint of a 1,920 x 400 plot showing all n
+//                       samples, rendered into an image.
+// The goal: a redraw's cost does not grow with the length (under 16 ms for
+// 1e8 samples).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/gui/MinMaxPyramid.h"
+#include "host/gui/SignalPlot.h"
+
+namespace {
+
+constexpr std::size_t kColumns = 1920;
+
+std::vector<float> Wave(std::size_t n) {
+  std::vector<float> x(n);
+  for (std::size_t i = 0; i < n; ++i)
+    x[i] = static_cast<float>(std::sin(static_cast<double>(i) * 0.0314) * 100.0 + static_cast<double>(i % 7));
+  return x;
+}
+
+// One pyramid at a time: a 1e8 one holds about 600 MB.
+std::shared_ptr<const hostgui::MinMaxPyramid> PyramidOf(std::size_t n) {
+  static std::shared_ptr<const hostgui::MinMaxPyramid> held;
+  if (held && held->Size() == n) return held;
+  held.reset();
+  held = std::make_shared<const hostgui::MinMaxPyramid>(Wave(n));
+  return held;
+}
+
+void Build(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const std::vector<float> x = Wave(n);
+  for (auto _ : state) {
+    const hostgui::MinMaxPyramid p(x);
+    benchmark::DoNotOptimize(p.Whole());
+  }
+  state.SetItemsProcessed(state.range(0) * static_cast<std::int64_t>(state.iterations()));
+}
+
+void Columns(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const auto pyramid = PyramidOf(n);
+  std::vector<hostgui::MinMaxPyramid::Range> out;
+  std::size_t visited = 0;
+  for (auto _ : state) {
+    visited = pyramid->Columns(0, n, kColumns, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["visited"] = static_cast<double>(visited);
+}
+
+void Redraw(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  hostgui::SignalPlot plot;
+  hostgui::PlotSignal strip;
+  strip.shortName = QStringLiteral("U1");
+  strip.longName = QStringLiteral("U1");
+  strip.unit = QStringLiteral("kV");
+  strip.colour = Qt::blue;
+  strip.raw = PyramidOf(n);
+  plot.SetSignals({strip}, 10000.0, n);
+  plot.resize(static_cast<int>(kColumns) + hostgui::SignalPlot::kLabelWidth, 400);
+  plot.ShowAll();
+  QImage image(plot.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    plot.render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["visited"] = static_cast<double>(plot.LastPaintVisits());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  for (const std::int64_t n : {10'000'000LL, 100'000'000LL}) {
+    benchmark::RegisterBenchmark("Pyramid/Build", Build)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("Pyramid/Columns", Columns)->Arg(n)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Plot/Redraw", Redraw)->Arg(n)->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
