@@ -1,10 +1,13 @@
-// Fuzz target: the profile-file reader and one rewrite of what it read.
+// Fuzz target: the profile-file reader, one rewrite of what it read, and the
+// expression history over it.
 //
 // The input is the settings file's bytes. Reading never fails: every key the
 // dialog reads gives a value or its default. Then one key is written; the
 // rewrite must keep every other value as it read before, and the key must
 // read back as written (the value is taken from the input, line breaks
-// removed, since a value cannot hold them).
+// removed, since a value cannot hold them). Last, the history opens on the
+// file as the dialog opens it, recalls a few entries and records one, which
+// must then be the newest.
 #include <unistd.h>
 
 #include <array>
@@ -16,6 +19,7 @@
 #include <string>
 #include <utility>
 
+#include "dialog/History.h"
 #include "platform/ProfileFile.h"
 
 namespace {
@@ -67,5 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A second object on the same file sees the same.
   const platform::ProfileFile again(path);
   if (again.ReadString("last", "PROBE", "\x01none") != value) std::abort();
+
+  dialog::tExpressionHistory history(ini);
+  for (int i = 0; i < 3; ++i) (void)history.Recall();
+  dialog::tHistoryEntry entry;
+  entry.Expr = value;
+  entry.Name = "fuzz";
+  entry.Color = static_cast<std::int32_t>(size);
+  history.Record(entry);
+  const std::int32_t depth = history.HistoryDepth();
+  if (depth < 1 || depth > dialog::kHistoryLimit) std::abort();
+  if (!dialog::SameEntry(history.Entry(depth - 1), entry)) std::abort();
   return 0;
 }
