@@ -24,6 +24,10 @@ void WhenModal(const QString& objectName, std::function<void(QWidget*)> act, int
 // Processes events until done() or the timeout; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
+// Types text into widget as key presses (any characters, not only ASCII,
+// which QTest::keyClicks is limited to).
+void Type(QWidget* widget, const QString& text);
+
 // The child of window with this object name, of type T (null if none).
 template <class T>
 T* Child(QWidget* window, const QString& name) {
