@@ -13,9 +13,9 @@ namespace hostgui {
 
 namespace {
 
-// A value as a short text: up to 4 significant digits, decimal comma.
+// A value as a short text: up to 6 significant digits, decimal comma.
 QString ValueText(double value) {
-  QString text = QString::number(value, 'g', 4);
+  QString text = QString::number(value, 'g', 6);
   text.replace(QChar('.'), QChar(','));
   return text;
 }

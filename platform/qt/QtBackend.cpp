@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -81,7 +82,15 @@ class QuitReceiver final : public QObject {
 };
 
 QtBackend::QtBackend()
-    : forms_(std::make_unique<QtForms>()), quitReceiver_(std::make_unique<QuitReceiver>(*this)) {}
+    : forms_(std::make_unique<QtForms>()), quitReceiver_(std::make_unique<QuitReceiver>(*this)) {
+  // Where the platform's dialog font is not installed, the nearest in width
+  // stands in for it, so that captions fit the sizes the forms were laid
+  // out for.
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
+                              QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed"),
+                              QStringLiteral("Liberation Sans")});
+}
 
 QtBackend::~QtBackend() = default;
 
