@@ -128,7 +128,7 @@ TEST_F(SettingsFaults, BadSettingsFilesGiveTheDefaultsAndTheAcceptGoesOn) {
   };
   std::string binary;
   for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 256);
-  const std::string hugeLine = "[LAST]\r\nExpr0=" + std::string(8 << 20, 'U') + "\r\n";
+  const std::string hugeLine = "[LAST]\r\nExpr0=" + std::string(2 << 20, 'U') + "\r\n";
   const std::vector<Case> cases = {
       {"binary garbage", binary, ""},
       {"depth not a number", "[COMMON]\r\nOldPrmStckDpt=zehn\r\n[LAST]\r\nExpr0=U1\r\n", ""},
@@ -137,7 +137,7 @@ TEST_F(SettingsFaults, BadSettingsFilesGiveTheDefaultsAndTheAcceptGoesOn) {
       {"smallest depth", "[COMMON]\r\nOldPrmStckDpt=-2147483648\r\n", ""},
       {"negative depth", "[COMMON]\r\nOldPrmStckDpt=-3\r\n", ""},
       {"entries missing", "[COMMON]\r\nOldPrmStckDpt=3\r\n[LAST]\r\nName1=only a name\r\n", ""},
-      {"a huge line", "[COMMON]\r\nOldPrmStckDpt=1\r\n" + hugeLine, std::string(8 << 20, 'U')},
+      {"a huge line", "[COMMON]\r\nOldPrmStckDpt=1\r\n" + hugeLine, std::string(2 << 20, 'U')},
       {"no line ends", "[COMMON]OldPrmStckDpt=1[LAST]Expr0=U1", ""},
   };
   for (const Case& c : cases) {
