@@ -175,6 +175,16 @@ TEST_F(DialogTest, OpensWithTheLayoutControlsAndCaptionsOfTheForm) {
   EXPECT_EQ(Created(), 0u);
 }
 
+TEST_F(DialogTest, TheCommandIsEnabledOnlyWhileAProcessIsCurrent) {
+  QAction* command = main_->CommandActions().front();
+  EXPECT_TRUE(command->isEnabled());
+  main_->CloseAll();
+  EXPECT_FALSE(command->isEnabled());
+  window_ = main_->OpenRecording(qttest::WriteFeeder(home_->Path(), "again.json"));
+  ASSERT_NE(window_, nullptr);
+  EXPECT_TRUE(command->isEnabled());
+}
+
 TEST_F(DialogTest, CtrlEnterBreaksTheLineF9AcceptsAndStaysEnterAcceptsAndCloses) {
   InDialog([&](QDialog* dialog) {
     auto* memo = W<QPlainTextEdit>(dialog, "MemoExpr");
