@@ -3,9 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string_view>
 
 #include "host/app/Batch.h"
 #include "host/app/BatchArguments.h"
+#if defined(EVALON_HOST_GUI)
+#include "host/gui/Gui.h"
+#endif
 
 namespace {
 
@@ -14,6 +18,10 @@ constexpr int kBadArguments = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(EVALON_HOST_GUI)
+  // Anything but the batch command opens the windows.
+  if (argc < 2 || std::string_view(argv[1]) != "calc") return hostgui::RunGui(argc, argv);
+#endif
   CLI::App app("evalon-host: the host of the Evalon module (signal expressions over "
                "recordings)",
                "evalon-host");
