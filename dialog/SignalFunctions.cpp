@@ -14,6 +14,7 @@
 // other functions call the table's routine.
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -186,6 +187,11 @@ void RunFunction(float* out, std::int32_t n, Source x, const GuardedFunction<Rou
   }
 }
 
+// The inlined forms rely on float and double operations rounding to their
+// own precision at each step; where they run wider (x87 arithmetic without
+// SSE), the table's routines run instead.
+constexpr bool kRoundingAtEachStep = FLT_EVAL_METHOD == 0;
+
 // The loop with the routine of code, inlined where one is.
 template <class Source>
 void RunFunctionOf(std::uint8_t code, float* out, std::int32_t n, Source x,
@@ -195,6 +201,10 @@ void RunFunctionOf(std::uint8_t code, float* out, std::int32_t n, Source x,
     RunFunction(out, n, x, f, state, code == expr::kCodeDIF, context);
   };
   const expr::FunctionRoutine table = expr::FunctionOf(code).Routine;
+  if constexpr (!kRoundingAtEachStep) {
+    run(TableRoutine{table, &state});
+    return;
+  }
   switch (code) {
     case 3: run(AbsRoutine{}); break;
     case expr::kCodeNEG: run(NegRoutine{}); break;
