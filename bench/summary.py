@@ -17,7 +17,11 @@ def load(path):
     if not os.path.exists(path):
         return {}
     with open(path, encoding="utf-8") as f:
-        data = json.load(f)
+        try:
+            data = json.load(f)
+        except json.JSONDecodeError:
+            print(f"({path}: incomplete, left out)")
+            return {}
     return {b["name"]: b for b in data.get("benchmarks", []) if not b.get("error_occurred")}
 
 
