@@ -4,7 +4,9 @@
 //                       signal, when a recording is opened);
 //   Pyramid/Columns/n   the 1,920 columns of the whole range: a redraw's data;
 //   Plot/Redraw/n       one whole paint of a 1,920 x 400 plot showing all n
-//                       samples, rendered into an image.
+//                       samples, rendered into an image;
+//   PumpQt              one PumpMessages on the Qt back-end (what a function
+//                       over a signal calls every 256th sample).
 // The goal: a redraw's cost does not grow with the length (under 16 ms for
 // 1e8 samples).
 #include <benchmark/benchmark.h>
@@ -20,6 +22,9 @@
 
 #include "host/gui/MinMaxPyramid.h"
 #include "host/gui/SignalPlot.h"
+#include "platform/Application.h"
+#include "platform/qt/QtBackend.h"
+#include "support/AppUtils.h"
 
 namespace {
 
@@ -83,12 +88,21 @@ void Redraw(benchmark::State& state) {
   state.counters["visited"] = static_cast<double>(plot.LastPaintVisits());
 }
 
+void PumpQt(benchmark::State& state) {
+  platform::Application app;
+  for (auto _ : state) support::PumpMessages(app, 0);
+  state.counters["ns/call"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-9,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
+  platform::qt::QtBackend::Install();
+  benchmark::RegisterBenchmark("PumpQt", PumpQt);
   for (const std::int64_t n : {10'000'000LL, 100'000'000LL}) {
     benchmark::RegisterBenchmark("Pyramid/Build", Build)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(2);
     benchmark::RegisterBenchmark("Pyramid/Columns", Columns)->Arg(n)->Unit(benchmark::kMicrosecond);
