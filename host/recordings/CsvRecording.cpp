@@ -199,7 +199,12 @@ Recording ReadCsvRecording(const std::filesystem::path& path) {
 
 std::string FormatCsvRecording(const Recording& recording) {
   CheckRecording(recording, "recording");
-  const bool hasTime = recording.rate > 0;
+  // Without signals the time column is the header row, so that the file
+  // reads back (an empty header row would not).
+  const bool hasTime = recording.rate > 0 || recording.signals.empty();
+  // A row of one empty cell would be a blank line, which readers skip: there
+  // the cell is written as "".
+  const bool oneColumn = !hasTime && recording.signals.size() == 1;
   std::string out;
   if (hasTime) out += "t [s]";
   for (std::size_t k = 0; k < recording.signals.size(); ++k) {
@@ -209,7 +214,8 @@ std::string FormatCsvRecording(const Recording& recording) {
     const std::string unit =
         s.created && !s.created->units[0].empty() ? s.created->units[0] : s.unit;
     if (!unit.empty()) header += " [" + Utf8From1251(unit) + "]";
-    AppendCell(out, header);
+    if (header.empty() && oneColumn) out += "\"\"";
+    else AppendCell(out, header);
   }
   out += "\r\n";
   const std::size_t n = recording.Length();
@@ -222,6 +228,7 @@ std::string FormatCsvRecording(const Recording& recording) {
                            ? static_cast<double>(s.created->values[i])
                            : s.Value(i, recording.scale);
       if (!std::isnan(v)) AppendNumber(out, v);
+      else if (oneColumn) out += "\"\"";
     }
     out += "\r\n";
   }

@@ -212,6 +212,12 @@ Recording ParseJsonRecording(std::string_view text, const std::string& name) {
     std::string what = e.what();
     if (const std::size_t at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
     throw RecordingError::AtLine(name, LineOfByte(text, e.byte == 0 ? 0 : e.byte - 1), what);
+  } catch (const json::exception& e) {
+    // The parser's other refusals, a number too large for a double ("1e400")
+    // among them.
+    std::string what = e.what();
+    if (const std::size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+    throw RecordingError::InFile(name, what);
   }
   return JsonReader(name).Read(root);
 }

@@ -1,0 +1,57 @@
+// Found by fuzzing the readers: files that the readers must refuse cleanly,
+// and recordings that must write a file that reads back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host/recordings/CsvRecording.h"
+#include "host/recordings/JsonRecording.h"
+#include "host/recordings/RecordingError.h"
+
+namespace {
+
+using recordings::Recording;
+
+TEST(RecordingFuzzFindings, JsonNumbersBeyondADoubleAreARecordingError) {
+  for (const char* text : {R"({"rate": 1e400, "signals": []})",
+                           R"({"signals": [{"short": "X", "raw": [1, -1e999]}]})"}) {
+    SCOPED_TRACE(text);
+    try {
+      recordings::ParseJsonRecording(text, "big.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const recordings::RecordingError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("big.json: ", 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(RecordingFuzzFindings, CsvOfOneColumnKeepsMissingSamplesAndEmptyNames) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t signals, length;
+  };
+  const std::vector<Case> cases = {
+      {"no signals", "t\n\n13\n", 0, 0},
+      {"one empty name", "\"\"", 1, 0},
+      {"a missing sample in one column", "U1\n1\n\"\"\n3\n", 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Recording first = recordings::ParseCsvRecording(c.text);
+    ASSERT_EQ(first.signals.size(), c.signals);
+    ASSERT_EQ(first.Length(), c.length);
+    const Recording back = recordings::ParseCsvRecording(recordings::FormatCsvRecording(first));
+    ASSERT_EQ(back.signals.size(), c.signals);
+    ASSERT_EQ(back.Length(), c.length);
+    for (std::size_t i = 0; i < c.length; ++i) {
+      const double a = first.signals[0].raw[i], b = back.signals[0].raw[i];
+      EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << i;
+    }
+  }
+}
+
+}  // namespace
