@@ -577,11 +577,11 @@ Recording ParseComtrade(const ComtradeSource& source) {
 }
 
 Recording ReadComtrade(const std::filesystem::path& cfg, const std::filesystem::path& dat) {
-  const std::string cfgBytes = ReadWholeFile(cfg);
-  const std::string datBytes = ReadWholeFile(dat);
+  const FileBytes cfgBytes(cfg);
+  const FileBytes datBytes(dat);
   ComtradeSource source;
-  source.cfg = cfgBytes;
-  source.dat = datBytes;
+  source.cfg = cfgBytes.View();
+  source.dat = datBytes.View();
   source.cfgName = DisplayName(cfg);
   source.datName = DisplayName(dat);
   return ParseComtrade(source);
@@ -589,7 +589,10 @@ Recording ReadComtrade(const std::filesystem::path& cfg, const std::filesystem::
 
 Recording ReadComtrade(const std::filesystem::path& path) {
   const std::string ext = LowerExtension(path);
-  if (ext == ".cff") return ParseCff(ReadWholeFile(path), DisplayName(path));
+  if (ext == ".cff") {
+    const FileBytes bytes(path);
+    return ParseCff(bytes.View(), DisplayName(path));
+  }
   if (ext == ".dat") {
     const auto cfg = Companion(path, ".cfg");
     if (!cfg)

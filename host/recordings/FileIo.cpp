@@ -5,6 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "host/recordings/RecordingError.h"
 
 namespace recordings {
@@ -37,6 +44,50 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     throw RecordingError::InFile(DisplayName(path), "cannot read: " + SystemReason());
   return bytes;
 }
+
+#ifdef __linux__
+namespace {
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
+};
+
+}  // namespace
+
+FileBytes::FileBytes(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw RecordingError::InFile(DisplayName(path), "cannot open: " + SystemReason());
+  const FdCloser closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p != MAP_FAILED) {
+      ::madvise(p, size, MADV_SEQUENTIAL);
+      mapping_ = p;
+      data_ = static_cast<const char*>(p);
+      size_ = size;
+      return;
+    }
+  }
+  // Not mappable (empty, a pipe, a device): read what there is.
+  copy_ = ReadWholeFile(path);
+  data_ = copy_.data();
+  size_ = copy_.size();
+}
+
+FileBytes::~FileBytes() {
+  if (mapping_) ::munmap(mapping_, size_);
+}
+#else
+FileBytes::FileBytes(const std::filesystem::path& path) : copy_(ReadWholeFile(path)) {
+  data_ = copy_.data();
+  size_ = copy_.size();
+}
+
+FileBytes::~FileBytes() = default;
+#endif
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path temp = path;
