@@ -136,13 +136,35 @@ QUANDLE_API double EVALON_STDCALL PhizMashKoef(QAnalog a, std::int32_t scale) {
   return signal && k < signal->factors.size() ? signal->factors[k] : 0.0;
 }
 
-// The hot path: called once per sample and operand.
-QUANDLE_API double EVALON_STDCALL ReadSignalDotR(QSignal s, std::int32_t number) {
-  Signal* signal = LookupSignal(s);
-  if (!signal) return 0.0;
-  ++signal->reads;
+namespace {
+
+using quandle::detail::readTable;
+
+inline double ReadSample(QSignal s, std::int32_t number) {
+  const QSignal slot = s - quandle::detail::kSignalBase;  // wraps below the base
+  if (slot >= readTable.size) return 0.0;
+  const quandle::detail::SampleView& view = readTable.views[slot];
   const std::size_t k = Position(number);
-  return k < signal->raw.size() ? signal->raw[k] : 0.0;
+  if (k >= view.count) return 0.0;
+  return view.doubles != nullptr ? view.doubles[k] : static_cast<double>(view.floats[k]);
+}
+
+// The read with counting on: a call of its own, so that the plain read keeps
+// no stack frame for it.
+[[gnu::noinline, gnu::cold]] double CountedRead(QSignal s, std::int32_t number) {
+  if (Signal* signal = LookupSignal(s)) ++signal->reads;
+  return ReadSample(s, number);
+}
+
+}  // namespace
+
+// The hot path: called once per sample and operand. A flag test, one
+// subtraction, two bounds checks and three loads through readTable (see
+// StoreState.h).
+QUANDLE_API double EVALON_STDCALL ReadSignalDotR(QSignal s, std::int32_t number) {
+  if (readTable.countReads) [[unlikely]]
+    return CountedRead(s, number);
+  return ReadSample(s, number);
 }
 
 QUANDLE_API double EVALON_STDCALL GetFDiscr(QProcess p) {

@@ -1,6 +1,7 @@
 // The in-memory store of processes and signals and its host-side interface.
 #include "host/quandle/Store.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -10,10 +11,21 @@
 namespace quandle {
 namespace detail {
 
+constinit ReadTable readTable{};
+
 State& TheState() {
   static State state;
   return state;
 }
+
+namespace {
+
+void PublishViews(const State& state) {
+  readTable.views = state.views.data();
+  readTable.size = state.views.size();
+}
+
+}  // namespace
 
 ProcessRecord* LookupProcess(QProcess p) {
   auto& processes = TheState().processes;
@@ -22,17 +34,26 @@ ProcessRecord* LookupProcess(QProcess p) {
 }
 
 QSignal StoreSignal(std::unique_ptr<Signal> signal) {
-  auto& table = TheState().signals;
+  State& state = TheState();
+  auto& table = state.signals;
+  auto& views = state.views;
+  // Room in both first, so that the pushes below cannot fail halfway.
+  if (table.size() == table.capacity()) table.reserve(std::max<std::size_t>(64, 2 * table.size()));
+  if (views.size() == views.capacity()) views.reserve(table.capacity());
   signal->handle = kSignalBase + table.size();
   const QSignal handle = signal->handle;
+  views.push_back(ViewOf(*signal));
   table.push_back(std::move(signal));
+  PublishViews(state);
   return handle;
 }
 
 void ReleaseSignal(QSignal s) {
   auto& table = TheState().signals;
   const QSignal slot = s - kSignalBase;
-  if (slot < table.size()) table[slot].reset();
+  if (slot >= table.size()) return;
+  TheState().views[slot] = SampleView{};
+  table[slot].reset();
 }
 
 void Notify(ProcessRecord& process, Event::Kind kind, QSignal s) {
@@ -89,6 +110,7 @@ bool DestroyProcess(QProcess p) {
 void Reset() {
   auto& state = detail::TheState();
   state.processes.clear();
+  for (auto& view : state.views) view = detail::SampleView{};
   for (auto& signal : state.signals) signal.reset();
 }
 
@@ -145,6 +167,10 @@ std::size_t LiveTimeSignals(QProcess p) {
   const auto* record = detail::LookupProcess(p);
   return record ? record->timeSignals.size() : 0;
 }
+
+void SetReadCounting(bool on) { detail::readTable.countReads = on; }
+
+bool ReadCounting() { return detail::readTable.countReads; }
 
 void ResetReadCounts() {
   for (auto& signal : detail::TheState().signals)

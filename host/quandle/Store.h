@@ -4,9 +4,10 @@
 // The host program (and a test) fills the store through this interface: it
 // makes processes, adds their signals, picks the value scale, and observes
 // what the module did — which signals it created, how often it read each
-// signal, which time signals are still held. The module never sees this
-// header; it reaches the same store through the C functions only, because
-// libQuandle.so is loaded once per process and shared by host and module.
+// signal (once counting is switched on), which time signals are still held.
+// The module never sees this header; it reaches the same store through the C
+// functions only, because libQuandle.so is loaded once per process and shared
+// by host and module.
 //
 // Ownership and lifetimes:
 // - the store owns every process and signal; a Signal* or Process* obtained
@@ -85,7 +86,8 @@ struct Signal {
   std::vector<float> samples;
   std::uint32_t colour = 0;          // RGB, red in the lowest byte
   std::int32_t position = 0;
-  // Calls of ReadSignalDotR on this signal (a plain counter, for tests).
+  // Calls of ReadSignalDotR on this signal while read counting is on
+  // (SetReadCounting; for tests).
   std::uint64_t reads = 0;
 };
 
@@ -132,6 +134,11 @@ QUANDLE_HOST_API std::vector<const Signal*> Signals(QProcess p);
 QUANDLE_HOST_API std::vector<const Signal*> CreatedSignals(QProcess p);
 // Time signals made by CreateTimeSignal and not yet destroyed.
 QUANDLE_HOST_API std::size_t LiveTimeSignals(QProcess p);
+// Read counting: off by default, so that the per-sample read costs nothing
+// for it; a test that checks Signal::reads switches it on. Reset leaves it as
+// it is.
+QUANDLE_HOST_API void SetReadCounting(bool on);
+QUANDLE_HOST_API bool ReadCounting();
 // Sets the read counter of every signal to 0.
 QUANDLE_HOST_API void ResetReadCounts();
 

@@ -5,6 +5,15 @@
 // records, its analogue view kAnalogBase + the same slot; slots are never
 // reused, so a lookup is one subtraction, one bounds check and one load, and a
 // stale or foreign handle finds nothing instead of reading freed memory.
+//
+// The read path: ReadSignalDotR runs once per sample and operand, so it reads
+// a table of its own, readTable, a plain global (no function-local static and
+// its guard, no call into Store.cpp): per slot the samples' address, their
+// count and their kind (doubles, or the floats of a created signal). A freed
+// slot has count 0, so a stale handle reads 0.0 without touching the freed
+// signal. Store.cpp rewrites the table whenever a slot is added or freed. Read
+// counting (for tests) is a flag beside it, off by default, tested once per
+// call on a branch that is always predicted.
 #pragma once
 
 #include <cstddef>
@@ -27,10 +36,36 @@ struct ProcessRecord {
   std::vector<QSignal> timeSignals;  // made by CreateTimeSignal, not yet destroyed
 };
 
+// What ReadSignalDotR needs of one slot.
+struct SampleView {
+  const double* doubles = nullptr;  // recorded and time signals
+  const float* floats = nullptr;    // created signals (doubles is then null)
+  std::size_t count = 0;            // 0 for a freed slot
+};
+
+struct ReadTable {
+  const SampleView* views = nullptr;  // by slot; owned by State::views
+  std::size_t size = 0;
+  bool countReads = false;
+};
+
+// Constant-initialised: valid before any constructor of this library runs.
+extern constinit ReadTable readTable;
+
 struct State {
   std::vector<std::unique_ptr<Signal>> signals;  // by slot
+  std::vector<SampleView> views;                 // by slot, what readTable shows
   std::unordered_map<QProcess, ProcessRecord> processes;
   QProcess nextProcess = kProcessBase;
+
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  // At exit: a read from a later destructor finds no slot, not freed memory.
+  ~State() {
+    readTable.views = nullptr;
+    readTable.size = 0;
+  }
 };
 
 State& TheState();
@@ -46,6 +81,9 @@ inline Signal* LookupAnalog(QAnalog a) {
   const QAnalog slot = a - kAnalogBase;
   return slot < table.size() ? table[slot].get() : nullptr;
 }
+
+// The slot's samples as ReadSignalDotR reads them.
+inline SampleView ViewOf(const Signal& s) { return SampleView{s.raw.data(), nullptr, s.raw.size()}; }
 
 inline QAnalog AnalogOf(const Signal& s) { return s.handle - kSignalBase + kAnalogBase; }
 

@@ -56,9 +56,11 @@ class SignalEvalTest : public ::testing::Test {
     backend_ = &platform::headless::HeadlessBackend::Install();
     backend_->Reset();
     backend_->SetRealSleep(false);
+    quandle::SetReadCounting(true);  // Reads() checks the evaluator's host reads
   }
   void TearDown() override {
     dialog::ReleaseSignalOperands(context_);
+    quandle::SetReadCounting(false);
     quandle::Reset();
   }
 

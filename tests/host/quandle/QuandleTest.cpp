@@ -64,7 +64,11 @@ TEST_F(QuandleTest, ReportsProcessAndSignalValues) {
 TEST_F(QuandleTest, CountsReadsPerSignal) {
   const QProcess p = MakeProcess();
   const QSignal s = quandle::AddSignal(p, {.shortName = "A", .raw = {1, 2, 3}});
+  ReadSignalDotR(s, 0);  // not counted while counting is off
+  EXPECT_EQ(quandle::FindSignal(s)->reads, 0u);
+  quandle::SetReadCounting(true);
   for (std::int32_t i = 0; i < 3; ++i) ReadSignalDotR(s, i);
+  quandle::SetReadCounting(false);
   EXPECT_EQ(quandle::FindSignal(s)->reads, 3u);
   quandle::ResetReadCounts();
   EXPECT_EQ(quandle::FindSignal(s)->reads, 0u);
@@ -137,6 +141,8 @@ TEST_F(QuandleTest, CreatedSignalIsCopiedDuringTheCall) {
   EXPECT_EQ(SignalType(h), 4);
   EXPECT_EQ(std::string(SgnShortName(h)), "ВС-1"_w);
   EXPECT_EQ(ReadSignalDotR(h, 2) * PhizMashKoef(pWSignal2pWAnalogSignal(h), 1), 3.25);
+  EXPECT_EQ(ReadSignalDotR(h, 1), -2.0);
+  EXPECT_EQ(ReadSignalDotR(h, 3), 0.0);
   quandle::SetValueScale(p, quandle::kSecondary);
   EXPECT_EQ(std::string(SgnEdIzm(h)), "Вт"_w);
 
