@@ -81,6 +81,9 @@ QString ProcessWindow::Title() const {
 
 std::shared_ptr<const MinMaxPyramid> ProcessWindow::PyramidOf(const quandle::Signal& signal) {
   auto& pyramid = pyramids_[signal.handle];
+  // A created signal keeps its samples as floats only.
+  if (!pyramid && signal.created)
+    pyramid = std::make_shared<const MinMaxPyramid>(std::span<const float>(signal.samples));
   if (!pyramid) pyramid = std::make_shared<const MinMaxPyramid>(std::span<const double>(signal.raw));
   return pyramid;
 }

@@ -191,8 +191,7 @@ QUANDLE_API std::int32_t EVALON_STDCALL CreateSignalFromBuffers(
     signal->type = quandle::kComputed;
     signal->drawMode = drawMode;
     signal->created = true;
-    signal->samples.assign(samples, samples + count);
-    signal->raw.assign(signal->samples.begin(), signal->samples.end());
+    signal->samples.assign(samples, samples + count);  // read back from here, as doubles
     signal->colour = colour;
     signal->position = position;
     const QSignal handle = quandle::detail::StoreSignal(std::move(signal));

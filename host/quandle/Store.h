@@ -68,8 +68,8 @@ struct SignalSpec {
 };
 
 // A signal as stored. For a signal the module created (created == true) the
-// samples are kept exactly as handed over, raw holds them as doubles and every
-// factor is 1, so reading it back through the C functions gives the samples.
+// samples are kept once, exactly as handed over, raw is empty and every factor
+// is 1: the C functions read the samples back as doubles.
 struct Signal {
   QProcess process = 0;
   QSignal handle = 0;
@@ -80,7 +80,7 @@ struct Signal {
   std::uint8_t type = kAnalogue;
   std::int32_t drawMode = 0;
   std::array<double, 3> factors{1.0, 1.0, 1.0};
-  std::vector<double> raw;
+  std::vector<double> raw;           // empty for a created signal
   // Set only for signals made by CreateSignalFromBuffers.
   bool created = false;
   std::vector<float> samples;

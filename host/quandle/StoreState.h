@@ -83,7 +83,10 @@ inline Signal* LookupAnalog(QAnalog a) {
 }
 
 // The slot's samples as ReadSignalDotR reads them.
-inline SampleView ViewOf(const Signal& s) { return SampleView{s.raw.data(), nullptr, s.raw.size()}; }
+inline SampleView ViewOf(const Signal& s) {
+  if (s.created) return SampleView{nullptr, s.samples.data(), s.samples.size()};
+  return SampleView{s.raw.data(), nullptr, s.raw.size()};
+}
 
 inline QAnalog AnalogOf(const Signal& s) { return s.handle - kSignalBase + kAnalogBase; }
 

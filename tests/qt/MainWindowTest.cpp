@@ -135,6 +135,9 @@ TEST_F(MainWindowTest, PlotShowsSignalsInPositionOrderAndANewSignalAtOnce) {
   EXPECT_EQ(StripNames(*window), (std::vector<QString>{"U1", "P", "I1"}));
   EXPECT_EQ(window->Plot().Signals()[1].colour, QColor(255, 0, 0));
   EXPECT_EQ(window->Plot().Signals()[1].unit, QStringLiteral("kW"));
+  // Drawn from the samples the host keeps (floats only for a created signal).
+  ASSERT_EQ(window->Plot().Signals()[1].raw->Size(), static_cast<std::size_t>(NumRec(window->Process())));
+  EXPECT_EQ(window->Plot().Signals()[1].raw->Sample(0), 1.5f);
   CreateSignal(*window, "Q", 0, 0x00FF00);
   EXPECT_EQ(StripNames(*window), (std::vector<QString>{"Q", "U1", "P", "I1"}));
 

@@ -126,6 +126,7 @@ TEST_F(QuandleTest, CreatedSignalIsCopiedDuringTheCall) {
   ASSERT_EQ(created.size(), 1u);
   const quandle::Signal& s = *created[0];
   EXPECT_EQ(s.samples, (std::vector<float>{1.5f, -2.0f, 3.25f}));
+  EXPECT_TRUE(s.raw.empty());  // kept once, as floats
   EXPECT_EQ(s.shortName, "ВС-1"_w);
   EXPECT_EQ(s.longName, "Мощность"_w);
   EXPECT_EQ(s.units[0], "кВт"_w);
