@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -101,100 +102,194 @@ void AllocateColumns(DataColumns& d, const ComtradeConfig& config, std::size_t c
 
 // ---- ASCII ----------------------------------------------------------------
 
+// Blanks inside a record line; a CR always ends the line.
+bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\x1A'; }
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+const char* SkipLineBlanks(const char* p, const char* end) {
+  while (p < end && IsLineBlank(*p)) ++p;
+  return p;
+}
+
+// The first ',' or line end from p.
+const char* FieldEnd(const char* p, const char* end) {
+  while (p < end && *p != ',' && !IsLineEnd(*p)) ++p;
+  return p;
+}
+
+// Past the line end at p: LF, CR LF or a lone CR (old Mac files).
+const char* PastLineEnd(const char* p, const char* end) {
+  if (p == end) return p;
+  if (*p == '\r' && p + 1 < end && p[1] == '\n') return p + 2;
+  return p + 1;
+}
+
+std::size_t CountOf(std::string_view text, char c) {
+  std::size_t n = 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p))) {
+    ++n;
+    p = static_cast<const char*>(hit) + 1;
+  }
+  return n;
+}
+
+// The number of lines, exact for LF and CR LF files and for files of lone
+// CRs (blank lines included); a file that mixes LF and lone CR has more,
+// and the reader grows its columns for them.
+std::size_t LineEstimate(std::string_view text) {
+  std::size_t n = CountOf(text, '\n');
+  if (n == 0) n = CountOf(text, '\r');
+  return n + 1;
+}
+
+// One pass over the text: fields are parsed where they stand, integers (what
+// recorders write) by std::from_chars straight into the columns, anything
+// else through ParseNumber.
 class AsciiReader {
  public:
   AsciiReader(const ComtradeConfig& config, const ComtradeSource& source)
-      : config_(config), source_(source), conversions_(Conversions(config)) {}
+      : config_(config),
+        source_(source),
+        conversions_(Conversions(config)),
+        expected_(config.analog.size() + config.status.size() + 2),
+        analogEnd_(2 + config.analog.size()),
+        timestamps_(RateFromTimestamps(config)) {}
 
   DataColumns Read() {
-    const bool timestamps = RateFromTimestamps(config_);
-    const std::size_t expected = config_.analog.size() + config_.status.size() + 2;
-    // Count record lines first so that every column is allocated once.
-    const std::size_t count = RecordsToRead(config_, CountRecords());
+    const std::string_view text = source_.dat;
+    const std::int64_t declared = config_.DeclaredRecords();
     DataColumns d;
-    AllocateColumns(d, config_, count, timestamps);
-    if (timestamps) d.recordLine.resize(count);
-    LineCursor lines(source_.dat, source_.datFirstLine);
-    std::string_view line;
+    AllocateColumns(d, config_, RecordsToRead(config_, LineEstimate(text)), timestamps_);
+    if (timestamps_) d.recordLine.resize(d.count);
+    Point(d);
+    const char* p = text.data();
+    const char* end = p + text.size();
+    std::size_t line = source_.datFirstLine;
     std::size_t record = 0;
-    while (record < count && lines.Next(line)) {
-      if (IsBlankLine(line)) continue;
-      ReadRecord(line, lines.LineNumber(), record, expected, d);
-      if (timestamps) d.recordLine[record] = lines.LineNumber();
+    while (p < end && !(declared > 0 && record == static_cast<std::size_t>(declared))) {
+      const char* first = SkipLineBlanks(p, end);
+      if (first == end) break;  // blanks or SUB padding after the last line
+      if (IsLineEnd(*first)) {  // a blank line
+        p = PastLineEnd(first, end);
+        ++line;
+        continue;
+      }
+      if (record == d.count) Resize(d, d.count * 2 + 16, declared);
+      const char* lineEnd = ReadRecord(first, end, line, record);
+      if (timestamps_) d.recordLine[record] = line;
       ++record;
+      ++line;
+      p = PastLineEnd(lineEnd, end);
     }
+    if (record < d.count) Resize(d, record, declared);
     return d;
   }
 
  private:
-  static bool IsBlankLine(std::string_view line) { return TrimField(line).empty(); }
-
-  std::size_t CountRecords() const {
-    LineCursor lines(source_.dat, source_.datFirstLine);
-    std::string_view line;
-    std::size_t n = 0;
-    const std::int64_t declared = config_.DeclaredRecords();
-    while (lines.Next(line)) {
-      if (!IsBlankLine(line)) ++n;
-      if (declared > 0 && n == static_cast<std::size_t>(declared)) break;
-    }
-    return n;
-  }
-
   [[noreturn]] void Fail(std::size_t line, std::string_view what) const {
     throw RecordingError::AtLine(source_.datName, line, what);
   }
 
-  void ReadRecord(std::string_view line, std::size_t lineNumber, std::size_t record,
-                  std::size_t expected, DataColumns& d) const {
-    const char* p = line.data();
-    const char* end = p + line.size();
-    std::size_t field = 0;
-    const std::size_t analogEnd = 2 + config_.analog.size();
-    while (true) {
-      const char* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<std::size_t>(end - p)));
-      const char* fieldEnd = comma ? comma : end;
-      const std::string_view text(p, static_cast<std::size_t>(fieldEnd - p));
-      if (field < expected) {
-        StoreField(text, field, analogEnd, lineNumber, record, d);
-      } else if (!TrimField(text).empty()) {
-        Fail(lineNumber, "the record has more than the " + std::to_string(expected) +
-                             " fields the configuration declares");
-      }
-      ++field;
-      if (!comma) break;
-      p = comma + 1;
-    }
-    if (field < expected)
-      Fail(lineNumber, "the record has " + std::to_string(field) + " fields, expected " +
-                           std::to_string(expected));
+  // Where each field's value goes (null: not kept).
+  void Point(DataColumns& d) {
+    out_.assign(expected_, nullptr);
+    if (timestamps_) out_[1] = d.timestamps.data();
+    for (std::size_t k = 0; k < d.analog.size(); ++k) out_[2 + k] = d.analog[k].data();
+    for (std::size_t k = 0; k < d.status.size(); ++k) out_[analogEnd_ + k] = d.status[k].data();
   }
 
-  void StoreField(std::string_view text, std::size_t field, std::size_t analogEnd,
-                  std::size_t lineNumber, std::size_t record, DataColumns& d) const {
-    double value = 0;
-    const NumberKind kind = ParseNumber(text, value);
-    if (kind == NumberKind::kInvalid)
-      Fail(lineNumber, "field " + std::to_string(field + 1) + " is not a number: \"" +
-                           std::string(TrimField(text)) + "\"");
-    if (field == 0) return;  // the sample number: checked, not kept
+  // Grows the columns for files with more lines than estimated, and cuts
+  // them to the records read.
+  void Resize(DataColumns& d, std::size_t count, std::int64_t declared) {
+    if (declared > 0) count = std::min<std::size_t>(count, static_cast<std::size_t>(declared));
+    const bool shrink = count < d.count / 2;
+    auto fit = [&](std::vector<double>& v, double fill) {
+      v.resize(count, fill);
+      if (shrink) v.shrink_to_fit();
+    };
+    for (auto& v : d.analog) fit(v, 0);
+    for (auto& v : d.status) fit(v, 0);
+    if (timestamps_) {
+      fit(d.timestamps, kNaN);
+      d.recordLine.resize(count);
+    }
+    d.count = count;
+    Point(d);
+  }
+
+  // Reads the record whose first field starts at p; returns its line end.
+  const char* ReadRecord(const char* p, const char* end, std::size_t lineNumber,
+                         std::size_t record) const {
+    std::size_t field = 0;
+    while (true) {
+      const char* fieldEnd = nullptr;
+      if (field < expected_) {
+        double value = 0;
+        const NumberKind kind = ParseField(p, end, value, fieldEnd);
+        if (kind == NumberKind::kInvalid)
+          Fail(lineNumber, "field " + std::to_string(field + 1) + " is not a number: \"" +
+                               std::string(TrimField(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)))) + "\"");
+        Store(kind, value, field, record);
+      } else {
+        fieldEnd = FieldEnd(p, end);
+        if (!TrimField(std::string_view(p, static_cast<std::size_t>(fieldEnd - p))).empty())
+          Fail(lineNumber, "the record has more than the " + std::to_string(expected_) +
+                               " fields the configuration declares");
+      }
+      ++field;
+      if (fieldEnd == end || *fieldEnd != ',') {
+        p = fieldEnd;
+        break;
+      }
+      p = fieldEnd + 1;
+    }
+    if (field < expected_)
+      Fail(lineNumber, "the record has " + std::to_string(field) + " fields, expected " +
+                           std::to_string(expected_));
+    return p;
+  }
+
+  // The field from p to the next ',' or line end (set in fieldEnd).
+  static NumberKind ParseField(const char* p, const char* end, double& value, const char*& fieldEnd) {
+    const char* q = SkipLineBlanks(p, end);
+    std::int64_t integer = 0;
+    const auto [after, ec] = std::from_chars(q, end, integer);
+    if (ec == std::errc()) {
+      const char* r = SkipLineBlanks(after, end);
+      if (r == end || *r == ',' || IsLineEnd(*r)) {
+        fieldEnd = r;
+        value = static_cast<double>(integer);
+        return NumberKind::kInteger;
+      }
+    }
+    // A point, an exponent, a '+', an empty field or no number at all.
+    fieldEnd = FieldEnd(q, end);
+    return ParseNumber(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), value);
+  }
+
+  void Store(NumberKind kind, double value, std::size_t field, std::size_t record) const {
+    double* out = out_[field];
+    if (!out) return;  // the sample number (checked, not kept), or unused timestamps
     if (field == 1) {
-      if (!d.timestamps.empty()) d.timestamps[record] = kind == NumberKind::kEmpty ? kNaN : value;
+      out[record] = kind == NumberKind::kEmpty ? kNaN : value;
       return;
     }
     const bool missing = kind == NumberKind::kEmpty ||
                          (kind == NumberKind::kInteger && value == 99999 && config_.revision != 1991);
-    if (field < analogEnd) {
-      const std::size_t k = field - 2;
-      d.analog[k][record] = missing ? kNaN : conversions_[k](value);
-    } else {
-      d.status[field - analogEnd][record] = missing ? kNaN : (value != 0 ? 1.0 : 0.0);
-    }
+    if (field < analogEnd_)
+      out[record] = missing ? kNaN : conversions_[field - 2](value);
+    else
+      out[record] = missing ? kNaN : (value != 0 ? 1.0 : 0.0);
   }
 
   const ComtradeConfig& config_;
   const ComtradeSource& source_;
   std::vector<RawConversion> conversions_;
+  std::size_t expected_, analogEnd_;
+  bool timestamps_;
+  std::vector<double*> out_;
 };
 
 // ---- binary -----------------------------------------------------------------

@@ -207,6 +207,68 @@ TEST(ComtradeRead, AsciiFieldsInTheFormsRecordersWrite) {
   EXPECT_EQ(r.signals[3].raw, (std::vector<double>{1, 0}));
 }
 
+// Line ends, blank lines and padding of every kind give the same records; a
+// file that mixes LF and lone CR has more lines than its LFs (the reader
+// grows its columns then), and endsamp 0 reads every record.
+TEST(ComtradeRead, AsciiLineEndsBlankLinesAndPaddingGiveTheRecords) {
+  struct Case {
+    const char* what;
+    std::string dat;
+    std::vector<double> raw;
+  };
+  const std::vector<Case> cases = {
+      {"LF", "1,0,1\n2,0,2\n3,0,3\n", {1, 2, 3}},
+      {"CR LF, no last end", "1,0,1\r\n2,0,2\r\n3,0,3", {1, 2, 3}},
+      {"lone CR", "1,0,1\r2,0,2\r3,0,3\r", {1, 2, 3}},
+      {"LF and lone CR", "1,0,1\r2,0,2\r3,0,3\r4,0,4\n5,0,5\r6,0,6\r7,0,7", {1, 2, 3, 4, 5, 6, 7}},
+      {"blank lines of blanks", "1,0,1\n \t \n\n2,0,2\n\t\n", {1, 2}},
+      {"SUB padding", std::string("1,0,1\r\n2,0,2\r\n\x1A\x1A\x1A\x1A", 18), {1, 2}},
+      {"blanks and empty fields at the end", " 1 , 0 , 1 ,,\n\t2,0,\t-2\t\n", {1, -2}},
+      {"reals and signs", "1,0,+5\n2,0,5.\n3,0,-1e1\n4,0,9223372036854775808\n",
+       {5, 5, -10, 9223372036854775808.0}},
+  };
+  for (const char* rates : {"1\n1000,0", "1\n1000,20"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " with rates " + rates);
+      const Recording r = Parse(Config({kPlain}, {}, rates, "ASCII"), c.dat);
+      ASSERT_EQ(r.signals.size(), 1u);
+      EXPECT_EQ(r.signals[0].raw, c.raw);
+    }
+  }
+  const std::string mixed = "1,0,1\r2,0,2\r3,0,3\r4,0,4\n5,0,5\r6,0,6\r7,0,7";
+  EXPECT_EQ(Parse(Config({kPlain}, {}, "1\n1000,5", "ASCII"), mixed).signals[0].raw,
+            (std::vector<double>{1, 2, 3, 4, 5}));
+  // The rate from timestamps of a grown file.
+  const Recording timed = Parse(Config({kPlain}, {}, "0\n0,0", "ASCII"),
+                                "1,0,1\r2,100,2\r3,200,3\r4,300,4\n5,400,5\r6,500,6");
+  EXPECT_EQ(timed.signals[0].raw, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  EXPECT_DOUBLE_EQ(timed.rate, 10000);
+}
+
+TEST(ComtradeRead, AsciiErrorsCountEveryKindOfLineEnd) {
+  const std::string cfg = Config({kPlain}, {}, "1\n1000,0", "ASCII");
+  struct Case {
+    std::string dat, message;
+  };
+  const Case cases[] = {
+      {"1,0,1\r2,0,2\n\n3,0,x\r\n", "recording.dat: line 4: field 3 is not a number: \"x\""},
+      {"1,0,1\r\r\n2,0, 1 2 \n", "recording.dat: line 3: field 3 is not a number: \"1 2\""},
+      {"1,0,1\n2,0,--1\n", "recording.dat: line 2: field 3 is not a number: \"--1\""},
+      {"1,0,1\n2,0,0x10\n", "recording.dat: line 2: field 3 is not a number: \"0x10\""},
+      {"1,0,1\r2,0\r", "recording.dat: line 2: the record has 2 fields, expected 3"},
+      {"1,0,1, 7\r\n",
+       "recording.dat: line 1: the record has more than the 3 fields the configuration declares"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dat);
+    EXPECT_EQ(ErrorOf(cfg, c.dat), c.message);
+  }
+  // Timestamps of records on lines past a lone CR, for the rate's messages.
+  EXPECT_EQ(ErrorOf(Config({kPlain}, {}, "0\n0,0", "ASCII"), "1,0,1\r2,100,1\r\n3,,1\n"),
+            "recording.dat: line 3: record 3 has no timestamp, and the configuration gives no "
+            "sampling rate");
+}
+
 TEST(ComtradeRead, RefusesSeveralSamplingRatesNamingThem) {
   const std::string error = ErrorOf(Config({kPlain}, {}, "2\n1000,4\n500,6", "ASCII"),
                                     "1,0,1\n2,0,1\n3,0,1\n4,0,1\n5,0,1\n6,0,1\n");
