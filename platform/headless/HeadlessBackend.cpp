@@ -41,6 +41,7 @@ void HeadlessBackend::Reset() {
   queue_.clear();
   pendingQuits_ = quitsPosted_ = processCalls_ = sleepCalls_ = 0;
   realSleep_ = true;
+  slice_ = SliceYield{};
   nextBoxFromException_ = false;
   cursor_ = Cursor::Default;
   boxes_.clear();
@@ -132,7 +133,7 @@ void HeadlessBackend::Sleep(unsigned ms) {
   ++sleepCalls_;
   if (!realSleep_) return;
   if (ms == 0)
-    std::this_thread::yield();
+    slice_.Yield();  // gated by time: a real yield costs ~1 µs
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

@@ -27,6 +27,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Export.h"
+#include "platform/SliceYield.h"
 #include "platform/headless/Automation.h"
 
 namespace platform::headless {
@@ -79,11 +80,14 @@ class EVALON_PLATFORM_API HeadlessBackend final : public Backend {
   std::size_t PendingMessages() const { return queue_.size(); }
   std::size_t PendingQuitRequests() const { return pendingQuits_; }
   std::size_t QuitRequestsPosted() const { return quitsPosted_; }
-  // How often ProcessMessages and Sleep were called.
+  // How often ProcessMessages and Sleep were called (every call counts).
   std::size_t ProcessMessagesCalls() const { return processCalls_; }
   std::size_t SleepCalls() const { return sleepCalls_; }
-  // Whether Sleep really sleeps (default) or only counts.
+  // Whether Sleep really sleeps (default) or only counts. Sleep(0) really
+  // yields the thread at most once a millisecond (platform/SliceYield.h).
   void SetRealSleep(bool real) { realSleep_ = real; }
+  // How often Sleep(0) really yielded the thread.
+  unsigned long long SliceYields() const { return slice_.Yields(); }
 
   // The records.
   const std::vector<MessageBoxRecord>& MessageBoxes() const { return boxes_; }
@@ -127,6 +131,7 @@ class EVALON_PLATFORM_API HeadlessBackend final : public Backend {
   std::size_t processCalls_ = 0;
   std::size_t sleepCalls_ = 0;
   bool realSleep_ = true;
+  SliceYield slice_;
   bool nextBoxFromException_ = false;
   Cursor cursor_ = Cursor::Default;
 

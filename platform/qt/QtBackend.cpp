@@ -170,7 +170,7 @@ void QtBackend::SetCursor(Cursor cursor) {
 
 void QtBackend::Sleep(unsigned ms) {
   if (ms == 0)
-    std::this_thread::yield();
+    slice_.Yield();  // gated by time: a real yield costs ~1 µs
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

@@ -12,6 +12,8 @@
 // it again, see support/AppUtils.h); met by any other event loop, the modal
 // one of a form or the host's own, it quits the application
 // (QCoreApplication::exit), which ends every running loop.
+// Sleep(0), which the module calls after each pump, yields the thread at most
+// once a millisecond (platform/SliceYield.h).
 //
 // Message boxes are QMessageBoxes with the icon, caption, buttons (Russian
 // captions) and default button of the flags; MB_TOPMOST keeps the box on top.
@@ -25,6 +27,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/SliceYield.h"
 #include "platform/qt/Export.h"
 
 class QObject;
@@ -70,6 +73,7 @@ class EVALON_PLATFORM_QT_API QtBackend final : public Backend {
   std::chrono::steady_clock::time_point lastPump_{};
   std::uint64_t pumpRounds_ = 0;
   bool inPump_ = false;
+  SliceYield slice_;  // Sleep(0)
   bool quitSeen_ = false;
 
   friend class QuitReceiver;

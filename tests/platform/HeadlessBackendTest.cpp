@@ -2,8 +2,10 @@
 // simulated message queue as the application object sees it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Application.h"
@@ -173,6 +175,33 @@ TEST(ExceptionBoxText, AddsAFullStopAfterALetterOnly) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(platform::ExceptionBoxText(c.in), c.out);
   }
+}
+
+// Sleep(0) counts every call but gives up the thread at most once per
+// interval, and only after a clock check (every kCallsPerClockCheck calls).
+TEST_F(HeadlessBackendTest, SleepZeroYieldsAtMostOncePerInterval) {
+  using platform::SliceYield;
+  backend().SetRealSleep(true);
+  const auto start = std::chrono::steady_clock::now();
+  constexpr unsigned kCalls = 100'000;
+  for (unsigned i = 0; i < kCalls; ++i) backend().Sleep(0);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(backend().SleepCalls(), kCalls);
+  EXPECT_GE(backend().SliceYields(), 1u);  // the first clock check finds the interval passed
+  EXPECT_LE(backend().SliceYields(), 1 + static_cast<unsigned long long>(elapsed / SliceYield::kInterval));
+
+  // Once the interval has passed, the next clock check yields.
+  std::this_thread::sleep_for(SliceYield::kInterval + std::chrono::milliseconds(1));
+  const auto before = backend().SliceYields();
+  for (unsigned i = 0; i < SliceYield::kCallsPerClockCheck; ++i) backend().Sleep(0);
+  EXPECT_EQ(backend().SliceYields(), before + 1);
+
+  // Counting only: no yield at all.
+  backend().SetRealSleep(false);
+  std::this_thread::sleep_for(SliceYield::kInterval + std::chrono::milliseconds(1));
+  const auto counted = backend().SliceYields();
+  for (unsigned i = 0; i < 4 * SliceYield::kCallsPerClockCheck; ++i) backend().Sleep(0);
+  EXPECT_EQ(backend().SliceYields(), counted);
 }
 
 }  // namespace
