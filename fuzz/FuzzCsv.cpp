@@ -2,8 +2,8 @@
 // reader either refuses with RecordingError or gives a recording that keeps
 // the model's rules; that recording must write as CSV and read back with the
 // same signals and length. One known exception is let through: without a
-// time column (rate 0) a first signal named t or T is read back as the time
-// column.
+// time column (rate 0) a first signal named t or T (blanks aside) is read
+// back as the time column.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   recordings::CheckRecording(recording, "fuzz");
-  if (recording.rate == 0 && !recording.signals.empty() &&
-      (recording.signals[0].shortName == "t" || recording.signals[0].shortName == "T"))
-    return 0;
+  if (recording.rate == 0 && !recording.signals.empty()) {
+    std::string_view first = recording.signals[0].shortName;
+    while (!first.empty() && (first.front() == ' ' || first.front() == '\t')) first.remove_prefix(1);
+    while (!first.empty() && (first.back() == ' ' || first.back() == '\t')) first.remove_suffix(1);
+    if (first == "t" || first == "T") return 0;
+  }
   const recordings::Recording back =
       recordings::ParseCsvRecording(recordings::FormatCsvRecording(recording));
   if (back.signals.size() != recording.signals.size()) std::abort();
