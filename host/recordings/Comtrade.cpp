@@ -30,6 +30,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 struct DataColumns {
   std::vector<std::vector<double>> analog, status;
   std::vector<double> timestamps;       // in file units; NaN = missing
+  bool needTimestamps = false;          // for the rate
   std::vector<std::size_t> recordLine;  // ASCII: line of each record
   std::size_t recordBytes = 0;          // binary: record size
   std::size_t count = 0;
@@ -70,10 +71,10 @@ bool RateFromTimestamps(const ComtradeConfig& config) {
   return config.rates.empty();
 }
 
-// A column of `count` samples. Large columns ask for huge pages before the
-// first touch: filling hundreds of megabytes page by page costs more than
-// decoding them.
-std::vector<double> Column(std::size_t count, double fill = 0) {
+// An empty column with room for `count` samples. Large columns ask for huge
+// pages before the first touch: filling hundreds of megabytes page by page
+// costs more than decoding them.
+std::vector<double> Column(std::size_t count) {
   std::vector<double> v;
   v.reserve(count);
 #ifdef __linux__
@@ -86,7 +87,6 @@ std::vector<double> Column(std::size_t count, double fill = 0) {
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   }
 #endif
-  v.resize(count, fill);
   return v;
 }
 
@@ -97,7 +97,43 @@ void AllocateColumns(DataColumns& d, const ComtradeConfig& config, std::size_t c
   d.status.clear();
   for (std::size_t k = 0; k < config.analog.size(); ++k) d.analog.push_back(Column(count));
   for (std::size_t k = 0; k < config.status.size(); ++k) d.status.push_back(Column(count));
-  if (timestamps) d.timestamps = Column(count, kNaN);
+  d.needTimestamps = timestamps;
+  if (timestamps) d.timestamps = Column(count);
+}
+
+// The values get(0) ... get(n-1) as a random-access range, so that a
+// column takes them by vector::insert: written once, where a resize would
+// zero the column first and the decoder then write it again.
+template <typename Get>
+class Generated {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = double;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const double*;
+  using reference = double;
+
+  Generated(const Get& get, std::size_t i) : get_(&get), i_(i) {}
+  double operator*() const { return (*get_)(i_); }
+  Generated& operator++() { ++i_; return *this; }
+  Generated operator++(int) { Generated old = *this; ++i_; return old; }
+  Generated& operator--() { --i_; return *this; }
+  Generated& operator+=(difference_type n) { i_ += static_cast<std::size_t>(n); return *this; }
+  Generated operator+(difference_type n) const { Generated g = *this; g += n; return g; }
+  difference_type operator-(const Generated& o) const {
+    return static_cast<difference_type>(i_) - static_cast<difference_type>(o.i_);
+  }
+  bool operator==(const Generated& o) const { return i_ == o.i_; }
+  bool operator!=(const Generated& o) const { return i_ != o.i_; }
+
+ private:
+  const Get* get_;
+  std::size_t i_;
+};
+
+template <typename Get>
+void Append(std::vector<double>& column, std::size_t n, const Get& get) {
+  column.insert(column.end(), Generated<Get>(get, 0), Generated<Get>(get, n));
 }
 
 // ---- ASCII ----------------------------------------------------------------
@@ -145,8 +181,9 @@ std::size_t LineEstimate(std::string_view text) {
 }
 
 // One pass over the text: fields are parsed where they stand, integers (what
-// recorders write) by std::from_chars straight into the columns, anything
-// else through ParseNumber.
+// recorders write) by std::from_chars, anything else through ParseNumber.
+// Records go to a block of rows that stays in cache, and each full block to
+// the columns.
 class AsciiReader {
  public:
   AsciiReader(const ComtradeConfig& config, const ComtradeSource& source)
@@ -155,19 +192,21 @@ class AsciiReader {
         conversions_(Conversions(config)),
         expected_(config.analog.size() + config.status.size() + 2),
         analogEnd_(2 + config.analog.size()),
-        timestamps_(RateFromTimestamps(config)) {}
+        width_(expected_ - 2 + 1) {}
 
   DataColumns Read() {
     const std::string_view text = source_.dat;
     const std::int64_t declared = config_.DeclaredRecords();
     DataColumns d;
-    AllocateColumns(d, config_, RecordsToRead(config_, LineEstimate(text)), timestamps_);
-    if (timestamps_) d.recordLine.resize(d.count);
-    Point(d);
+    // Lines are at least the records: the columns are reserved once (and
+    // grow by themselves in a file that mixes LF and lone CR).
+    AllocateColumns(d, config_, RecordsToRead(config_, LineEstimate(text)), RateFromTimestamps(config_));
+    if (d.needTimestamps) d.recordLine.reserve(d.count);
+    rows_.assign(kBlock * width_, 0.0);
     const char* p = text.data();
     const char* end = p + text.size();
     std::size_t line = source_.datFirstLine;
-    std::size_t record = 0;
+    std::size_t record = 0, row = 0;
     while (p < end && !(declared > 0 && record == static_cast<std::size_t>(declared))) {
       const char* first = SkipLineBlanks(p, end);
       if (first == end) break;  // blanks or SUB padding after the last line
@@ -176,52 +215,43 @@ class AsciiReader {
         ++line;
         continue;
       }
-      if (record == d.count) Resize(d, d.count * 2 + 16, declared);
-      const char* lineEnd = ReadRecord(first, end, line, record);
-      if (timestamps_) d.recordLine[record] = line;
+      const char* lineEnd = ReadRecord(first, end, line, &rows_[row * width_]);
+      if (d.needTimestamps) d.recordLine.push_back(line);
       ++record;
       ++line;
       p = PastLineEnd(lineEnd, end);
+      if (++row == kBlock) {
+        Flush(d, row);
+        row = 0;
+      }
     }
-    if (record < d.count) Resize(d, record, declared);
+    Flush(d, row);
+    d.count = record;
     return d;
   }
 
  private:
+  static constexpr std::size_t kBlock = 1024;
+
   [[noreturn]] void Fail(std::size_t line, std::string_view what) const {
     throw RecordingError::AtLine(source_.datName, line, what);
   }
 
-  // Where each field's value goes (null: not kept).
-  void Point(DataColumns& d) {
-    out_.assign(expected_, nullptr);
-    if (timestamps_) out_[1] = d.timestamps.data();
-    for (std::size_t k = 0; k < d.analog.size(); ++k) out_[2 + k] = d.analog[k].data();
-    for (std::size_t k = 0; k < d.status.size(); ++k) out_[analogEnd_ + k] = d.status[k].data();
-  }
-
-  // Grows the columns for files with more lines than estimated, and cuts
-  // them to the records read.
-  void Resize(DataColumns& d, std::size_t count, std::int64_t declared) {
-    if (declared > 0) count = std::min<std::size_t>(count, static_cast<std::size_t>(declared));
-    const bool shrink = count < d.count / 2;
-    auto fit = [&](std::vector<double>& v, double fill) {
-      v.resize(count, fill);
-      if (shrink) v.shrink_to_fit();
-    };
-    for (auto& v : d.analog) fit(v, 0);
-    for (auto& v : d.status) fit(v, 0);
-    if (timestamps_) {
-      fit(d.timestamps, kNaN);
-      d.recordLine.resize(count);
+  // Row layout: the analogue raws, the status raws, the timestamp last.
+  void Flush(DataColumns& d, std::size_t rows) const {
+    const double* base = rows_.data();
+    const std::size_t width = width_;
+    for (std::size_t c = 0; c + 1 < width; ++c) {
+      std::vector<double>& column = c < d.analog.size() ? d.analog[c] : d.status[c - d.analog.size()];
+      Append(column, rows, [&](std::size_t i) { return base[i * width + c]; });
     }
-    d.count = count;
-    Point(d);
+    if (d.needTimestamps)
+      Append(d.timestamps, rows, [&](std::size_t i) { return base[i * width + width - 1]; });
   }
 
-  // Reads the record whose first field starts at p; returns its line end.
-  const char* ReadRecord(const char* p, const char* end, std::size_t lineNumber,
-                         std::size_t record) const {
+  // Reads the record whose first field starts at p into `row`; returns its
+  // line end.
+  const char* ReadRecord(const char* p, const char* end, std::size_t lineNumber, double* row) const {
     std::size_t field = 0;
     while (true) {
       const char* fieldEnd = nullptr;
@@ -231,7 +261,7 @@ class AsciiReader {
         if (kind == NumberKind::kInvalid)
           Fail(lineNumber, "field " + std::to_string(field + 1) + " is not a number: \"" +
                                std::string(TrimField(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)))) + "\"");
-        Store(kind, value, field, record);
+        Store(kind, value, field, row);
       } else {
         fieldEnd = FieldEnd(p, end);
         if (!TrimField(std::string_view(p, static_cast<std::size_t>(fieldEnd - p))).empty())
@@ -269,27 +299,26 @@ class AsciiReader {
     return ParseNumber(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), value);
   }
 
-  void Store(NumberKind kind, double value, std::size_t field, std::size_t record) const {
-    double* out = out_[field];
-    if (!out) return;  // the sample number (checked, not kept), or unused timestamps
+  void Store(NumberKind kind, double value, std::size_t field, double* row) const {
+    if (field == 0) return;  // the sample number: checked, not kept
     if (field == 1) {
-      out[record] = kind == NumberKind::kEmpty ? kNaN : value;
+      row[width_ - 1] = kind == NumberKind::kEmpty ? kNaN : value;
       return;
     }
     const bool missing = kind == NumberKind::kEmpty ||
                          (kind == NumberKind::kInteger && value == 99999 && config_.revision != 1991);
     if (field < analogEnd_)
-      out[record] = missing ? kNaN : conversions_[field - 2](value);
+      row[field - 2] = missing ? kNaN : conversions_[field - 2](value);
     else
-      out[record] = missing ? kNaN : (value != 0 ? 1.0 : 0.0);
+      row[field - 2] = missing ? kNaN : (value != 0 ? 1.0 : 0.0);
   }
 
   const ComtradeConfig& config_;
   const ComtradeSource& source_;
   std::vector<RawConversion> conversions_;
   std::size_t expected_, analogEnd_;
-  bool timestamps_;
-  std::vector<double*> out_;
+  std::size_t width_;  // doubles of a row
+  std::vector<double> rows_;
 };
 
 // ---- binary -----------------------------------------------------------------
@@ -327,33 +356,31 @@ void ReadBinaryRecords(const ComtradeConfig& config, const unsigned char* data, 
   const std::size_t size = d.recordBytes;
   constexpr std::size_t kBlock = 2048;
   for (std::size_t first = 0; first < d.count; first += kBlock) {
-    const std::size_t last = std::min(d.count, first + kBlock);
+    const std::size_t n = std::min(d.count - first, kBlock);
     const unsigned char* block = data + first * size;
-    if (!d.timestamps.empty()) {
-      double* out = d.timestamps.data();
-      for (std::size_t i = first; i < last; ++i) {
-        const std::uint32_t ts = Load<std::uint32_t>(block + (i - first) * size + 4);
-        out[i] = ts == 0xFFFFFFFFu ? kNaN : static_cast<double>(ts);
-      }
+    if (d.needTimestamps) {
+      Append(d.timestamps, n, [&](std::size_t i) {
+        const std::uint32_t ts = Load<std::uint32_t>(block + i * size + 4);
+        return ts == 0xFFFFFFFFu ? kNaN : static_cast<double>(ts);
+      });
     }
     for (std::size_t k = 0; k < analog; ++k) {
       const unsigned char* p = block + 8 + k * sizeof(Sample);
-      double* out = d.analog[k].data();
       const RawConversion c = conversions[k];
       if (c.constant) {
-        for (std::size_t i = first; i < last; ++i, p += size) out[i] = c(AnalogNumber<Sample>(p));
+        Append(d.analog[k], n, [&](std::size_t i) { return c(AnalogNumber<Sample>(p + i * size)); });
       } else {
         // NaN + shift stays NaN: no branch needed.
         const double shift = c.shift;
-        for (std::size_t i = first; i < last; ++i, p += size) out[i] = AnalogNumber<Sample>(p) + shift;
+        Append(d.analog[k], n, [&](std::size_t i) { return AnalogNumber<Sample>(p + i * size) + shift; });
       }
     }
     for (std::size_t k = 0; k < status; ++k) {
       const unsigned char* p = block + 8 + analog * sizeof(Sample) + 2 * (k / 16);
       const unsigned bit = static_cast<unsigned>(k % 16);
-      double* out = d.status[k].data();
-      for (std::size_t i = first; i < last; ++i, p += size)
-        out[i] = static_cast<double>((Load<std::uint16_t>(p) >> bit) & 1u);
+      Append(d.status[k], n, [&](std::size_t i) {
+        return static_cast<double>((Load<std::uint16_t>(p + i * size) >> bit) & 1u);
+      });
     }
   }
 }
