@@ -10,22 +10,16 @@ namespace recordings {
 
 bool LineCursor::Next(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
+  // The first LF or CR: a lone CR (old Mac files) ends a line too. Found byte
+  // by byte: memchr for the LF would scan to the end of a file of lone CRs
+  // for every line.
   const char* begin = text_.data() + pos_;
-  const std::size_t left = text_.size() - pos_;
-  const void* lf = std::memchr(begin, '\n', left);
-  std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : left;
-  // A lone CR (old Mac files) ends a line too; look for it only when the
-  // line has no LF or the CR is not the one before it.
-  const void* cr = std::memchr(begin, '\r', length);
-  if (cr && static_cast<const char*>(cr) + 1 != begin + length) {
-    length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
-    line = std::string_view(begin, length);
-    pos_ += length + 1;
-  } else {
-    line = std::string_view(begin, length);
-    pos_ += length + (lf ? 1 : 0);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  }
+  const char* end = text_.data() + text_.size();
+  const char* p = begin;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  line = std::string_view(begin, static_cast<std::size_t>(p - begin));
+  if (p < end) p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+  pos_ = static_cast<std::size_t>(p - text_.data());
   ++line_;
   return true;
 }

@@ -2,6 +2,7 @@
 // and the messages for bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -340,6 +341,12 @@ TEST(ComtradeRead, SingleFileSectionsIncludingNonConformingMarkers) {
     const Recording r = ReadComtrade(path);
     EXPECT_EQ(r.signals[0].raw, (std::vector<double>{7, 8}));
   }
+  // Old Mac line ends throughout.
+  std::string cr = "--- file type: CFG ---\n" + cfg + "--- file type: DAT ASCII ---\n1,0,7\n2,0,8\n";
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  testing::ScratchFolder folder;
+  std::ofstream(folder / "cr.cff", std::ios::binary) << cr;
+  EXPECT_EQ(ReadComtrade(folder / "cr.cff").signals[0].raw, (std::vector<double>{7, 8}));
 }
 
 TEST(ComtradeRead, SingleFileErrorsNameTheLineOfTheWholeFile) {
