@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "dialog/EditFormula.h"
+#include "dialog/SampleReclaim.h"
 #include "dialog/SignalParser.h"
 #include "expr/Errors.h"
 #include "platform/Backend.h"
@@ -28,6 +29,22 @@ class BusyCursorScope {
   ~BusyCursorScope() { platform::CurrentBackend().SetCursor(platform::Cursor::Default); }
   BusyCursorScope(const BusyCursorScope&) = delete;
   BusyCursorScope& operator=(const BusyCursorScope&) = delete;
+};
+
+// When an accept ends, whichever way: the samples of the computed items that
+// nothing can name any more go back. By then the result has been handed to
+// the host (or the accept failed) and its Variant is gone; the variables'
+// items are kept (see dialog/SampleReclaim.h). Without this, every accept
+// over a long recording would keep a copy of it.
+class ReclaimScope {
+ public:
+  explicit ReclaimScope(tEvalContext& context) : context_(context) {}
+  ~ReclaimScope() { ReleaseUnreachableSamples(context_); }  // throws nothing
+  ReclaimScope(const ReclaimScope&) = delete;
+  ReclaimScope& operator=(const ReclaimScope&) = delete;
+
+ private:
+  tEvalContext& context_;
 };
 
 class FlagScope {
@@ -68,6 +85,7 @@ void TFormEditFormula::BitBtnOKClick() {
   FlagScope running(accepting_);
   acceptStartResult_ = GetModalResult();
   BusyCursorScope busy;
+  ReclaimScope reclaim(ctx_);
   Accept();
 }
 
