@@ -38,5 +38,8 @@ function(evalon_add_test name)
     EVALON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     EVALON_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     EVALON_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  # Test discovery splits a list-valued property, so several labels travel
+  # as one ("faults-nosan"); ctest -L/-LE match them as regular expressions.
+  list(JOIN ARG_LABELS "-" labels)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
 endfunction()
