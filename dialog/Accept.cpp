@@ -1,6 +1,10 @@
 // The accept pipeline: from the expression box's text to a new host signal.
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "dialog/EditFormula.h"
 #include "dialog/SampleReclaim.h"
@@ -71,6 +75,45 @@ bool IsWritingError(const std::exception& e) {
          dynamic_cast<const expr::ESintax*>(&e) != nullptr ||
          dynamic_cast<const expr::EVarUnknown*>(&e) != nullptr ||
          dynamic_cast<const expr::EillegalInstruction*>(&e) != nullptr;
+}
+
+// The largest and smallest of the samples that compare (NaN does not);
+// hi < lo when none does. This gives ResultEdIzm the magnitude a pass over
+// the samples as doubles, from -1e300 and 1e300, gives: the bounds differ
+// only when every sample that compares is -inf (or +inf), and then both ways
+// the magnitude is infinite. Eight independent lanes keep the pass from
+// waiting on one chain of comparisons (a sixth of an evaluation before).
+struct SampleRange {
+  float hi;
+  float lo;
+};
+
+SampleRange RangeOf(const std::vector<float>& samples) {
+  constexpr std::size_t kLanes = 8;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  std::array<float, kLanes> hi, lo;
+  hi.fill(-kInf);
+  lo.fill(kInf);
+  const std::size_t n = samples.size();
+  const float* s = samples.data();
+  std::size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    for (std::size_t j = 0; j < kLanes; ++j) {
+      const float x = s[i + j];
+      hi[j] = x > hi[j] ? x : hi[j];
+      lo[j] = x < lo[j] ? x : lo[j];
+    }
+  }
+  for (; i < n; ++i) {
+    hi[0] = s[i] > hi[0] ? s[i] : hi[0];
+    lo[0] = s[i] < lo[0] ? s[i] : lo[0];
+  }
+  SampleRange range{hi[0], lo[0]};
+  for (std::size_t j = 1; j < kLanes; ++j) {
+    range.hi = hi[j] > range.hi ? hi[j] : range.hi;
+    range.lo = lo[j] < range.lo ? lo[j] : range.lo;
+  }
+  return range;
 }
 
 }  // namespace
@@ -189,22 +232,10 @@ void TFormEditFormula::Accept() {
 }
 
 void TFormEditFormula::ResultEdIzm(tSignalItem& item) {
-  double max = -1e300;
-  double min = 1e300;
-  bool compared = false;
-  for (const float sample : item.Samples) {
-    const double x = sample;
-    if (x > max) {
-      max = x;
-      compared = true;
-    }
-    if (x < min) {
-      min = x;
-      compared = true;
-    }
-  }
-  double a = std::fabs(max);
-  if (std::fabs(min) > a) a = std::fabs(min);
+  const SampleRange range = RangeOf(item.Samples);
+  const bool compared = range.hi >= range.lo;
+  double a = std::fabs(static_cast<double>(range.hi));
+  if (std::fabs(static_cast<double>(range.lo)) > a) a = std::fabs(static_cast<double>(range.lo));
 
   double factor = 1.0;
   std::int32_t e = 0;

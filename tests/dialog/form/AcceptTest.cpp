@@ -3,6 +3,9 @@
 // format, the unit and its scaling, the unit pair, the counter and the short
 // names, the position, the busy cursor and a second accept while one runs.
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "DialogFixture.h"
 
@@ -173,6 +176,49 @@ TEST_F(FormulaDialog, InfiniteMagnitudeIsLeftUnscaled) {
   ASSERT_EQ(created.size(), 1u);
   EXPECT_TRUE(std::isinf(created[0]->samples[0]));
   EXPECT_EQ(created[0]->units[0], "V");
+}
+
+// The scale comes from the largest magnitude wherever it lies; NaN samples do
+// not compare, one infinite sample leaves the result unscaled.
+TEST_F(FormulaDialog, ResultUnitScalingSeesEverySample) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::vector<double> raw;
+    std::string resultUnit;
+    float scale;  // created sample = raw * scale
+  };
+  std::vector<double> late(21, 2.0);
+  late[13] = -3000;
+  late[4] = kNaN;
+  std::vector<double> small(17, 0.002);
+  small[16] = kNaN;
+  const Case cases[] = {
+      {late, "kV", 0.001f},
+      {small, "mV", 1000.0f},
+      {std::vector<double>(11, kNaN), "V", 1.0f},
+      {{1, 2, 3, 4, 5, 6, 7, 8, -kInf, 9000}, "V", 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resultUnit + " of " + std::to_string(c.raw.size()));
+    const auto n = static_cast<std::int32_t>(c.raw.size());
+    quandle::SignalSpec spec{.shortName = "S", .longName = "S", .unit = "V", .raw = c.raw};
+    const QProcess p = Start(testhost::ProcessBuilder(1000.0, n).Signal(spec));
+    Open([&](Form&, FormDriver& user) {
+      user.SetText("MemoExpr", "S+0");
+      user.PressKey(Key::F9);
+    });
+    const auto created = quandle::CreatedSignals(p);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0]->units[0], c.resultUnit);
+    for (std::size_t i = 0; i < c.raw.size(); ++i) {
+      const float expected = static_cast<float>(static_cast<double>(static_cast<float>(c.raw[i])) * c.scale);
+      if (std::isnan(c.raw[i]))
+        EXPECT_TRUE(std::isnan(created[0]->samples[i])) << i;
+      else
+        EXPECT_FLOAT_EQ(created[0]->samples[i], expected) << i;
+    }
+  }
 }
 
 TEST_F(FormulaDialog, UnitPairByValueScale) {
