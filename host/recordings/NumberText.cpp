@@ -56,6 +56,17 @@ void AppendNumber(std::string& out, double value) {
   if (std::isnan(value)) { out += "nan"; return; }
   if (std::isinf(value)) { out += value > 0 ? "inf" : "-inf"; return; }
   char buffer[32];
+  // Small whole numbers (the readings of recorders) as integers: the same
+  // text as the shortest form gives them (below 1e5 no exponent form is
+  // shorter), at a fraction of its cost. -0 keeps its sign below.
+  if (value > -1e5 && value < 1e5) {
+    const auto integer = static_cast<std::int32_t>(value);
+    if (static_cast<double>(integer) == value && !(integer == 0 && std::signbit(value))) {
+      auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, integer);
+      out.append(buffer, p);
+      return;
+    }
+  }
   auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, p);
 }
