@@ -184,7 +184,8 @@ std::string StartText(const DateTime& t) {
   return buffer;
 }
 
-json SignalJson(const Signal& s) {
+// The signal's members but its samples.
+json SignalHead(const Signal& s) {
   json o = json::object();
   o["short"] = Utf8From1251(s.shortName);
   o["long"] = Utf8From1251(s.longName);
@@ -192,14 +193,36 @@ json SignalJson(const Signal& s) {
   o["type"] = s.type;
   o["draw"] = s.draw;
   o["factors"] = {s.factors[0], s.factors[1], s.factors[2]};
-  o["raw"] = s.raw;  // NaN is written as null
   if (s.created) {
     o["units"] = {Utf8From1251(s.created->units[0]), Utf8From1251(s.created->units[1])};
     o["color"] = s.created->color;
     o["position"] = s.created->position;
-    o["values"] = s.created->values;
   }
   return o;
+}
+
+// ,"key":[...] with the shortest texts that read back as the same doubles;
+// NaN and the infinities, which JSON cannot hold, as null.
+template <typename T>
+void AppendSamples(std::string& out, const char* key, const std::vector<T>& samples) {
+  out += ",\"";
+  out += key;
+  out += "\":[";
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (i) out += ',';
+    const double v = static_cast<double>(samples[i]);
+    if (std::isfinite(v)) AppendNumber(out, v);
+    else out += "null";
+  }
+  out += ']';
+}
+
+void AppendSignal(std::string& out, const Signal& s) {
+  out += SignalHead(s).dump(-1, ' ', false, json::error_handler_t::replace);
+  out.pop_back();  // the closing brace
+  AppendSamples(out, "raw", s.raw);
+  if (s.created) AppendSamples(out, "values", s.created->values);
+  out += '}';
 }
 
 }  // namespace
@@ -238,9 +261,14 @@ std::string FormatJsonRecording(const Recording& recording) {
   std::string out = head.dump();
   out.pop_back();  // the closing brace
   out += out.size() > 1 ? ",\n \"signals\": [" : "\n \"signals\": [";
+  // Room for 16-bit readings ("-1234,") and headers, so that the text is
+  // not copied as it grows.
+  std::size_t samples = 0;
+  for (const Signal& s : recording.signals) samples += s.raw.size() + (s.created ? s.created->values.size() : 0);
+  out.reserve(out.size() + samples * 6 + recording.signals.size() * 256);
   for (std::size_t k = 0; k < recording.signals.size(); ++k) {
     out += k ? ",\n  " : "\n  ";
-    out += SignalJson(recording.signals[k]).dump(-1, ' ', false, json::error_handler_t::replace);
+    AppendSignal(out, recording.signals[k]);
   }
   out += "\n ]}\n";
   return out;
