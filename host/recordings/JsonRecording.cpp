@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "host/recordings/Encoding.h"
@@ -34,10 +38,140 @@ T Narrow(double d) {
   return static_cast<T>(d);
 }
 
+// The samples of one "raw" or "values" array of a signal, taken as the
+// parser meets them; `bad` is the first element that is no number.
+struct SampleArray {
+  std::vector<double> samples;
+  std::optional<std::size_t> bad;
+};
+// By signal (its place in "signals") and key.
+using SampleArrays = std::map<std::pair<std::size_t, std::string>, SampleArray>;
+
+// Builds the document from the parser's events as json::parse does, except
+// for the sample arrays of the signals: those, the bulk of a recording, go
+// straight into vectors of doubles (an empty array stands in the document),
+// instead of a JSON value of 16 bytes and more for every sample.
+class RecordingSax {
+ public:
+  json root;
+  SampleArrays arrays;
+
+  bool null() {
+    if (inSamples_) return Sample(std::numeric_limits<double>::quiet_NaN());
+    return Value(json(nullptr));
+  }
+  bool boolean(bool v) { return inSamples_ ? NotASample() : Value(json(v)); }
+  bool number_integer(json::number_integer_t v) {
+    return inSamples_ ? Sample(static_cast<double>(v)) : Value(json(v));
+  }
+  bool number_unsigned(json::number_unsigned_t v) {
+    return inSamples_ ? Sample(static_cast<double>(v)) : Value(json(v));
+  }
+  bool number_float(json::number_float_t v, const std::string&) {
+    return inSamples_ ? Sample(v) : Value(json(v));
+  }
+  bool string(std::string& v) { return inSamples_ ? NotASample() : Value(json(std::move(v))); }
+  bool binary(json::binary_t& v) { return inSamples_ ? NotASample() : Value(json(std::move(v))); }
+  bool key(std::string& k) {
+    if (!inSamples_) key_ = std::move(k);
+    return true;
+  }
+  bool start_object(std::size_t) {
+    if (inSamples_) return Open();
+    if (!stack_.empty() && stack_.back() == signals_) signal_ = signals_->size();
+    return Push(json::object());
+  }
+  bool end_object() { return inSamples_ ? Close() : Pop(); }
+  bool start_array(std::size_t) {
+    if (inSamples_) return Open();
+    if (stack_.size() == 3 && stack_[1] == signals_ && (key_ == "raw" || key_ == "values")) {
+      Put(json::array());
+      inSamples_ = true;
+      current_ = SampleArray();
+      return true;
+    }
+    const bool signals = stack_.size() == 1 && root.is_object() && key_ == "signals";
+    Push(json::array());
+    if (signals) signals_ = stack_.back();
+    return true;
+  }
+  bool end_array() {
+    if (!inSamples_) return Pop();
+    if (nested_ > 0) return Close();
+    arrays[{signal_, key_}] = std::move(current_);
+    inSamples_ = false;
+    return true;
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;
+  }
+
+ private:
+  json* Put(json&& v) {
+    if (stack_.empty()) {
+      root = std::move(v);
+      return &root;
+    }
+    json& top = *stack_.back();
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return &top.back();
+    }
+    json& slot = top[key_];
+    slot = std::move(v);
+    return &slot;
+  }
+  bool Value(json&& v) {
+    Put(std::move(v));
+    return true;
+  }
+  bool Push(json&& v) {
+    stack_.push_back(Put(std::move(v)));
+    return true;
+  }
+  bool Pop() {
+    stack_.pop_back();
+    return true;
+  }
+
+  // Inside a sample array: numbers and nulls at its top level are samples;
+  // anything else is recorded as the first bad element and skipped whole.
+  bool Sample(double v) {
+    if (nested_ == 0) {
+      if (!current_.bad) current_.samples.push_back(v);
+    }
+    return true;
+  }
+  bool NotASample() {
+    if (nested_ == 0) {
+      if (!current_.bad) current_.bad = current_.samples.size();
+    }
+    return true;
+  }
+  bool Open() {
+    if (nested_ == 0 && !current_.bad) current_.bad = current_.samples.size();
+    ++nested_;
+    return true;
+  }
+  bool Close() {
+    --nested_;
+    return true;
+  }
+
+  std::vector<json*> stack_;
+  std::string key_;
+  json* signals_ = nullptr;  // the root's "signals" array
+  std::size_t signal_ = 0;   // the place of the signal being read
+  bool inSamples_ = false;
+  std::size_t nested_ = 0;
+  SampleArray current_;
+};
+
 // Reads members with messages that say where the fault is.
 class JsonReader {
  public:
-  explicit JsonReader(const std::string& name) : name_(name) {}
+  JsonReader(const std::string& name, SampleArrays& arrays) : name_(name), arrays_(arrays) {}
 
   Recording Read(const json& root) {
     if (!root.is_object()) Fail("", "the file holds no JSON object");
@@ -85,17 +219,20 @@ class JsonReader {
   }
 
   template <typename T>
-  std::vector<T> Samples(const json& o, const char* key, const std::string& where) const {
+  std::vector<T> Samples(const json& o, const char* key, std::size_t k, const std::string& where) const {
     std::vector<T> out;
     const auto it = o.find(key);
     if (it == o.end()) return out;
     if (!it->is_array()) Fail(where, std::string("\"") + key + "\" is not an array");
-    out.reserve(it->size());
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      const json& v = (*it)[i];
-      if (v.is_null()) out.push_back(std::numeric_limits<T>::quiet_NaN());
-      else if (v.is_number()) out.push_back(Narrow<T>(v.get<double>()));
-      else Fail(where, std::string(key) + "[" + std::to_string(i) + "] is not a number");
+    const auto found = arrays_.find({k, key});
+    if (found == arrays_.end()) return out;
+    SampleArray& a = found->second;
+    if (a.bad) Fail(where, std::string(key) + "[" + std::to_string(*a.bad) + "] is not a number");
+    if constexpr (std::is_same_v<T, double>) {
+      out = std::move(a.samples);
+    } else {
+      out.reserve(a.samples.size());
+      for (double v : a.samples) out.push_back(Narrow<T>(v));
     }
     return out;
   }
@@ -154,7 +291,7 @@ class JsonReader {
         s.factors[i] = (*f)[i].get<double>();
       }
     }
-    s.raw = Samples<double>(o, "raw", where);
+    s.raw = Samples<double>(o, "raw", k, where);
     if (o.contains("units") || o.contains("color") || o.contains("position") ||
         o.contains("values")) {
       CreatedSignal c;
@@ -166,13 +303,14 @@ class JsonReader {
       }
       c.color = static_cast<std::int32_t>(Integer(o, "color", where, 0));
       c.position = static_cast<std::int32_t>(Integer(o, "position", where, 0));
-      c.values = Samples<float>(o, "values", where);
+      c.values = Samples<float>(o, "values", k, where);
       s.created = std::move(c);
     }
     return s;
   }
 
   const std::string& name_;
+  SampleArrays& arrays_;
 };
 
 std::string StartText(const DateTime& t) {
@@ -228,9 +366,9 @@ void AppendSignal(std::string& out, const Signal& s) {
 }  // namespace
 
 Recording ParseJsonRecording(std::string_view text, const std::string& name) {
-  json root;
+  RecordingSax sax;
   try {
-    root = json::parse(text.begin(), text.end());
+    json::sax_parse(text.begin(), text.end(), &sax);
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     if (const std::size_t at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
@@ -242,7 +380,7 @@ Recording ParseJsonRecording(std::string_view text, const std::string& name) {
     if (const std::size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
     throw RecordingError::InFile(name, what);
   }
-  return JsonReader(name).Read(root);
+  return JsonReader(name, sax.arrays).Read(sax.root);
 }
 
 Recording ReadJsonRecording(const std::filesystem::path& path) {

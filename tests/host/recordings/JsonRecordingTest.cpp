@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "host/recordings/Comtrade.h"
 #include "host/recordings/JsonRecording.h"
@@ -90,6 +92,25 @@ TEST(JsonRecording, ComtradeSampleRoundTripsThroughJson) {
     EXPECT_EQ(back.signals[k].factors, original.signals[k].factors);
 }
 
+// Sample arrays are taken apart from the rest of the document: only those
+// of the signals, and a repeated member counts as its last value, as in the
+// rest of the document.
+TEST(JsonRecording, SampleArraysOfSignalsOnlyAndTheLastOfARepeatedMember) {
+  const Recording r = ParseJsonRecording(
+      R"({"raw": ["not", "a", "signal"], "x": {"signals": [{"raw": ["x"]}]},
+          "signals": [{"short": "A", "raw": [9, 9, 9], "raw": [1, null, -2.5]},
+                      {"short": "B", "values": [1.5, 2, 3e39], "raw": [4, 5, 6], "units": ["V", "V"]}]})");
+  ASSERT_EQ(r.signals.size(), 2u);
+  ASSERT_EQ(r.Length(), 3u);
+  EXPECT_EQ(r.signals[0].raw[0], 1);
+  EXPECT_TRUE(std::isnan(r.signals[0].raw[1]));
+  EXPECT_EQ(r.signals[0].raw[2], -2.5);
+  EXPECT_EQ(r.signals[1].raw, (std::vector<double>{4, 5, 6}));
+  ASSERT_TRUE(r.signals[1].created);
+  EXPECT_EQ(r.signals[1].created->values[0], 1.5f);
+  EXPECT_EQ(r.signals[1].created->values[2], std::numeric_limits<float>::infinity());
+}
+
 TEST(JsonRecording, BadFilesNameTheFileAndWhere) {
   struct Case {
     const char* text;
@@ -102,6 +123,14 @@ TEST(JsonRecording, BadFilesNameTheFileAndWhere) {
        "r.json: signal 2 (B) has 1 samples, the first signal 2"},
       {R"({"signals": [{"short": "A", "raw": [1, "x"]}]})",
        "r.json: signal 1 (A): raw[1] is not a number"},
+      {R"({"signals": [{"short": "A", "raw": [1, 2, [3], true]}]})",
+       "r.json: signal 1 (A): raw[2] is not a number"},
+      {R"({"signals": [{"short": "A", "raw": [1]}, {"short": "B", "raw": [{"x": [1]}], "values": [1]}]})",
+       "r.json: signal 2 (B): raw[0] is not a number"},
+      {R"({"signals": [{"short": "A", "raw": [1], "values": [null, false]}]})",
+       "r.json: signal 1 (A): values[1] is not a number"},
+      {R"({"signals": [{"short": "A", "raw": "1, 2"}]})", "r.json: signal 1 (A): \"raw\" is not an array"},
+      {R"({"signals": [{"short": "A", "raw": [1e400]}]})", "r.json: number overflow parsing '1e400'"},
       {R"({"signals": [{"short": "A", "factors": [1, 2]}]})",
        "r.json: signal 1 (A): \"factors\" is not an array of 3 numbers"},
       {R"({"rate": "fast", "signals": []})", "r.json: \"rate\" is not a number"},
