@@ -194,7 +194,8 @@ Recording ParseCsvRecording(std::string_view text, const std::string& name) {
 }
 
 Recording ReadCsvRecording(const std::filesystem::path& path) {
-  return ParseCsvRecording(ReadWholeFile(path), DisplayName(path));
+  const FileBytes bytes(path);
+  return ParseCsvRecording(bytes.View(), DisplayName(path));
 }
 
 std::string FormatCsvRecording(const Recording& recording) {

@@ -384,7 +384,8 @@ Recording ParseJsonRecording(std::string_view text, const std::string& name) {
 }
 
 Recording ReadJsonRecording(const std::filesystem::path& path) {
-  return ParseJsonRecording(ReadWholeFile(path), DisplayName(path));
+  const FileBytes bytes(path);
+  return ParseJsonRecording(bytes.View(), DisplayName(path));
 }
 
 std::string FormatJsonRecording(const Recording& recording) {
