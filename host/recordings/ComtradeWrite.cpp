@@ -2,9 +2,11 @@
 // text and the DAT bytes.
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "host/recordings/Comtrade.h"
 #include "host/recordings/Encoding.h"
@@ -18,12 +20,30 @@ namespace {
 constexpr std::uint32_t kFloatMissing = 0xFF7FFFFFu;
 
 // One analogue channel as it is written: the numbers x and the CFG fields.
+// The numbers are the signal's own raw array until they need changing; then
+// they are copied (Owned), so that a recording whose numbers fit is written
+// without a copy of its columns.
 struct OutAnalog {
   const Signal* signal = nullptr;
   std::string name, unit, phase, circuit;
-  std::vector<double> x;
   double a = 1, b = 0, skew = 0, primary = 1, secondary = 1;
   char recordedIn = 'P';
+
+  std::span<const double> x() const { return owned_ ? std::span<const double>(own_) : raw_; }
+  void Use(std::span<const double> raw) { raw_ = raw; owned_ = false; }
+  void Take(std::vector<double> numbers) { own_ = std::move(numbers); owned_ = true; }
+  std::vector<double>& Owned() {
+    if (!owned_) {
+      own_.assign(raw_.begin(), raw_.end());
+      owned_ = true;
+    }
+    return own_;
+  }
+
+ private:
+  std::span<const double> raw_;
+  std::vector<double> own_;
+  bool owned_ = false;
 };
 
 struct OutStatus {
@@ -55,8 +75,10 @@ OutAnalog LayOutAnalog(const Signal& s) {
     // The module's values, in the unit it gave for the primary scale.
     o.name = Field(s.longName.empty() ? s.shortName : s.longName);
     o.unit = Field(!s.created->units[0].empty() ? s.created->units[0] : s.unit);
-    if (!s.created->values.empty()) o.x.assign(s.created->values.begin(), s.created->values.end());
-    else o.x = s.raw;
+    if (!s.created->values.empty())
+      o.Take(std::vector<double>(s.created->values.begin(), s.created->values.end()));
+    else
+      o.Use(s.raw);
     return o;
   }
   o.name = Field(s.shortName);
@@ -65,9 +87,9 @@ OutAnalog LayOutAnalog(const Signal& s) {
   // than 1 into them.
   double q = s.factors[kQuanta];
   if (q == 0 || !std::isfinite(q)) q = 1;
-  o.x = s.raw;
+  o.Use(s.raw);
   if (q != 1)
-    for (double& v : o.x) v *= q;
+    for (double& v : o.Owned()) v *= q;
   const double f1 = s.factors[kPrimary] / q, f2 = s.factors[kSecondary] / q;
   if (s.channel) {
     o.phase = Field(s.channel->phase);
@@ -101,15 +123,23 @@ OutAnalog LayOutAnalog(const Signal& s) {
   return o;
 }
 
-bool FitsInteger(const std::vector<double>& x, double limit) {
-  for (double v : x)
-    if (!std::isnan(v) && (v != std::floor(v) || std::fabs(v) > limit)) return false;
-  return true;
+// Whether every number but NaN is whole and within +-limit (at most 2^31).
+// The cast tests wholeness without a call of floor (baseline x86-64 has no
+// rounding instruction); out of range, NaN and the infinities fail the range
+// test first.
+bool FitsInteger(std::span<const double> x, double limit) {
+  bool fits = true;
+  for (double v : x) {
+    if (std::isnan(v)) continue;
+    const bool inRange = std::fabs(v) <= limit;
+    fits &= inRange && static_cast<double>(static_cast<std::int64_t>(inRange ? v : 0)) == v;
+  }
+  return fits;
 }
 
 constexpr double kFloatMax = std::numeric_limits<float>::max();
 
-bool FitsFloat(const std::vector<double>& x) {
+bool FitsFloat(std::span<const double> x) {
   for (double v : x) {
     if (std::isnan(v)) continue;
     if (std::isfinite(v) && std::fabs(v) > kFloatMax) return false;
@@ -124,7 +154,7 @@ constexpr double kInt32Limit = 2147483647;
 
 ComtradeFormat ChooseFormat(const std::vector<OutAnalog>& analog, int revision) {
   const auto all = [&](auto fits) {
-    return std::all_of(analog.begin(), analog.end(), [&](const OutAnalog& o) { return fits(o.x); });
+    return std::all_of(analog.begin(), analog.end(), [&](const OutAnalog& o) { return fits(o.x()); });
   };
   if (all([](const auto& x) { return FitsInteger(x, kInt16Limit); })) return ComtradeFormat::kBinary;
   if (revision >= 2013) {
@@ -137,14 +167,14 @@ ComtradeFormat ChooseFormat(const std::vector<OutAnalog>& analog, int revision) 
 
 // Rescales x with a and b where the integer format cannot hold the numbers.
 void FitIntegers(OutAnalog& o, double limit) {
-  if (FitsInteger(o.x, limit)) return;
+  if (FitsInteger(o.x(), limit)) return;
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  for (double v : o.x)
+  for (double v : o.x())
     if (std::isfinite(v)) { lo = std::min(lo, v); hi = std::max(hi, v); }
   if (lo > hi) { lo = hi = 0; }
   const double centre = lo / 2 + hi / 2;
   const double step = hi > lo ? (hi - lo) / (2 * limit) : 1;
-  for (double& v : o.x) {
+  for (double& v : o.Owned()) {
     if (std::isnan(v)) continue;
     v = std::isinf(v) ? (v > 0 ? limit : -limit) : std::round((v - centre) / step);
     v = std::clamp(v, -limit, limit);
@@ -154,7 +184,8 @@ void FitIntegers(OutAnalog& o, double limit) {
 }
 
 void FitFloats(OutAnalog& o) {
-  for (double& v : o.x) {
+  if (FitsFloat(o.x())) return;
+  for (double& v : o.Owned()) {
     if (std::isnan(v)) continue;
     float f = static_cast<float>(std::isfinite(v) ? std::clamp(v, -kFloatMax, kFloatMax) : v);
     if (std::bit_cast<std::uint32_t>(f) == kFloatMissing) f = std::nextafter(f, 0.0f);
@@ -177,12 +208,25 @@ void Line(std::string& out, std::string_view text) {
   out += "\r\n";
 }
 
-std::string MinMax(const std::vector<double>& x, bool maximum) {
-  double best = 0;
-  bool any = false;
-  for (double v : x)
-    if (std::isfinite(v) && (!any || (maximum ? v > best : v < best))) { best = v; any = true; }
-  return NumberText(best);
+// "min,max" of the finite numbers ("0,0" without any). Two lanes, so that
+// the comparisons of one do not wait for the other's.
+std::string MinMax(std::span<const double> x) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double lo[2] = {kInf, kInf}, hi[2] = {-kInf, -kInf};
+  const auto take = [&](int lane, double v) {
+    const bool finite = std::fabs(v) < kInf;  // false for NaN too
+    lo[lane] = finite && v < lo[lane] ? v : lo[lane];
+    hi[lane] = finite && v > hi[lane] ? v : hi[lane];
+  };
+  std::size_t i = 0;
+  for (; i + 1 < x.size(); i += 2) {
+    take(0, x[i]);
+    take(1, x[i + 1]);
+  }
+  if (i < x.size()) take(0, x[i]);
+  double a = std::min(lo[0], lo[1]), b = std::max(hi[0], hi[1]);
+  if (a > b) a = b = 0;
+  return NumberText(a) + "," + NumberText(b);
 }
 
 std::string ConfigText(const Recording& r, const std::vector<OutAnalog>& analog,
@@ -195,7 +239,7 @@ std::string ConfigText(const Recording& r, const std::vector<OutAnalog>& analog,
     const OutAnalog& o = analog[k];
     Line(out, std::to_string(k + 1) + "," + o.name + "," + o.phase + "," + o.circuit + "," + o.unit +
                   "," + NumberText(o.a) + "," + NumberText(o.b) + "," + NumberText(o.skew) + "," +
-                  MinMax(o.x, false) + "," + MinMax(o.x, true) + "," + NumberText(o.primary) + "," +
+                  MinMax(o.x()) + "," + NumberText(o.primary) + "," +
                   NumberText(o.secondary) + "," + o.recordedIn);
   }
   for (std::size_t k = 0; k < status.size(); ++k) {
@@ -226,11 +270,10 @@ std::string ConfigText(const Recording& r, const std::vector<OutAnalog>& analog,
 }
 
 template <typename T>
-void Put(std::string& out, T value) {
-  char bytes[sizeof(T)];
-  std::memcpy(bytes, &value, sizeof value);
-  if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + sizeof value);
-  out.append(bytes, sizeof value);
+unsigned char* Put(unsigned char* out, T value) {
+  std::memcpy(out, &value, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) std::reverse(out, out + sizeof value);
+  return out + sizeof value;
 }
 
 // Timestamps in microseconds (ignored by readers when the rate is given).
@@ -240,40 +283,70 @@ std::uint32_t BinaryTimestamp(const Recording& r, std::size_t i) {
   return t < 4294967295.0 ? static_cast<std::uint32_t>(t) : 0xFFFFFFFFu;
 }
 
-std::string BinaryData(const Recording& r, const std::vector<OutAnalog>& analog,
-                       const std::vector<OutStatus>& status, ComtradeFormat format) {
+template <typename Sample>
+Sample BinaryNumber(double v) {
+  if constexpr (std::is_same_v<Sample, float>)
+    return std::isnan(v) ? std::bit_cast<float>(kFloatMissing) : static_cast<float>(v);
+  else
+    return std::isnan(v) ? std::numeric_limits<Sample>::min() : static_cast<Sample>(v);
+}
+
+std::vector<const double*> Columns(const std::vector<OutAnalog>& analog) {
+  std::vector<const double*> out;
+  for (const OutAnalog& o : analog) out.push_back(o.x().data());
+  return out;
+}
+
+// Record by record into the file's bytes, sized once.
+template <typename Sample>
+void FillBinary(unsigned char* out, const Recording& r, const std::vector<OutAnalog>& analog,
+                const std::vector<OutStatus>& status) {
   const std::size_t n = r.Length();
   const std::size_t words = (status.size() + 15) / 16;
-  const std::size_t width = format == ComtradeFormat::kBinary ? 2 : 4;
-  std::string out;
-  out.reserve(n * (8 + width * analog.size() + 2 * words));
+  const std::vector<const double*> columns = Columns(analog);
   for (std::size_t i = 0; i < n; ++i) {
-    Put(out, static_cast<std::uint32_t>(i + 1));
-    Put(out, BinaryTimestamp(r, i));
-    for (const OutAnalog& o : analog) {
-      const double v = o.x[i];
-      if (format == ComtradeFormat::kBinary)
-        Put(out, std::isnan(v) ? std::int16_t{-32768} : static_cast<std::int16_t>(v));
-      else if (format == ComtradeFormat::kBinary32)
-        Put(out, std::isnan(v) ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(v));
-      else
-        Put(out, std::isnan(v) ? kFloatMissing : std::bit_cast<std::uint32_t>(static_cast<float>(v)));
-    }
+    out = Put(out, static_cast<std::uint32_t>(i + 1));
+    out = Put(out, BinaryTimestamp(r, i));
+    for (const double* x : columns) out = Put(out, BinaryNumber<Sample>(x[i]));
     for (std::size_t w = 0; w < words; ++w) {
       std::uint16_t word = 0;
       for (std::size_t k = w * 16; k < std::min(status.size(), w * 16 + 16); ++k) {
         const double v = status[k].signal->raw[i];
         if (!std::isnan(v) && v != 0) word = static_cast<std::uint16_t>(word | (1u << (k - w * 16)));
       }
-      Put(out, word);
+      out = Put(out, word);
     }
   }
+}
+
+std::string BinaryData(const Recording& r, const std::vector<OutAnalog>& analog,
+                       const std::vector<OutStatus>& status, ComtradeFormat format) {
+  const std::size_t words = (status.size() + 15) / 16;
+  const std::size_t width = format == ComtradeFormat::kBinary ? 2 : 4;
+  std::string out(r.Length() * (8 + width * analog.size() + 2 * words), '\0');
+  auto* bytes = reinterpret_cast<unsigned char*>(out.data());
+  if (format == ComtradeFormat::kBinary) FillBinary<std::int16_t>(bytes, r, analog, status);
+  else if (format == ComtradeFormat::kBinary32) FillBinary<std::int32_t>(bytes, r, analog, status);
+  else FillBinary<float>(bytes, r, analog, status);
   return out;
+}
+
+// Whole numbers as integers (readers of the format expect integer fields,
+// where the shortest form would give 100000 as "1e+05"), others in the
+// shortest form.
+void AppendWhole(std::string& out, double v) {
+  if (std::fabs(v) < 9007199254740992.0 && v == std::trunc(v)) {
+    char buffer[24];
+    auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(v));
+    out.append(buffer, p);
+  } else {
+    AppendNumber(out, v);
+  }
 }
 
 void AppendAsciiNumber(std::string& out, double v) {
   if (std::isnan(v)) return;  // an empty field: missing
-  AppendNumber(out, v);
+  AppendWhole(out, v);
   // 99999 marks a missing value; a real 99999 keeps a point.
   if (v == 99999) out += ".0";
 }
@@ -283,13 +356,14 @@ std::string AsciiData(const Recording& r, const std::vector<OutAnalog>& analog,
   const std::size_t n = r.Length();
   std::string out;
   out.reserve(n * (12 + 8 * analog.size() + 2 * status.size()));
+  const std::vector<const double*> columns = Columns(analog);
   for (std::size_t i = 0; i < n; ++i) {
-    out += std::to_string(i + 1);
+    AppendWhole(out, static_cast<double>(i + 1));
     out += ',';
-    if (r.rate > 0) AppendNumber(out, std::round(static_cast<double>(i) * 1e6 / r.rate));
-    for (const OutAnalog& o : analog) {
+    if (r.rate > 0) AppendWhole(out, std::round(static_cast<double>(i) * 1e6 / r.rate));
+    for (const double* x : columns) {
       out += ',';
-      AppendAsciiNumber(out, o.x[i]);
+      AppendAsciiNumber(out, x[i]);
     }
     for (const OutStatus& o : status) {
       const double v = o.signal->raw[i];

@@ -127,6 +127,23 @@ TEST(ComtradeWrite, CreatedSignalsBecomeAnalogueChannelsWithTheirLongNameAndValu
       EXPECT_EQ(back.signals[0].Value(i, scale), r.signals[0].Value(i, scale));
 }
 
+// ASCII data fields are integers where the numbers are whole, however large
+// (the shortest form would write 100000 as "1e+05"), and timestamps always.
+TEST(ComtradeWrite, AsciiWritesWholeNumbersAsIntegers) {
+  Recording r;
+  r.rate = 10;  // timestamps 0, 100000, 200000, ...
+  Signal s;
+  s.shortName = "X";
+  s.raw = {100000, -2e9, 1e15, 99999, 0.5, std::nan("")};
+  r.signals = {s};
+  const ComtradeFiles files = FormatComtrade(r, {2013, ComtradeFormat::kAscii});
+  EXPECT_EQ(files.dat,
+            "1,0,100000\r\n2,100000,-2000000000\r\n3,200000,1000000000000000\r\n"
+            "4,300000,99999.0\r\n5,400000,0.5\r\n6,500000,\r\n");
+  const Recording back = ReadBack(files);
+  ExpectSameValues(r, back);
+}
+
 TEST(ComtradeWrite, AnIntegerLayoutChosenForRealsRescalesThem) {
   Recording r;
   r.rate = 50;
