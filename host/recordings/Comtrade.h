@@ -30,10 +30,10 @@
 // with CR LF line ends. The default format keeps every value exactly: BINARY
 // when all analogue raws are integers of 16 bits, else (2013) BINARY32 for
 // 32-bit integers or FLOAT32 for floats, else ASCII with shortest round-trip
-// numbers. A format chosen explicitly is used as asked and rescales (with a
-// and b) what it cannot hold. Signals created by the module are written as
-// analogue channels named by their long name, with their primary unit and
-// their values.
+// numbers (whole numbers and timestamps as plain integers). A format chosen
+// explicitly is used as asked and rescales (with a and b) what it cannot
+// hold. Signals created by the module are written as analogue channels named
+// by their long name, with their primary unit and their values.
 #pragma once
 
 #include <cstddef>
