@@ -8,6 +8,7 @@
 #include "dialog/EvalContext.h"
 #include "dialog/SignalParser.h"
 #include "expr/Errors.h"
+#include "platform/FreshMemory.h"
 #include "plugin/TesmarShell.h"
 #include "support/Text1251.h"
 #include "support/WordScan.h"
@@ -28,7 +29,12 @@ std::uint8_t DrawModeOfSignal(QSignal signal) {
 }  // namespace
 
 tSignalItem::tSignalItem(std::int32_t length, std::int32_t kind) : Kind(kind), Length(length) {
-  if (kind == kComputedOperand) Samples.assign(static_cast<std::size_t>(std::max(length, 0)), 0.0f);
+  if (kind != kComputedOperand) return;
+  const auto n = static_cast<std::size_t>(std::max(length, 0));
+  // A long result is mostly memory never touched: fault it in at once.
+  Samples.reserve(n);
+  platform::PrepareFreshMemory(Samples.data(), n * sizeof(float));
+  Samples.assign(n, 0.0f);
 }
 
 tEvalContext::tEvalContext() = default;
