@@ -71,8 +71,18 @@ FileBytes::FileBytes(const std::filesystem::path& path) {
       return;
     }
   }
-  // Not mappable (empty, a pipe, a device): read what there is.
-  copy_ = ReadWholeFile(path);
+  // Not mappable (empty, a pipe, a device): read what there is, from this
+  // descriptor (a pipe opened again would wait for another writer).
+  char chunk[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw RecordingError::InFile(DisplayName(path), "cannot read: " + SystemReason());
+    }
+    copy_.append(chunk, static_cast<std::size_t>(n));
+  }
   data_ = copy_.data();
   size_ = copy_.size();
 }

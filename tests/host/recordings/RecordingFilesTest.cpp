@@ -1,7 +1,13 @@
 // Reading and writing by file name: every format through the disk.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/recordings/RecordingError.h"
 #include "host/recordings/RecordingFiles.h"
@@ -45,6 +51,34 @@ TEST(RecordingFiles, UnknownExtensionsAndMissingFilesAreRefused) {
   expectError([&] { WriteRecording(empty, folder / "x.wav"); }, "x.wav: unknown recording format");
   expectError([&] { ReadRecording(folder / "none.json"); }, "none.json: cannot open");
   expectError([&] { ReadRecording(folder / "none.cfg"); }, "none.cfg: no such file");
+}
+
+// Files are mapped where they can be; what cannot be mapped (a pipe, an
+// empty file, a directory) is read or refused as before.
+TEST(RecordingFiles, PipesEmptyFilesAndDirectoriesReadAsFilesDo) {
+  testing::ScratchFolder folder;
+  const std::string cfg =
+      "ST,DEV,1999\n1,1A,0D\n1,U,,,V,1,0,0,-32767,32767,1,1,P\n50\n1\n1000,0\n"
+      "01/02/2020,10:20:30.123456\n01/02/2020,10:20:30.123456\nASCII\n1\n";
+  std::ofstream(folder / "rec.cfg", std::ios::binary) << cfg;
+  std::ofstream(folder / "rec.dat", std::ios::binary).flush();
+  EXPECT_EQ(ReadRecording(folder / "rec.cfg").Length(), 0u);
+
+  std::filesystem::remove(folder / "rec.dat");
+  ASSERT_EQ(mkfifo((folder / "rec.dat").c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(folder / "rec.dat", std::ios::binary) << "1,0,5\n2,0,-7\n"; });
+  const Recording piped = ReadRecording(folder / "rec.cfg");
+  writer.join();
+  ASSERT_EQ(piped.signals.size(), 1u);
+  EXPECT_EQ(piped.signals[0].raw, (std::vector<double>{5, -7}));
+
+  std::filesystem::create_directory(folder / "dir.json");
+  try {
+    ReadRecording(folder / "dir.json");
+    ADD_FAILURE() << "no error";
+  } catch (const RecordingError& e) {
+    EXPECT_NE(std::string(e.what()).find("dir.json: cannot read"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace
