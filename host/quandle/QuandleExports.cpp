@@ -41,7 +41,7 @@ std::size_t Position(std::int32_t number) {
 // populating the range in one call costs a fraction of that. Both are hints
 // (the kernel may refuse either): the copy then faults the pages in as ever.
 void PrepareFreshPages(void* data, std::size_t bytes) {
-  constexpr std::size_t kWorthIt = std::size_t{1} << 20;
+  constexpr std::size_t kWorthIt = std::size_t{1} << 18;
   constexpr std::uintptr_t kPage = 4096;
   constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
   if (bytes < kWorthIt) return;
