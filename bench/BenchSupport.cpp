@@ -26,13 +26,13 @@ SignalProcess& Held() {
 
 QSignal AddAnalogue(QProcess p, const std::string& name, const std::string& unit,
                     std::vector<double> raw) {
-  quandle::SignalSpec spec;
-  spec.shortName = name;
-  spec.longName = name;
-  spec.unit = unit;
-  spec.raw = std::move(raw);
-  spec.factors = {1.0, 0.01, 0.1};
-  return quandle::AddSignal(p, spec);
+  quandle::SignalSpec desc;
+  desc.shortName = name;
+  desc.longName = name;
+  desc.unit = unit;
+  desc.raw = std::move(raw);
+  desc.factors = {1.0, 0.01, 0.1};
+  return quandle::AddSignal(p, desc);
 }
 
 }  // namespace
@@ -59,11 +59,11 @@ void DropProcess() {
 QProcess WideProcess(std::int32_t channels, std::int32_t records) {
   const QProcess p = quandle::CreateProcess(1000.0, records, quandle::kPrimary);
   for (std::int32_t k = 0; k < channels; ++k) {
-    quandle::SignalSpec spec;
-    spec.shortName = "K" + std::to_string(k);
-    spec.longName = "Канал "_w + std::to_string(k);
-    spec.unit = "В"_w;
-    quandle::AddSignal(p, spec);
+    quandle::SignalSpec desc;
+    desc.shortName = "K" + std::to_string(k);
+    desc.longName = "Канал "_w + std::to_string(k);
+    desc.unit = "В"_w;
+    quandle::AddSignal(p, desc);
   }
   return p;
 }

@@ -64,10 +64,10 @@ std::vector<float> Reference(std::uint8_t code, const std::vector<float>& x, flo
 
 std::vector<float> Evaluated(std::uint8_t code, const std::vector<float>& x, float frequency) {
   const QProcess p = quandle::CreateProcess(frequency, static_cast<std::int32_t>(x.size()));
-  quandle::SignalSpec spec;
-  spec.shortName = "A";
-  spec.raw.assign(x.begin(), x.end());
-  quandle::AddSignal(p, spec);
+  quandle::SignalSpec desc;
+  desc.shortName = "A";
+  desc.raw.assign(x.begin(), x.end());
+  quandle::AddSignal(p, desc);
   dialog::tEvalContext context;
   platform::Application app;
   dialog::MakeSignalOperands(context, p, &app);

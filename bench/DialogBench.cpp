@@ -111,9 +111,9 @@ void UniqueName(benchmark::State& state) {
   const QProcess p = bench::WideProcess(10'000, 0);
   const std::int64_t taken = state.range(0);
   for (std::int64_t k = -1; k < taken - 1; ++k) {
-    quandle::SignalSpec spec;
-    spec.shortName = "ВС-1"_w + (k < 0 ? std::string() : std::to_string(k));
-    quandle::AddSignal(p, spec);
+    quandle::SignalSpec desc;
+    desc.shortName = "ВС-1"_w + (k < 0 ? std::string() : std::to_string(k));
+    quandle::AddSignal(p, desc);
   }
   const std::size_t count = quandle::Signals(p).size();
   std::string name;

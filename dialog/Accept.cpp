@@ -25,16 +25,6 @@ namespace dialog {
 
 namespace {
 
-// The busy cursor for the handler's lifetime; the default one afterwards,
-// whichever way the handler ends.
-class BusyCursorScope {
- public:
-  BusyCursorScope() { platform::CurrentBackend().SetCursor(platform::Cursor::Busy); }
-  ~BusyCursorScope() { platform::CurrentBackend().SetCursor(platform::Cursor::Default); }
-  BusyCursorScope(const BusyCursorScope&) = delete;
-  BusyCursorScope& operator=(const BusyCursorScope&) = delete;
-};
-
 // When an accept ends, whichever way: the samples of the computed items that
 // nothing can name any more go back. By then the result has been handed to
 // the host (or the accept failed) and its Variant is gone; the variables'
@@ -127,7 +117,7 @@ void TFormEditFormula::BitBtnOKClick() {
   }
   FlagScope running(accepting_);
   acceptStartResult_ = GetModalResult();
-  BusyCursorScope busy;
+  platform::BusyCursor busy;  // back to the cursor before, whichever way the accept ends
   ReclaimScope reclaim(ctx_);
   Accept();
 }

@@ -40,14 +40,14 @@ std::vector<double> Ramp(double from, double step) {
 
 void AddChannel(QProcess p, const char* name, const std::string& unit, std::uint8_t type,
                 std::vector<double> raw, std::array<double, 3> factors = {1.0, 1.0, 1.0}) {
-  quandle::SignalSpec spec;
-  spec.shortName = name;
-  spec.longName = name;
-  spec.unit = unit;
-  spec.type = type;
-  spec.raw = std::move(raw);
-  spec.factors = factors;
-  quandle::AddSignal(p, spec);
+  quandle::SignalSpec desc;
+  desc.shortName = name;
+  desc.longName = name;
+  desc.unit = unit;
+  desc.type = type;
+  desc.raw = std::move(raw);
+  desc.factors = factors;
+  quandle::AddSignal(p, desc);
 }
 
 // A process with zeros, negatives, a NaN and an infinity among its samples,

@@ -19,21 +19,21 @@ std::string UnitInScale(const recordings::Signal& signal, int valueScale) {
 }
 
 quandle::SignalSpec SpecOf(const recordings::Signal& signal, int valueScale) {
-  quandle::SignalSpec spec;
-  spec.shortName = signal.shortName;
-  spec.longName = signal.longName;
-  spec.unit = UnitInScale(signal, valueScale);
-  spec.type = signal.type;
-  spec.drawMode = signal.draw;
-  spec.factors = signal.factors;
+  quandle::SignalSpec desc;
+  desc.shortName = signal.shortName;
+  desc.longName = signal.longName;
+  desc.unit = UnitInScale(signal, valueScale);
+  desc.type = signal.type;
+  desc.drawMode = signal.draw;
+  desc.factors = signal.factors;
   if (!signal.raw.empty() || !signal.created) {
-    spec.raw = signal.raw;
+    desc.raw = signal.raw;
   } else {
     // A created signal read without raw readings: its values are the readings.
-    spec.raw.assign(signal.created->values.begin(), signal.created->values.end());
-    spec.factors = {1.0, 1.0, 1.0};
+    desc.raw.assign(signal.created->values.begin(), signal.created->values.end());
+    desc.factors = {1.0, 1.0, 1.0};
   }
-  return spec;
+  return desc;
 }
 
 }  // namespace

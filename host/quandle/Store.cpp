@@ -114,22 +114,22 @@ void Reset() {
   for (auto& signal : state.signals) signal.reset();
 }
 
-QSignal AddSignal(QProcess p, const SignalSpec& spec) {
+QSignal AddSignal(QProcess p, const SignalSpec& desc) {
   auto& process = RequireProcess(p);
   const auto count = static_cast<std::size_t>(process.info.recordCount);
-  if (!spec.raw.empty() && spec.raw.size() != count)
-    throw std::invalid_argument("quandle: signal " + spec.shortName + " has " +
-                                std::to_string(spec.raw.size()) + " readings, the process " +
+  if (!desc.raw.empty() && desc.raw.size() != count)
+    throw std::invalid_argument("quandle: signal " + desc.shortName + " has " +
+                                std::to_string(desc.raw.size()) + " readings, the process " +
                                 std::to_string(count));
   auto signal = std::make_unique<Signal>();
   signal->process = p;
-  signal->shortName = spec.shortName;
-  signal->longName = spec.longName;
-  signal->units = {spec.unit, spec.unit};
-  signal->type = spec.type;
-  signal->drawMode = spec.drawMode;
-  signal->factors = spec.factors;
-  signal->raw = spec.raw.empty() ? std::vector<double>(count, 0.0) : spec.raw;
+  signal->shortName = desc.shortName;
+  signal->longName = desc.longName;
+  signal->units = {desc.unit, desc.unit};
+  signal->type = desc.type;
+  signal->drawMode = desc.drawMode;
+  signal->factors = desc.factors;
+  signal->raw = desc.raw.empty() ? std::vector<double>(count, 0.0) : desc.raw;
   const QSignal handle = detail::StoreSignal(std::move(signal));
   process.info.channels.push_back(handle);
   return handle;

@@ -119,7 +119,7 @@ QUANDLE_HOST_API void Reset();
 
 // Appends a signal to the process's channels; raw must be empty or hold
 // recordCount readings. Returns its handle.
-QUANDLE_HOST_API QSignal AddSignal(QProcess p, const SignalSpec& spec);
+QUANDLE_HOST_API QSignal AddSignal(QProcess p, const SignalSpec& desc);
 QUANDLE_HOST_API void SetValueScale(QProcess p, std::int32_t valueScale);
 // The hook is called after each event of the process, on the caller's thread.
 // An empty function removes it. Whatever the hook throws is swallowed.

@@ -132,12 +132,12 @@ class SwatchWidget final : public QWidget {
 
 namespace {
 
-QColor ColorOf(const ColorSpec& spec, const QPalette& palette) {
-  switch (spec.kind) {
+QColor ColorOf(const ColorSpec& desc, const QPalette& palette) {
+  switch (desc.kind) {
     case ColorSpec::Kind::ButtonFace: return palette.color(QPalette::Button);
     case ColorSpec::Kind::Window: return palette.color(QPalette::Base);
     case ColorSpec::Kind::WindowText: return palette.color(QPalette::WindowText);
-    case ColorSpec::Kind::Fixed: return ToQColor(spec.rgb);
+    case ColorSpec::Kind::Fixed: return ToQColor(desc.rgb);
     case ColorSpec::Kind::Default: break;
   }
   return {};

@@ -43,15 +43,15 @@ class QuandleAbiTest : public ::testing::Test {
   void SetUp() override {
     quandle::Reset();
     process_ = quandle::CreateProcess(250.0, 3, quandle::kSecondary);
-    quandle::SignalSpec spec;
-    spec.shortName = "U1";
-    spec.longName = "Напряжение"_w;
-    spec.unit = "кВ"_w;
-    spec.type = quandle::kAnalogue;
-    spec.drawMode = 2;
-    spec.raw = {1.5, -2.0, 4.0};
-    spec.factors = {1.0, 0.5, 0.25};
-    signal_ = quandle::AddSignal(process_, spec);
+    quandle::SignalSpec desc;
+    desc.shortName = "U1";
+    desc.longName = "Напряжение"_w;
+    desc.unit = "кВ"_w;
+    desc.type = quandle::kAnalogue;
+    desc.drawMode = 2;
+    desc.raw = {1.5, -2.0, 4.0};
+    desc.factors = {1.0, 0.5, 0.25};
+    signal_ = quandle::AddSignal(process_, desc);
   }
   void TearDown() override { quandle::Reset(); }
 

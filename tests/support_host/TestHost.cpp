@@ -77,34 +77,34 @@ ProcessBuilder::ProcessBuilder(double frequency, std::int32_t recordCount,
 
 ProcessBuilder& ProcessBuilder::Signal(const std::string& shortName, const std::string& unit,
                                        std::vector<double> raw) {
-  quandle::SignalSpec spec;
-  spec.shortName = shortName;
-  spec.longName = shortName;
-  spec.unit = unit;
-  spec.raw = std::move(raw);
-  signals_.push_back(std::move(spec));
+  quandle::SignalSpec desc;
+  desc.shortName = shortName;
+  desc.longName = shortName;
+  desc.unit = unit;
+  desc.raw = std::move(raw);
+  signals_.push_back(std::move(desc));
   return *this;
 }
 
-ProcessBuilder& ProcessBuilder::Signal(const quandle::SignalSpec& spec) {
-  signals_.push_back(spec);
+ProcessBuilder& ProcessBuilder::Signal(const quandle::SignalSpec& desc) {
+  signals_.push_back(desc);
   return *this;
 }
 
 ProcessBuilder& ProcessBuilder::Named(const std::string& shortName, std::uint8_t type,
                                       std::int32_t drawMode) {
-  quandle::SignalSpec spec;
-  spec.shortName = shortName;
-  spec.longName = shortName;
-  spec.type = type;
-  spec.drawMode = drawMode;
-  signals_.push_back(std::move(spec));
+  quandle::SignalSpec desc;
+  desc.shortName = shortName;
+  desc.longName = shortName;
+  desc.type = type;
+  desc.drawMode = drawMode;
+  signals_.push_back(std::move(desc));
   return *this;
 }
 
 QProcess ProcessBuilder::Build() {
   const QProcess p = quandle::CreateProcess(frequency_, recordCount_, valueScale_);
-  for (const auto& spec : signals_) quandle::AddSignal(p, spec);
+  for (const auto& desc : signals_) quandle::AddSignal(p, desc);
   signals_.clear();
   return p;
 }

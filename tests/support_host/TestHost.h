@@ -77,7 +77,7 @@ class ProcessBuilder {
   ProcessBuilder& Signal(const std::string& shortName, const std::string& unit,
                          std::vector<double> raw);
   // Any signal.
-  ProcessBuilder& Signal(const quandle::SignalSpec& spec);
+  ProcessBuilder& Signal(const quandle::SignalSpec& desc);
   // A signal of the given type and draw mode, zero readings (for naming and
   // draw-mode tests).
   ProcessBuilder& Named(const std::string& shortName, std::uint8_t type = quandle::kAnalogue,

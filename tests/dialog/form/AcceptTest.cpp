@@ -147,8 +147,8 @@ TEST_F(FormulaDialog, ResultUnitScalingAndTheUsersPrefix) {
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.unit + " / " + c.typed + " -> " + c.resultUnit));
-    quandle::SignalSpec spec{.shortName = "S", .longName = "S", .unit = c.unit, .raw = c.raw};
-    const QProcess p = Start(testhost::ProcessBuilder(1000.0, 3).Signal(spec));
+    quandle::SignalSpec desc{.shortName = "S", .longName = "S", .unit = c.unit, .raw = c.raw};
+    const QProcess p = Start(testhost::ProcessBuilder(1000.0, 3).Signal(desc));
     Open([&](Form& f, FormDriver& user) {
       user.SetText("MemoExpr", "S+0");  // a signal plus a number keeps its unit
       user.SetText("EditEdIzm", c.typed);
@@ -166,8 +166,8 @@ TEST_F(FormulaDialog, ResultUnitScalingAndTheUsersPrefix) {
 }
 
 TEST_F(FormulaDialog, InfiniteMagnitudeIsLeftUnscaled) {
-  quandle::SignalSpec spec{.shortName = "S", .longName = "S", .unit = "V", .raw = {1e38, 1e38}};
-  const QProcess p = Start(testhost::ProcessBuilder(1000.0, 2).Signal(spec));
+  quandle::SignalSpec desc{.shortName = "S", .longName = "S", .unit = "V", .raw = {1e38, 1e38}};
+  const QProcess p = Start(testhost::ProcessBuilder(1000.0, 2).Signal(desc));
   Open([&](Form&, FormDriver& user) {
     user.SetText("MemoExpr", "S+S*1000");  // the float samples overflow to infinity
     user.PressKey(Key::F9);
@@ -202,8 +202,8 @@ TEST_F(FormulaDialog, ResultUnitScalingSeesEverySample) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resultUnit + " of " + std::to_string(c.raw.size()));
     const auto n = static_cast<std::int32_t>(c.raw.size());
-    quandle::SignalSpec spec{.shortName = "S", .longName = "S", .unit = "V", .raw = c.raw};
-    const QProcess p = Start(testhost::ProcessBuilder(1000.0, n).Signal(spec));
+    quandle::SignalSpec desc{.shortName = "S", .longName = "S", .unit = "V", .raw = c.raw};
+    const QProcess p = Start(testhost::ProcessBuilder(1000.0, n).Signal(desc));
     Open([&](Form&, FormDriver& user) {
       user.SetText("MemoExpr", "S+0");
       user.PressKey(Key::F9);
@@ -229,8 +229,8 @@ TEST_F(FormulaDialog, UnitPairByValueScale) {
   };
   for (const auto& [scale, units] : cases) {
     SCOPED_TRACE(scale);
-    quandle::SignalSpec spec{.shortName = "S", .longName = "S", .unit = "V", .raw = {2000, 1}};
-    const QProcess p = Start(testhost::ProcessBuilder(1000.0, 2, scale).Signal(spec));
+    quandle::SignalSpec desc{.shortName = "S", .longName = "S", .unit = "V", .raw = {2000, 1}};
+    const QProcess p = Start(testhost::ProcessBuilder(1000.0, 2, scale).Signal(desc));
     Open([&](Form&, FormDriver& user) {
       user.SetText("MemoExpr", "S*1");
       if (scale != quandle::kQuanta) user.SetText("EditEdIzm", "kV");

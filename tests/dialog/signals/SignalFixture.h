@@ -72,15 +72,15 @@ class SignalEvalTest : public ::testing::Test {
             std::int32_t scale = quandle::kPrimary) {
     process_ = quandle::CreateProcess(frequency, records, scale);
     for (const ChannelSpec& c : channels) {
-      quandle::SignalSpec spec;
-      spec.shortName = c.name;
-      spec.longName = std::string("long ") + c.name;
-      spec.unit = c.unit;
-      spec.type = c.type;
-      spec.drawMode = c.draw;
-      spec.raw = c.raw;
-      spec.factors = c.factors;
-      handles_[c.name] = quandle::AddSignal(process_, spec);
+      quandle::SignalSpec desc;
+      desc.shortName = c.name;
+      desc.longName = std::string("long ") + c.name;
+      desc.unit = c.unit;
+      desc.type = c.type;
+      desc.drawMode = c.draw;
+      desc.raw = c.raw;
+      desc.factors = c.factors;
+      handles_[c.name] = quandle::AddSignal(process_, desc);
     }
     dialog::MakeSignalOperands(context_, process_, &app_);
     context_.ErrorChoice = [this] { return choice_; };

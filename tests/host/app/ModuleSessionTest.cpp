@@ -29,12 +29,12 @@ class ModuleSessionTest : public ::testing::Test {
 
   QProcess Process() {
     const QProcess p = quandle::CreateProcess(1000.0, 3);
-    quandle::SignalSpec spec;
-    spec.shortName = "U1";
-    spec.longName = "U1";
-    spec.unit = "В"_w;
-    spec.raw = {1, 2, 3};
-    quandle::AddSignal(p, spec);
+    quandle::SignalSpec desc;
+    desc.shortName = "U1";
+    desc.longName = "U1";
+    desc.unit = "В"_w;
+    desc.raw = {1, 2, 3};
+    quandle::AddSignal(p, desc);
     return p;
   }
 

@@ -24,18 +24,18 @@ class QuandleTest : public ::testing::Test {
 
 TEST_F(QuandleTest, ReportsProcessAndSignalValues) {
   const QProcess p = MakeProcess(500.0, 3, quandle::kSecondary);
-  quandle::SignalSpec spec;
-  spec.shortName = "U1";
-  spec.longName = "Напряжение"_w;
-  spec.unit = "кВ"_w;
-  spec.drawMode = 2;
-  spec.raw = {0.0, 1.0, 2.0};
-  spec.factors = {1.0, 0.5, 0.005};
-  const QSignal u = quandle::AddSignal(p, spec);
-  spec.shortName = "D1";
-  spec.type = quandle::kDigital;
-  spec.raw = {};
-  const QSignal d = quandle::AddSignal(p, spec);
+  quandle::SignalSpec desc;
+  desc.shortName = "U1";
+  desc.longName = "Напряжение"_w;
+  desc.unit = "кВ"_w;
+  desc.drawMode = 2;
+  desc.raw = {0.0, 1.0, 2.0};
+  desc.factors = {1.0, 0.5, 0.005};
+  const QSignal u = quandle::AddSignal(p, desc);
+  desc.shortName = "D1";
+  desc.type = quandle::kDigital;
+  desc.raw = {};
+  const QSignal d = quandle::AddSignal(p, desc);
 
   EXPECT_EQ(NAllChanelsInShell(p), 2);
   EXPECT_EQ(NumRec(p), 3);
