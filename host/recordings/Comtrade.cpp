@@ -164,7 +164,10 @@ std::size_t CountOf(std::string_view text, char c) {
   std::size_t n = 0;
   const char* p = text.data();
   const char* end = p + text.size();
-  while (const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p))) {
+  // An empty text may have no data at all, which memchr must not be given.
+  while (p < end) {
+    const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p));
+    if (hit == nullptr) break;
     ++n;
     p = static_cast<const char*>(hit) + 1;
   }
