@@ -90,11 +90,14 @@ void SplitHeader(std::string_view cell, std::string& name, std::string& unit) {
   unit.clear();
   if (!t.empty() && t.back() == ']') {
     if (const std::size_t open = t.rfind('['); open != std::string_view::npos) {
-      unit = Utf8To1251(TrimField(t.substr(open + 1, t.size() - open - 2)));
+      unit = std::string(TrimField(Utf8To1251(TrimField(t.substr(open + 1, t.size() - open - 2)))));
       t = TrimField(t.substr(0, open));
     }
   }
-  name = Utf8To1251(t, '_');
+  // Trimmed again after the conversion: a character that 1251 drops (a byte
+  // order mark) must not leave blanks in front that a later reading trims,
+  // or the name would read back as another (the time column "t").
+  name = std::string(TrimField(Utf8To1251(t, '_')));
 }
 
 bool IsTimeName(const std::string& name) { return name == "t" || name == "T"; }

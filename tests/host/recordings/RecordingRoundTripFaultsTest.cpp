@@ -55,3 +55,21 @@ TEST(RecordingFuzzFindings, CsvOfOneColumnKeepsMissingSamplesAndEmptyNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordingFuzzFindings, CsvNamesAreTrimmedAfterTheConversionSoTheyReadBackTheSame) {
+  // A byte order mark before a tab and a control character in front of "U":
+  // the mark is dropped by the conversion, and the blanks it left must go
+  // too, or the name written would not be the name read back.
+  const std::string text = "t,\xEF\xBB\xBF\t\x1AU [\xEF\xBB\xBF\tV],I,\n";
+  const Recording r = recordings::ParseCsvRecording(text);
+  ASSERT_EQ(r.signals.size(), 3u);
+  EXPECT_EQ(r.signals[0].shortName, "U");
+  EXPECT_EQ(r.signals[0].unit, "V");
+  const Recording back = recordings::ParseCsvRecording(recordings::FormatCsvRecording(r));
+  ASSERT_EQ(back.signals.size(), r.signals.size());
+  EXPECT_EQ(back.signals[0].shortName, "U");
+}
+
+}  // namespace
