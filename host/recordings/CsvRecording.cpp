@@ -217,7 +217,9 @@ std::string FormatCsvRecording(const Recording& recording) {
     std::string header = Utf8From1251(s.shortName);
     const std::string unit =
         s.created && !s.created->units[0].empty() ? s.created->units[0] : s.unit;
-    if (!unit.empty()) header += " [" + Utf8From1251(unit) + "]";
+    // A name that ends in a bracket gets its unit written even when it has
+    // none, or the reader would take the name's own bracket for the unit.
+    if (!unit.empty() || header.ends_with(']')) header += " [" + Utf8From1251(unit) + "]";
     if (header.empty() && oneColumn) out += "\"\"";
     else AppendCell(out, header);
   }

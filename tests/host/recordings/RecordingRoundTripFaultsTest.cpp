@@ -72,4 +72,29 @@ TEST(RecordingFuzzFindings, CsvNamesAreTrimmedAfterTheConversionSoTheyReadBackTh
   EXPECT_EQ(back.signals[0].shortName, "U");
 }
 
+TEST(RecordingFuzzFindings, CsvNamesEndingInABracketReadBackTheSame) {
+  // "t[][]" is a signal "t[]" without a unit; written back as plain "t[]" it
+  // read as "t" with the unit "", the time column, and the signal was lost.
+  struct Case {
+    std::string text, name, unit;
+  };
+  const std::vector<Case> cases = {
+      {"t[][]\n1\n", "t[]", ""},
+      {"t [s],I[A] []\n0,1\n", "I[A]", ""},
+      {"t [s],I[A] [kA]\n0,1\n", "I[A]", "kA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Recording first = recordings::ParseCsvRecording(c.text);
+    ASSERT_EQ(first.signals.size(), 1u);
+    EXPECT_EQ(first.signals[0].shortName, c.name);
+    EXPECT_EQ(first.signals[0].unit, c.unit);
+    const Recording back = recordings::ParseCsvRecording(recordings::FormatCsvRecording(first));
+    ASSERT_EQ(back.signals.size(), 1u);
+    EXPECT_EQ(back.signals[0].shortName, c.name);
+    EXPECT_EQ(back.signals[0].unit, c.unit);
+    EXPECT_EQ(back.Length(), 1u);
+  }
+}
+
 }  // namespace
