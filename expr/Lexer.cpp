@@ -66,7 +66,7 @@ bool BelowRange(std::string_view text) {
   const std::int64_t place = first < intDigits
                                  ? static_cast<std::int64_t>(intDigits - first) - 1
                                  : -static_cast<std::int64_t>(first - intDigits);
-  return exponent + place < 0;
+  return exponent < -place;  // exponent + place < 0, without overflowing
 }
 
 // Digits, optionally a point and optional digits, optionally E or e with an

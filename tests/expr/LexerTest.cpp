@@ -65,6 +65,7 @@ TEST(Lexer, CutsTextIntoTokens) {
       {"1E5", {"R:1e+05", "END"}},
       {"1.E5", {"R:1e+05", "END"}},
       {"1E-400", {"R:0", "END"}},  // below the range of a double: zero
+      {"0.05E-9223372036854775807", {"R:0", "END"}},
       {"2E-324", {"R:0", "END"}},
       {"1E-310", {"R:1e-310", "END"}},
       {"1.7976931348623157E308", {"R:1.7976931348623157e+308", "END"}},
@@ -145,6 +146,9 @@ TEST(Lexer, RejectsMalformedNumbersWithThePosition) {
       {"1E+", 2},          {"2E+X", 2},        {"1.E5.", 5},     {"3000000000", 10},
       {"2147483648", 10},  {"99999999999", 10}, {"1E400", 1},     {"1.8E308", 1},
       {"X+2.5.3", 4},
+      // The largest exponent a 64-bit integer holds, after a digit that adds
+      // one more decimal order: an overflow of the order's sum once.
+      {"54E9223372036854775807", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text '" + c.text + "'");
