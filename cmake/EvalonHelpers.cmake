@@ -41,5 +41,12 @@ function(evalon_add_test name)
   # Test discovery splits a list-valued property, so several labels travel
   # as one ("faults-nosan"); ctest -L/-LE match them as regular expressions.
   list(JOIN ARG_LABELS "-" labels)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
+  if(CMAKE_CROSSCOMPILING AND WIN32)
+    # Under Wine, the tests are listed when CTest runs, where scripts/test-win32
+    # has made the prefix and the display, not while building.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${labels}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
+  endif()
 endfunction()

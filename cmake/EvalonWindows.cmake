@@ -1,0 +1,45 @@
+# The Windows build (cmake/mingw-w64-i686-toolchain.cmake): what differs from
+# the Linux build in how targets are made.
+#
+# - Evalon.dll is one file: the C++ runtime is linked into it (-static), so it
+#   needs nothing but Windows' own DLLs. The host stand-in and the tests share
+#   one C++ runtime with Quandle.dll instead (as the Linux build shares
+#   libstdc++.so): objects and exceptions of the host-side interface cross
+#   between them, which two static copies of the runtime cannot carry. Those
+#   runtime DLLs are copied beside the programs.
+# - The header-only libraries come from Debian's packages of them, whose
+#   include folder is the build machine's /usr/include: only their own
+#   folders are put on the include path, never the rest of it.
+
+set(_evalon_mingw_runtime_dlls)
+foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+    OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${_path}" OR NOT EXISTS "${_path}")
+    message(FATAL_ERROR "the MinGW-w64 runtime ${dll} was not found")
+  endif()
+  list(APPEND _evalon_mingw_runtime_dlls ${_path})
+endforeach()
+file(COPY ${_evalon_mingw_runtime_dlls} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+
+# A header-only package's own folder, as an interface target.
+function(evalon_header_package target folder)
+  set(dir ${PROJECT_BINARY_DIR}/third-party/${target})
+  file(MAKE_DIRECTORY ${dir})
+  if(NOT EXISTS /usr/include/${folder})
+    message(FATAL_ERROR "/usr/include/${folder} is missing (scripts/install-deps)")
+  endif()
+  file(CREATE_LINK /usr/include/${folder} ${dir}/${folder} SYMBOLIC)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${target} SYSTEM INTERFACE ${dir})
+endfunction()
+evalon_header_package(evalon_nlohmann_json nlohmann)
+evalon_header_package(evalon_cli11 CLI)
+add_library(nlohmann_json::nlohmann_json ALIAS evalon_nlohmann_json)
+add_library(CLI11::CLI11 ALIAS evalon_cli11)
+
+# evalon_static_runtime(<target>): links the C++ runtime and the thread
+# library into the target, for a DLL that must stand alone.
+function(evalon_static_runtime target)
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+endfunction()
