@@ -43,3 +43,21 @@ add_library(CLI11::CLI11 ALIAS evalon_cli11)
 function(evalon_static_runtime target)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
 endfunction()
+
+# evalon_import_library(<target> <def file>): an import library made by
+# dlltool from a .def that lists stdcall functions with their decoration
+# (Name@bytes): callers link against the decorated names, the DLL is asked
+# for the undecorated ones (--kill-at). GNU ld's own import library of a DLL
+# linked with --kill-at loses the decoration, so stdcall callers cannot use it.
+function(evalon_import_library target def)
+  get_filename_component(stem ${def} NAME_WE)
+  set(lib ${CMAKE_CURRENT_BINARY_DIR}/lib${stem}Imports.a)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${CMAKE_DLLTOOL} --kill-at -d ${def} -l ${lib}
+    DEPENDS ${def}
+    COMMENT "Making the import library of ${stem}.dll from ${stem}.def")
+  add_custom_target(${target}_file DEPENDS ${lib})
+  add_library(${target} STATIC IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${lib})
+  add_dependencies(${target} ${target}_file)
+endfunction()

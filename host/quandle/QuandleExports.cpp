@@ -3,7 +3,9 @@
 // None of them throws: an unknown handle or a number out of range answers 0,
 // 0.0 or the empty text. Texts returned point into the stored std::string of
 // the signal and stay valid until the signal is destroyed.
+#if !defined(_WIN32)
 #include <sys/mman.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +42,10 @@ std::size_t Position(std::int32_t number) {
 // machines we run on, more than the copy itself; asking for huge pages and
 // populating the range in one call costs a fraction of that. Both are hints
 // (the kernel may refuse either): the copy then faults the pages in as ever.
+// Windows commits fresh pages as the copy touches them: nothing to ask.
+#if defined(_WIN32)
+void PrepareFreshPages(void*, std::size_t) {}
+#else
 void PrepareFreshPages(void* data, std::size_t bytes) {
   constexpr std::size_t kWorthIt = std::size_t{1} << 18;
   constexpr std::uintptr_t kPage = 4096;
@@ -56,6 +62,7 @@ void PrepareFreshPages(void* data, std::size_t bytes) {
   if (pageEnd > pageBegin)
     madvise(reinterpret_cast<void*>(pageBegin), pageEnd - pageBegin, MADV_POPULATE_WRITE);
 }
+#endif
 
 }  // namespace
 

@@ -35,7 +35,11 @@
 
 #include "plugin/Quandle.h"
 
-#if defined(QUANDLE_BUILDING)
+// On Windows the 16 C functions are exported by name from plugin/Quandle.def
+// and this interface by dllexport, beside them.
+#if defined(QUANDLE_BUILDING) && defined(_WIN32)
+#define QUANDLE_HOST_API __declspec(dllexport)
+#elif defined(QUANDLE_BUILDING)
 #define QUANDLE_HOST_API __attribute__((visibility("default")))
 #else
 #define QUANDLE_HOST_API
