@@ -5,31 +5,24 @@
 
 #include "tests/abi/StdcallShim.h"
 
-extern "C" void ShimCdecl();
-extern "C" void ShimRemovesTwo();
-extern "C" void ShimBreaksEdi();
-extern "C" void ShimReturnsPi();
+// Plain assembly names (asm labels), the same in ELF and PE objects.
+extern "C" void ShimCdecl() asm("ShimCdecl");
+extern "C" void ShimRemovesTwo() asm("ShimRemovesTwo");
+extern "C" void ShimBreaksEdi() asm("ShimBreaksEdi");
+extern "C" void ShimReturnsPi() asm("ShimReturnsPi");
 asm(R"(
     .text
-    .type ShimCdecl, @function
 ShimCdecl:
     movl $7, %eax
     ret
-    .size ShimCdecl, .-ShimCdecl
-    .type ShimRemovesTwo, @function
 ShimRemovesTwo:
     ret $8
-    .size ShimRemovesTwo, .-ShimRemovesTwo
-    .type ShimBreaksEdi, @function
 ShimBreaksEdi:
     xorl %edi, %edi
     ret $4
-    .size ShimBreaksEdi, .-ShimBreaksEdi
-    .type ShimReturnsPi, @function
 ShimReturnsPi:
     fldpi
     ret
-    .size ShimReturnsPi, .-ShimReturnsPi
 )");
 
 namespace {

@@ -34,7 +34,6 @@ static_assert(offsetof(ShimCall, savedEbp) == 40);
 asm(R"(
     .text
     .p2align 4
-    .type evalon_abi_shim, @function
 evalon_abi_shim:
     pushl %ebp
     movl  %esp, %ebp
@@ -81,10 +80,11 @@ evalon_abi_shim:
     popl  %ebx
     popl  %ebp
     ret
-    .size evalon_abi_shim, .-evalon_abi_shim
 )");
 
-extern "C" void evalon_abi_shim(ShimCall* call);
+// The assembly name is given (an asm label), so that it is the same in ELF
+// and PE objects, which would otherwise add an underscore.
+extern "C" void evalon_abi_shim(ShimCall* call) asm("evalon_abi_shim");
 
 namespace abitest {
 
