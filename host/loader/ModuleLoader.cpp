@@ -1,23 +1,52 @@
-// dlopen and dlsym for the module's eight exports.
+// The module's eight exports by name: dlopen and dlsym, or on Windows
+// LoadLibraryA and GetProcAddress (the names undecorated, as Evalon.def
+// exports them).
 #include "host/loader/ModuleLoader.h"
 
+#if defined(_WIN32)
+#include "platform/win32/WindowsApi.h"
+#else
 #include <dlfcn.h>
+#endif
 
 #include <utility>
 
 namespace host {
 namespace {
 
-std::string LastDlError() {
+#if defined(_WIN32)
+void* OpenLibrary(const std::string& path) { return LoadLibraryA(path.c_str()); }
+void* FindSymbol(void* handle, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+void CloseLibrary(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+std::string LastLoadError() {
+  const DWORD code = GetLastError();
+  char buffer[256] = {};
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer,
+                           sizeof buffer, nullptr);
+  while (n > 0 && (buffer[n - 1] == '\r' || buffer[n - 1] == '\n')) --n;
+  if (n == 0) return "error " + std::to_string(code);
+  return std::string(buffer, n);
+}
+#else
+void* OpenLibrary(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* FindSymbol(void* handle, const char* name) {
+  dlerror();
+  return dlsym(handle, name);
+}
+void CloseLibrary(void* handle) { dlclose(handle); }
+std::string LastLoadError() {
   const char* error = dlerror();
   return error ? error : "unknown error";
 }
+#endif
 
 // Resolves one export into fn; appends its name to missing when absent.
 template <class Fn>
 void Resolve(void* handle, const char* name, Fn& fn, std::string& missing) {
-  dlerror();
-  void* address = dlsym(handle, name);
+  void* address = FindSymbol(handle, name);
   if (!address) {
     missing += missing.empty() ? name : std::string(", ") + name;
     return;
@@ -28,8 +57,8 @@ void Resolve(void* handle, const char* name, Fn& fn, std::string& missing) {
 }  // namespace
 
 LoadedModule LoadedModule::Load(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) throw ModuleLoadError("cannot load module " + path + ": " + LastDlError());
+  void* handle = OpenLibrary(path);
+  if (!handle) throw ModuleLoadError("cannot load module " + path + ": " + LastLoadError());
   ModuleExports e;
   std::string missing;
   Resolve(handle, exports::kInitialize, e.WPluginInitialize, missing);
@@ -41,7 +70,7 @@ LoadedModule LoadedModule::Load(const std::string& path) {
   Resolve(handle, exports::kSaveParams, e.WPluginSaveProcessParams, missing);
   Resolve(handle, exports::kPrintProcess, e.WPluginPrintProcess, missing);
   if (!missing.empty()) {
-    dlclose(handle);
+    CloseLibrary(handle);
     throw ModuleLoadError("module " + path + " lacks the export(s) " + missing);
   }
   return LoadedModule(handle, path, e);
@@ -68,7 +97,7 @@ LoadedModule& LoadedModule::operator=(LoadedModule&& other) noexcept {
 LoadedModule::~LoadedModule() { Close(); }
 
 void LoadedModule::Close() {
-  if (handle_) dlclose(handle_);
+  if (handle_) CloseLibrary(handle_);
   handle_ = nullptr;
   exports_ = {};
 }

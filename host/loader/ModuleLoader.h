@@ -1,10 +1,11 @@
-// Loading a plug-in module as the host does: dlopen by path, then the eight
-// exports resolved by name with dlsym (plugin/Exports.h).
+// Loading a plug-in module as the host does: dlopen by path (LoadLibraryA on
+// Windows), then the eight exports resolved by name with dlsym
+// (GetProcAddress) (plugin/Exports.h).
 //
 // A LoadedModule owns the library handle and closes it when destroyed (call
 // the module's WPluginShutdown first). Load throws ModuleLoadError with a
-// clear message — the path and dlerror()'s text, or the list of the exports
-// that are missing — and leaves nothing loaded.
+// clear message — the path and the loader's text of the failure, or the list
+// of the exports that are missing — and leaves nothing loaded.
 #pragma once
 
 #include <stdexcept>
@@ -32,7 +33,8 @@ struct ModuleExports {
 
 class LoadedModule {
  public:
-  // dlopen(path, RTLD_NOW | RTLD_LOCAL) and all eight exports, or throws.
+  // dlopen(path, RTLD_NOW | RTLD_LOCAL) (LoadLibraryA) and all eight
+  // exports, or throws.
   static LoadedModule Load(const std::string& path);
 
   LoadedModule(LoadedModule&& other) noexcept;
