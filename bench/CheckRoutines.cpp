@@ -1,13 +1,16 @@
-// bench_check_routines: the signal evaluator's functions against the table's
-// routines, bit for bit, over many arguments.
+// bench_check_routines: the signal evaluator's functions and the block
+// routines against the table's routines, bit for bit, over many arguments.
 //
 // The evaluator inlines some routines (and computes some transcendental ones
 // through double first); this program proves on millions of arguments that
 // every sample it stores equals what the table's extended-precision routine,
 // guarded as the evaluator guards it (a non-finite value gives 0.0), gives.
-// Arguments: random bit patterns (every class of float: zeros, subnormals,
-// NaNs, infinities, huge values) and runs of consecutive floats around 0.5,
-// 1, 3 and 1000.
+// Each block routine (expr/VectorFunctions.h) is proved the same way in
+// every way this processor runs (scalar, and libmvec's 2, 4 and 8 lanes
+// where they are offered), against the table's unguarded bits, NaNs
+// included. Arguments: random bit patterns (every class of float: zeros,
+// subnormals, NaNs, infinities, huge values) and runs of consecutive floats
+// around 0.5, 1, 3 and 1000.
 //
 //   bench_check_routines [chunks]     (default 3 chunks of 2^22 per function)
 //
@@ -26,6 +29,7 @@
 #include "dialog/EvalContext.h"
 #include "dialog/SignalParser.h"
 #include "expr/Functions.h"
+#include "expr/VectorFunctions.h"
 #include "platform/Application.h"
 
 namespace {
@@ -80,6 +84,39 @@ std::vector<float> Evaluated(std::uint8_t code, const std::vector<float>& x, flo
   return y;
 }
 
+std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+
+std::string NameOf(std::uint8_t code) { return std::string(expr::FunctionOf(code).Name); }
+
+// Every way of the block routine of code against the table's own bits.
+bool CheckBlockRoutine(std::uint8_t code, int chunks) {
+  std::mt19937 generator(code);
+  const expr::FunctionRoutine routine = expr::FunctionOf(code).Routine;
+  const auto best = static_cast<int>(expr::BestVectorIsa());
+  for (int chunk = 0; chunk < chunks; ++chunk) {
+    const std::vector<float> x = Arguments(chunk, generator);
+    std::vector<float> want(x.size());
+    expr::tFunctionState state;
+    for (std::size_t i = 0; i < x.size(); ++i) want[i] = routine(x[i], &state);
+    for (int way = 0; way <= best; ++way) {
+      const auto isa = static_cast<expr::VectorIsa>(way);
+      std::vector<float> got(x.size());
+      expr::ApplyVectorRoutine(code, x.data(), got.data(), x.size(), isa);
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        if (Bits(want[i]) == Bits(got[i])) continue;
+        std::printf("%s block (%s): argument %zu, x = %a: table %a, block %a\n", NameOf(code).c_str(),
+                    expr::VectorIsaName(isa), i, static_cast<double>(x[i]), static_cast<double>(want[i]),
+                    static_cast<double>(got[i]));
+        return false;
+      }
+    }
+  }
+  for (int way = 0; way <= best; ++way)
+    std::printf("%-7s block, %-6s %d x %d arguments: same bits\n", NameOf(code).c_str(),
+                expr::VectorIsaName(static_cast<expr::VectorIsa>(way)), chunks, kChunk);
+  return true;
+}
+
 bool Check(std::uint8_t code, int chunks) {
   std::mt19937 generator(code);
   const float frequency = 1000.0f;
@@ -115,5 +152,7 @@ int main(int argc, char** argv) {
   bool same = true;
   for (std::uint8_t code = expr::kFirstFunctionCode; code <= expr::kLastFunctionCode; ++code)
     same = Check(code, chunks) && same;
+  for (std::uint8_t code = expr::kFirstFunctionCode; code <= expr::kLastFunctionCode; ++code)
+    if (expr::HasVectorRoutine(code)) same = CheckBlockRoutine(code, chunks) && same;
   return same ? 0 : 1;
 }

@@ -32,6 +32,8 @@
 #include "bench/BenchSupport.h"
 #include "dialog/EvalContext.h"
 #include "dialog/SignalParser.h"
+#include "expr/Functions.h"
+#include "expr/VectorFunctions.h"
 #include "platform/Application.h"
 #include "plugin/Quandle.h"
 #include "support/AppUtils.h"
@@ -219,6 +221,22 @@ void Pump(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A block routine alone over 4096 arguments within +-20, in each way this
+// processor runs: ns per value.
+void BlockRoutine(benchmark::State& state, std::uint8_t code, expr::VectorIsa isa) {
+  std::vector<float> x(4096);
+  const std::vector<double> raw = bench::Readings(static_cast<std::int32_t>(x.size()), 5);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(raw[i] * 0.01);
+  if (code == 11)
+    for (float& v : x) v = std::fabs(v) + 0.5f;  // LN: inside its domain
+  std::vector<float> y(x.size());
+  for (auto _ : state) {
+    expr::ApplyVectorRoutine(code, x.data(), y.data(), x.size(), isa);
+    benchmark::DoNotOptimize(y.data());
+  }
+  bench::CountSamples(state, static_cast<std::int64_t>(x.size()));
+}
+
 // Sizes outermost, so that one process is held at a time.
 void RegisterAll() {
   for (const std::int64_t n : {100'000, 1'000'000, 10'000'000}) {
@@ -233,6 +251,13 @@ void RegisterAll() {
             ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
   }
+  for (const std::uint8_t code : {11, 12, 13, 14})
+    for (int way = 0; way <= static_cast<int>(expr::BestVectorIsa()); ++way) {
+      const auto isa = static_cast<expr::VectorIsa>(way);
+      benchmark::RegisterBenchmark(("BlockRoutine/" + std::string(expr::FunctionOf(code).Name) + "/" +
+                                    expr::VectorIsaName(isa)).c_str(),
+                                   BlockRoutine, code, isa);
+    }
   benchmark::RegisterBenchmark("PumpHeadless/realSleep", Pump)->Arg(1);
   benchmark::RegisterBenchmark("PumpHeadless/countOnly", Pump)->Arg(0);
 }

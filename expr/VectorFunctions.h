@@ -1,0 +1,47 @@
+// The table's LN, EXP, SIN and COS over a block of arguments, bit for bit.
+//
+// A value is first computed through double by a vector routine (glibc's
+// libmvec where the build has it: 8, 4 or 2 lanes, chosen once at run time
+// by what the processor offers; glibc's scalar routine elsewhere). Where
+// that double lies well clear of every rounding boundary of float (16 ulp of
+// double; the vector routines err by at most 4 ulp, the table's extended
+// routine by far less), the exact value, the extended one and the double
+// one all round to the same float, which is then the table's result.
+// Everywhere else (about 3 arguments in 10^8, and every non-finite result)
+// the table's routine itself decides. So the result does not depend on the
+// processor the code runs on. bench_check_routines proves every variant
+// this machine runs against the table on millions of arguments.
+//
+// Nothing here fails or throws; the values are not guarded (a NaN or an
+// infinity of the table comes back as the table gives it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace expr {
+
+// The ways a block can be computed, slowest first.
+enum class VectorIsa : std::uint8_t {
+  kScalar,  // glibc's double routine, one argument at a time
+  kSse2,    // libmvec, 2 lanes
+  kAvx2,    // libmvec, 4 lanes
+  kAvx512,  // libmvec, 8 lanes
+};
+
+// The fastest way the build and this processor offer (detected once).
+VectorIsa BestVectorIsa();
+const char* VectorIsaName(VectorIsa isa);
+
+// Whether code (3..20) has a block routine here: LN, EXP, SIN, COS.
+bool HasVectorRoutine(std::uint8_t code);
+
+// y[i] := FunctionOf(code).Routine(x[i]) for i < n, in the best way. code
+// must have a block routine (a programming error otherwise:
+// std::invalid_argument). x and y may be the same array.
+void ApplyVectorRoutine(std::uint8_t code, const float* x, float* y, std::size_t n);
+// The same in the given way; a way this processor does not offer runs as
+// the best one it does.
+void ApplyVectorRoutine(std::uint8_t code, const float* x, float* y, std::size_t n, VectorIsa isa);
+
+}  // namespace expr
