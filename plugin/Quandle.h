@@ -1,4 +1,5 @@
-// The host's signal library Quandle: the 16 functions the module imports.
+// The host's signal library Quandle: the 16 functions the module imports,
+// and one optional function beside them that the module looks up.
 //
 // One truth of the ABI: the module calls these, the host stand-in implements
 // them from this same header. Conventions:
@@ -8,7 +9,11 @@
 // - texts are zero-terminated Windows-1251; a returned text stays valid at
 //   least until the next call into the library, so the caller copies it at once;
 // - CreateSignalFromBuffers copies the samples and every text during the call;
-// - a Boolean travels as one byte (none of these functions returns one).
+// - a Boolean travels as one byte (none of these functions returns one);
+// - ReadSignalBlockR, the optional block read at the end, is not one of the
+//   16: a host may lack it (the original host does), so the module never
+//   imports it; it looks it up by name once at run time and reads sample by
+//   sample through ReadSignalDotR where the host has no such function.
 #pragma once
 
 #include <cstdint>
@@ -56,3 +61,15 @@ QUANDLE_API std::int32_t EVALON_STDCALL CreateSignalFromBuffers(
     QProcess p, const float* samples, std::int32_t count, const char* shortName,
     const char* longName, const char* const* units, std::uint32_t colour,
     std::int32_t position, std::int32_t drawMode);
+
+// Optional, beside the 16. Fills out[0 .. count-1] with exactly what
+// ReadSignalDotR(s, first + i) gives for each i (raw readings; 0.0 where
+// that number is out of range or the handle unknown). Result: count, or 0
+// (nothing written) when count <= 0 or out is null. Four argument slots.
+// Declared here for the host that defines it; the module reaches it only
+// through the pointer that plugin::HostBlockRead (plugin/HostFunctions.h)
+// finds under kReadSignalBlockRName.
+QUANDLE_API std::int32_t EVALON_STDCALL ReadSignalBlockR(QSignal s, std::int32_t first,
+                                                         std::int32_t count, double* out);
+using ReadSignalBlockRFunction = decltype(&ReadSignalBlockR);
+inline constexpr const char kReadSignalBlockRName[] = "ReadSignalBlockR";

@@ -1,4 +1,5 @@
-// The 16 functions of the host's signal library, over the store of Store.cpp.
+// The 16 functions of the host's signal library, over the store of Store.cpp,
+// and the optional block read beside them.
 //
 // None of them throws: an unknown handle or a number out of range answers 0,
 // 0.0 or the empty text. Texts returned point into the stored std::string of
@@ -7,6 +8,7 @@
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -201,6 +203,35 @@ QUANDLE_API double EVALON_STDCALL ReadSignalDotR(QSignal s, std::int32_t number)
   if (readTable.countReads) [[unlikely]]
     return CountedRead(s, number);
   return ReadSample(s, number);
+}
+
+// The optional block read: the same values as ReadSignalDotR one at a time,
+// the in-range part copied (or widened from floats) in one loop, the rest
+// 0.0. With counting on, every sample handed over counts as one read.
+QUANDLE_API std::int32_t EVALON_STDCALL ReadSignalBlockR(QSignal s, std::int32_t first,
+                                                         std::int32_t count, double* out) {
+  if (count <= 0 || out == nullptr) return 0;
+  const QSignal slot = s - quandle::detail::kSignalBase;
+  const quandle::detail::SampleView view =
+      slot < readTable.size ? readTable.views[slot] : quandle::detail::SampleView{};
+  if (readTable.countReads) [[unlikely]]
+    if (Signal* signal = LookupSignal(s)) signal->reads += static_cast<std::uint64_t>(count);
+  // Numbers first .. first+count-1 as 64-bit values: no overflow at the ends.
+  const std::int64_t begin = first, end = begin + count;
+  const auto available = static_cast<std::int64_t>(view.count);
+  const std::int64_t lo = std::max<std::int64_t>(begin, 0);
+  const std::int64_t hi = std::min<std::int64_t>(end, available);
+  if (hi <= lo) {
+    std::fill(out, out + count, 0.0);
+    return count;
+  }
+  std::fill(out, out + (lo - begin), 0.0);  // numbers below 0
+  const auto from = static_cast<std::size_t>(lo), n = static_cast<std::size_t>(hi - lo);
+  double* o = out + (lo - begin);
+  if (view.doubles != nullptr) std::copy_n(view.doubles + from, n, o);
+  else std::copy_n(view.floats + from, n, o);
+  std::fill(o + n, out + count, 0.0);  // numbers past the end
+  return count;
 }
 
 QUANDLE_API double EVALON_STDCALL GetFDiscr(QProcess p) {

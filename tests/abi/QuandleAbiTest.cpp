@@ -1,5 +1,5 @@
 // The host's signal library as the module calls it on 32-bit x86: the 16
-// functions by name, stdcall, the slots of their declared argument types
+// functions (and the optional block read) by name, stdcall, the slots of their declared argument types
 // pushed and removed, integers in EAX, the 8-bit type in AL and
 // floating-point results in st(0).
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ TEST(QuandleAbi, DeclaredSlotsAreTheLibrarysArguments) {
   EXPECT_EQ(kSlots<decltype(&ReadSignalDotR)>, 2);
   EXPECT_EQ(kSlots<decltype(&GetFDiscr)>, 1);
   EXPECT_EQ(kSlots<decltype(&CreateSignalFromBuffers)>, 9);
+  EXPECT_EQ(kSlots<decltype(&ReadSignalBlockR)>, 4);  // the optional one
 }
 
 class QuandleAbiTest : public ::testing::Test {
@@ -98,6 +99,16 @@ TEST_F(QuandleAbiTest, TheTimeSignalComesAndGoesThroughTheSlots) {
   EXPECT_EQ(quandle::LiveTimeSignals(process_), 1u);
   Call(&DestroyTimeSignal, {t});
   EXPECT_EQ(quandle::LiveTimeSignals(process_), 0u);
+}
+
+TEST_F(QuandleAbiTest, TheOptionalBlockReadTakesFourSlots) {
+  double out[4] = {-9, -9, -9, -9};
+  const auto addr = reinterpret_cast<std::uint32_t>(&out[0]);
+  EXPECT_EQ(Call(&ReadSignalBlockR, {static_cast<std::uint32_t>(signal_), 1, 3, addr}).eax, 3u);
+  EXPECT_EQ(out[0], -2.0);
+  EXPECT_EQ(out[1], 4.0);
+  EXPECT_EQ(out[2], 0.0);  // past the end
+  EXPECT_EQ(out[3], -9.0);
 }
 
 TEST_F(QuandleAbiTest, CreateSignalFromBuffersTakesNineSlots) {

@@ -214,4 +214,48 @@ TEST_F(QuandleTest, DestroyingAProcessReleasesItsTimeSignals) {
   EXPECT_EQ(DestroyTimeSignal(t), -1);
 }
 
+// The optional block read gives what ReadSignalDotR gives one sample at a
+// time, for recorded, created and time signals, across both ends of the
+// readings and for handles that name nothing.
+TEST_F(QuandleTest, BlockReadGivesWhatTheSampleReadsGive) {
+  const QProcess p = MakeProcess(250.0, 5);
+  const QSignal recorded = quandle::AddSignal(p, {.shortName = "A", .raw = {1.5, -2, 3, 4, 0.25}});
+  const float samples[] = {0.5f, 1.5f, -3.0f, 7.0f, 1e-3f};
+  const char* units[2] = {"", ""};
+  ASSERT_EQ(CreateSignalFromBuffers(p, samples, 5, "ВС-1"_w, "", units, 0, 0, 0), 0);
+  const QSignal created = GetSignalByNumber(p, 1);
+  const QSignal time = CreateTimeSignal(p);
+  struct Range {
+    std::int32_t first, count;
+  };
+  const Range ranges[] = {{0, 5}, {1, 3}, {-2, 4}, {3, 6}, {-3, 11}, {5, 2}, {-9, 3}, {0, 1},
+                          {2147483646, 3}, {-2147483647 - 1, 2}};
+  for (const QSignal s : {recorded, created, time, QSignal{0}, QSignal{0x7fffffff}}) {
+    for (const Range r : ranges) {
+      std::vector<double> got(static_cast<std::size_t>(r.count) + 1, -99.0);
+      ASSERT_EQ(ReadSignalBlockR(s, r.first, r.count, got.data()), r.count);
+      for (std::int32_t i = 0; i < r.count; ++i)
+        EXPECT_EQ(got[static_cast<std::size_t>(i)], ReadSignalDotR(s, r.first + i))
+            << "signal " << s << ", block " << r.first << "+" << r.count << ", sample " << i;
+      EXPECT_EQ(got.back(), -99.0) << "written past the block";
+    }
+  }
+  double untouched = -99.0;
+  EXPECT_EQ(ReadSignalBlockR(recorded, 0, 0, &untouched), 0);
+  EXPECT_EQ(ReadSignalBlockR(recorded, 0, -1, &untouched), 0);
+  EXPECT_EQ(ReadSignalBlockR(recorded, 0, 3, nullptr), 0);
+  EXPECT_EQ(untouched, -99.0);
+}
+
+TEST_F(QuandleTest, BlockReadCountsEverySampleItHandsOver) {
+  const QProcess p = MakeProcess();
+  const QSignal s = quandle::AddSignal(p, {.shortName = "A", .raw = {1, 2, 3}});
+  double out[3];
+  quandle::SetReadCounting(true);
+  ReadSignalBlockR(s, 0, 3, out);
+  ReadSignalBlockR(s, 1, 2, out);
+  quandle::SetReadCounting(false);
+  EXPECT_EQ(quandle::FindSignal(s)->reads, 5u);
+}
+
 }  // namespace
