@@ -1,6 +1,10 @@
 // Recordings for the benchmarks and their counters.
 #include "bench/BenchSupport.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <memory>
 #include <random>
 #include <utility>
@@ -82,6 +86,30 @@ void CountSamples(benchmark::State& state, std::int64_t samplesPerIteration) {
 
 void CountBytes(benchmark::State& state, std::int64_t bytesPerIteration) {
   state.SetBytesProcessed(bytesPerIteration * static_cast<std::int64_t>(state.iterations()));
+}
+
+void UseMemory(Memory memory) {
+  if (memory == Memory::kFresh) {
+    // Every block above 128 KiB mapped anew and unmapped when freed (a fixed
+    // threshold: glibc no longer raises it after a free), the heap trimmed.
+    mallopt(M_MMAP_MAX, 65536);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  } else {
+    // Everything from the heap, and the heap never trimmed.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+  }
+  malloc_trim(0);
+}
+
+const char* MemoryName(Memory memory) { return memory == Memory::kFresh ? "fresh" : "touched"; }
+
+std::int64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace bench

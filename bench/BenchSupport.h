@@ -53,4 +53,16 @@ void CountSamples(benchmark::State& state, std::int64_t samplesPerIteration);
 // "MB/s" of a file format: bytes per iteration as bytes processed.
 void CountBytes(benchmark::State& state, std::int64_t bytesPerIteration);
 
+// Where the allocator takes large blocks from. Fresh: pages the process has
+// never touched, from the kernel for every block (and given back when it is
+// freed), as a program that reads one recording meets them. Touched: memory
+// the allocator keeps and hands out again (nothing goes back to the kernel),
+// as a benchmark loop that frees and reallocates the same sizes meets it.
+enum class Memory { kFresh, kTouched };
+void UseMemory(Memory memory);
+const char* MemoryName(Memory memory);
+
+// The process's resident bytes now (/proc/self/statm).
+std::int64_t ResidentBytes();
+
 }  // namespace bench

@@ -1,9 +1,17 @@
 // Recording files of about 100 MB read and written, in MB/s of file bytes.
 //
-//   Read/<format>    ReadRecording of the file (from the page cache: the
-//                    parse, not the disk);
-//   Parse/<format>   the COMTRADE parse of the bytes in memory;
-//   Write/<format>   WriteRecording of the recording (atomic replace).
+//   Read/<format>/<memory>   ReadRecording of the file (from the page cache:
+//                            the parse, not the disk);
+//   Parse/<format>/<memory>  the COMTRADE parse of the bytes in memory;
+//   Write/<format>/<memory>  WriteRecording of the recording (atomic replace);
+//   StoreMemory/<format>     the fresh memory the host's store takes for the
+//                            recording read from the file, in bytes per
+//                            sample (of one channel), beside the width of a
+//                            reading in the file.
+// <memory> says where the allocator takes what the iteration allocates from
+// (bench::UseMemory): fresh pages from the kernel every time, as a program
+// that opens one recording has them, or memory the allocator keeps and hands
+// out again.
 // Formats: COMTRADE ASCII, BINARY and FLOAT32 (revision 2013) and JSON. The
 // recording has eight analogue channels of 16-bit readings at 10 kHz; the
 // number of records is chosen so that the file comes to about 100 MB.
@@ -18,6 +26,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "host/app/RecordingProcess.h"
 #include "host/recordings/Comtrade.h"
 #include "host/recordings/JsonRecording.h"
 #include "host/recordings/RecordingFiles.h"
@@ -102,8 +111,9 @@ const Sample& SampleOf(const Format& f) {
   return made.emplace(f.name, std::move(s)).first->second;
 }
 
-void Read(benchmark::State& state, const Format& f) {
+void Read(benchmark::State& state, const Format& f, bench::Memory memory) {
   const Sample& s = SampleOf(f);
+  bench::UseMemory(memory);
   for (auto _ : state) {
     const recordings::Recording r = recordings::ReadRecording(s.path);
     benchmark::DoNotOptimize(r.signals.data());
@@ -112,12 +122,13 @@ void Read(benchmark::State& state, const Format& f) {
   state.counters["MB"] = static_cast<double>(s.bytes) / 1e6;
 }
 
-void Parse(benchmark::State& state, const Format& f) {
+void Parse(benchmark::State& state, const Format& f, bench::Memory memory) {
   const Sample& s = SampleOf(f);
   const recordings::ComtradeFiles files = recordings::FormatComtrade(s.recording, Options(f));
   recordings::ComtradeSource source;
   source.cfg = files.cfg;
   source.dat = files.dat;
+  bench::UseMemory(memory);
   for (auto _ : state) {
     const recordings::Recording r = recordings::ParseComtrade(source);
     benchmark::DoNotOptimize(r.signals.data());
@@ -125,24 +136,51 @@ void Parse(benchmark::State& state, const Format& f) {
   bench::CountBytes(state, static_cast<std::int64_t>(files.cfg.size() + files.dat.size()));
 }
 
-void Write(benchmark::State& state, const Format& f) {
+void Write(benchmark::State& state, const Format& f, bench::Memory memory) {
   const Sample& s = SampleOf(f);
   const fs::path target = Directory() / (std::string("written-") + f.name + f.extension);
+  bench::UseMemory(memory);
   for (auto _ : state) recordings::WriteRecording(s.recording, target, Options(f));
   bench::CountBytes(state, static_cast<std::int64_t>(s.bytes));
+}
+
+// The host's store of a recording read from its file: the resident memory
+// the process gains when the recording becomes a process, per sample of one
+// channel, on fresh memory.
+void StoreMemory(benchmark::State& state, const Format& f, double readingBytes) {
+  const Sample& s = SampleOf(f);
+  bench::UseMemory(bench::Memory::kFresh);
+  double perSample = 0;
+  for (auto _ : state) {
+    const recordings::Recording r = recordings::ReadRecording(s.path);
+    const std::int64_t before = bench::ResidentBytes();
+    const QProcess p = hostapp::OpenProcess(r, quandle::kPrimary);
+    const std::int64_t after = bench::ResidentBytes();
+    quandle::DestroyProcess(p);
+    perSample = static_cast<double>(after - before) / (static_cast<double>(r.Length()) * kChannels);
+  }
+  state.counters["bytes/sample"] = perSample;
+  state.counters["reading bytes"] = readingBytes;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   for (const Format& f : kFormats) {
-    benchmark::RegisterBenchmark((std::string("Read/") + f.name).c_str(), Read, f)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
-    if (f.comtrade != ComtradeFormat::kAuto)
-      benchmark::RegisterBenchmark((std::string("Parse/") + f.name).c_str(), Parse, f)
+    for (const bench::Memory m : {bench::Memory::kFresh, bench::Memory::kTouched}) {
+      const std::string suffix = std::string(f.name) + "/" + bench::MemoryName(m);
+      benchmark::RegisterBenchmark(("Read/" + suffix).c_str(), Read, f, m)
           ->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark((std::string("Write/") + f.name).c_str(), Write, f)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+      if (f.comtrade != ComtradeFormat::kAuto)
+        benchmark::RegisterBenchmark(("Parse/" + suffix).c_str(), Parse, f, m)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark(("Write/" + suffix).c_str(), Write, f, m)
+          ->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    if (f.comtrade == ComtradeFormat::kBinary || f.comtrade == ComtradeFormat::kFloat32)
+      benchmark::RegisterBenchmark((std::string("StoreMemory/") + f.name).c_str(), StoreMemory, f,
+                                   f.comtrade == ComtradeFormat::kBinary ? 2.0 : 4.0)
+          ->Iterations(1)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -8,13 +8,17 @@
 //   EvalNoYield/<name> the same with the back-end's Sleep(0) only counted
 //                     (no yield of the thread): the pump's own work;
 //   EvalNoPump/<name> the same without an application to pump;
-//   Base/<name>       the hand-written loop of the same semantics: one pass
+//   Base/<name>       the fair hand-written loop of the same semantics, as a
+//                     host with only the 16 functions allows it: one pass
 //                     per operation, one ReadSignalDotR per sample and host
 //                     operand through libQuandle.so, PhizMashKoef once per
 //                     operation and host operand, double arithmetic stored
-//                     as 32-bit floats, the functions at extended precision,
-//                     a no-op pump call every 256th sample, and a new zeroed
-//                     array for every operation on a host operand.
+//                     as 32-bit floats, each function in the cheapest form
+//                     that gives the table's bits (SQR in double, SQRT and
+//                     INT in float, SIN through double sin with the check
+//                     that it rounds as the table's, the table where it may
+//                     not), a no-op pump call every 256th sample, and a new
+//                     zeroed array for every operation on a host operand.
 // Before timing, Eval checks that both give the same bits; a difference
 // stops that benchmark with an error.
 //
@@ -42,7 +46,6 @@ namespace {
 
 using bench::SignalProcess;
 using Samples = std::vector<float>;
-using Wide = long double;
 
 // The hand-written side.
 
@@ -70,8 +73,8 @@ Samples BaseProduct(const SignalProcess& p) {  // U1*I1
 void SquareInto(Samples& out, QSignal s, std::int32_t n) {
   const double k = Factor(s);
   for (std::int32_t i = 0; i < n; ++i) {
-    const Wide x = static_cast<float>(Read(s, i, k));
-    out[i] = Guard(static_cast<float>(x * x));
+    const double x = static_cast<float>(Read(s, i, k));
+    out[i] = Guard(static_cast<float>(x * x));  // exact in double
     PumpAt(i);
   }
 }
@@ -85,7 +88,7 @@ Samples BaseMagnitude(const SignalProcess& p) {  // SQRT(SQR(U1)+SQR(U2))
   for (std::int32_t i = 0; i < n; ++i)
     a[i] = static_cast<float>(static_cast<double>(a[i]) + static_cast<double>(b[i]));
   for (std::int32_t i = 0; i < n; ++i) {
-    a[i] = Guard(static_cast<float>(std::sqrt(Wide{a[i]})));
+    a[i] = Guard(std::sqrt(a[i]));  // correctly rounded in float
     PumpAt(i);
   }
   return a;
@@ -106,17 +109,26 @@ Samples BaseLinear(const SignalProcess& p) {  // (U1+U2)*2-U3/4
   return a;
 }
 
+// SIN through double: the table's bits where the double rounds clear of
+// every boundary, the table's routine elsewhere.
+float SinAsTable(float x) {
+  const double d = std::sin(static_cast<double>(x));
+  const auto f = static_cast<float>(d);
+  if (expr::RoundsClear(d, f)) return f;
+  expr::tFunctionState unused;
+  return expr::FunctionOf(13).Routine(x, &unused);
+}
+
 Samples BaseAbsSin(const SignalProcess& p) {  // ABS(SIN(U1))
   const std::int32_t n = p.records;
   Samples a(static_cast<std::size_t>(n));
   const double k = Factor(p.U1);
   for (std::int32_t i = 0; i < n; ++i) {
-    const auto x = static_cast<float>(Read(p.U1, i, k));
-    a[i] = Guard(static_cast<float>(std::sin(Wide{x})));
+    a[i] = Guard(SinAsTable(static_cast<float>(Read(p.U1, i, k))));
     PumpAt(i);
   }
   for (std::int32_t i = 0; i < n; ++i) {
-    a[i] = Guard(static_cast<float>(std::fabs(Wide{a[i]})));
+    a[i] = Guard(std::fabs(a[i]));
     PumpAt(i);
   }
   return a;
@@ -129,9 +141,8 @@ Samples BaseIntegral(const SignalProcess& p) {  // INT(U1)
   const double k = Factor(p.U1);
   float acc = 0.0f;
   for (std::int32_t i = 0; i < n; ++i) {
-    const auto x = static_cast<float>(Read(p.U1, i, k));
-    acc = static_cast<float>(Wide{acc} + Wide{x});
-    a[i] = Guard(static_cast<float>(Wide{acc} / Wide{f}));
+    acc += static_cast<float>(Read(p.U1, i, k));  // float sum and quotient: the table's bits
+    a[i] = Guard(acc / f);
     PumpAt(i);
   }
   return a;

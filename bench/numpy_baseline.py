@@ -1,16 +1,24 @@
 #!/usr/bin/python3
-"""NumPy's side of the signal benchmarks: the five expressions of
-bench/SignalBench.cpp computed from raw readings already in memory, with
+"""NumPy's and numexpr's side of the signal benchmarks: the five expressions
+of bench/SignalBench.cpp computed from raw readings already in memory, with
 double intermediates, the result stored as 32-bit floats.
 
-Prints one JSON object per line: {"name": ..., "samples": n, "ns_per_sample": t},
-the best of several repeats. Needs Debian's python3-numpy (run with
-/usr/bin/python3); without it, prints {"skipped": "..."} and exits 0.
+NumPy runs each expression as NumPy code would be written for it, one array
+operation after another; numexpr (one thread, as the module has) compiles
+the expression and runs it blockwise, writing the floats straight into the
+result (INT has no form in numexpr and is left out).
+
+Prints one JSON object per line: {"name": ..., "samples": n,
+"ns_per_sample": median, "runs": [...]}, the median of --repeat timed runs
+after one untimed run. Needs Debian's python3-numpy and python3-numexpr (run
+with /usr/bin/python3); without one of them, that side is skipped with a
+{"skipped": "..."} line.
 
     bench/numpy_baseline.py [--sizes 100000,1000000,10000000] [--repeat 5]
 """
 import argparse
 import json
+import statistics
 import sys
 import time
 
@@ -19,6 +27,11 @@ try:
 except ImportError:
     print(json.dumps({"skipped": "numpy is not installed (Debian: python3-numpy)"}))
     sys.exit(0)
+try:
+    import numexpr as ne
+    ne.set_num_threads(1)
+except ImportError:
+    ne = None
 
 FACTOR = 0.01        # primary-unit factor of every benchmark signal
 FREQUENCY = 10000.0  # samples per second
@@ -50,6 +63,15 @@ def integral(s):
     return (np.cumsum(s["U1"] * FACTOR) / FREQUENCY).astype(np.float32)
 
 
+# numexpr's forms of the same expressions (None: not expressible).
+NUMEXPR = {
+    "Product": "(U1 * F) * (I1 * F)",
+    "Magnitude": "sqrt((U1 * F) * (U1 * F) + (U2 * F) * (U2 * F))",
+    "Linear": "(U1 * F + U2 * F) * 2.0 - U3 * F / 4.0",
+    "AbsSin": "abs(sin(U1 * F))",
+    "Integral": None,
+}
+
 CASES = [
     ("Product", "U1*I1", product),
     ("Magnitude", "SQRT(SQR(U1)+SQR(U2))", magnitude),
@@ -59,21 +81,41 @@ CASES = [
 ]
 
 
+def median_ns(fn, n, repeat):
+    fn()  # first touch of the arrays and of the code
+    runs = []
+    for _ in range(repeat):
+        start = time.perf_counter()
+        fn()
+        runs.append((time.perf_counter() - start) * 1e9 / n)
+    return statistics.median(runs), runs
+
+
+def emit(name, n, median, runs):
+    print(json.dumps({"name": name, "samples": n, "ns_per_sample": median,
+                      "runs": [round(r, 4) for r in runs]}), flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="100000,1000000,10000000")
     parser.add_argument("--repeat", type=int, default=5)
     args = parser.parse_args()
+    if ne is None:
+        print(json.dumps({"skipped": "numexpr is not installed (Debian: python3-numexpr)"}), flush=True)
     for n in (int(x) for x in args.sizes.split(",")):
         signals = {name: readings(n, seed) for seed, name in enumerate(["U1", "U2", "U3", "I1"], 1)}
         for name, expression, fn in CASES:
-            best = float("inf")
-            for _ in range(args.repeat):
-                start = time.perf_counter()
-                fn(signals)
-                best = min(best, time.perf_counter() - start)
-            print(json.dumps({"name": f"NumPy/{name}/{expression}/{n}", "samples": n,
-                              "ns_per_sample": best * 1e9 / n}), flush=True)
+            median, runs = median_ns(lambda: fn(signals), n, args.repeat)
+            emit(f"NumPy/{name}/{expression}/{n}", n, median, runs)
+            form = NUMEXPR[name]
+            if ne is None or form is None:
+                continue
+            out = np.empty(n, np.float32)
+            env = dict(signals, F=FACTOR)
+            median, runs = median_ns(
+                lambda: ne.evaluate(form, local_dict=env, out=out, casting="same_kind"), n, args.repeat)
+            emit(f"numexpr/{name}/{expression}/{n}", n, median, runs)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,6 @@
 #include "expr/VectorFunctions.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -19,32 +18,13 @@ namespace expr {
 
 namespace {
 
+// LN, EXP, SIN and COS: codes 11 to 14, in that order.
 constexpr std::uint8_t kCodeLN = 11;
-constexpr std::uint8_t kCodeEXP = 12;
-constexpr std::uint8_t kCodeSIN = 13;
 constexpr std::uint8_t kCodeCOS = 14;
 
 // Arguments per block: the doubles of one block stay in the first-level
 // cache.
 constexpr std::size_t kBlock = 256;
-
-// Whether the float f nearest to d is also the float nearest to any value
-// within 16 ulp of d (d is the routine's value, f = float(d)). In magnitudes
-// (f has the sign of d): the floats next to |f| are one bit pattern away
-// (below 0 lies the smallest subnormal's negative, pattern 0x80000001), and
-// the midpoints of adjacent floats are exact in double. Written without
-// branches, so that the loop over a block is vectorised.
-inline bool WellClear(double d, float f) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(f) & 0x7fffffffu;
-  const std::uint32_t zero = 0u - static_cast<std::uint32_t>(bits == 0);
-  const double m = std::bit_cast<float>(bits);
-  const double larger = std::bit_cast<float>(bits + 1);
-  const double smaller = std::bit_cast<float>((bits - 1) ^ (zero & 0x7ffffffeu));
-  const double a = std::fabs(d);
-  const double margin = a * 0x1p-48;
-  const bool finite = bits < 0x7f800000u;
-  return finite & (a - (m + smaller) / 2 > margin) & ((m + larger) / 2 - a > margin);
-}
 
 // Computes a block's doubles in place: values[i] := F(values[i]) for i < n,
 // n a multiple of the lanes of the way.
@@ -76,12 +56,12 @@ double Ln(double x) { return std::log(x); }
     std::uint32_t unclear = 0;
     for (std::size_t i = 0; i < m; ++i) {
       rounded[i] = static_cast<float>(values[i]);
-      unclear += WellClear(values[i], rounded[i]) ? 0u : 1u;
+      unclear += RoundsClear(values[i], rounded[i]) ? 0u : 1u;
     }
     if (unclear != 0) {
       tFunctionState unused;  // none of these routines keeps state
       for (std::size_t i = 0; i < m; ++i)
-        if (!WellClear(values[i], rounded[i])) rounded[i] = table(x[start + i], &unused);
+        if (!RoundsClear(values[i], rounded[i])) rounded[i] = table(x[start + i], &unused);
     }
     std::copy(rounded, rounded + m, y + start);  // x is read no more: y may be x
   }
@@ -160,7 +140,7 @@ struct Way {
 };
 
 // The lanes routine of code in the way isa (which the processor offers).
-Way WayOf(std::uint8_t code, VectorIsa isa) {
+Way WayOf(std::uint8_t code, [[maybe_unused]] VectorIsa isa) {
   const int k = code - kCodeLN;  // LN, EXP, SIN, COS
 #if defined(EVALON_HAVE_LIBMVEC)
   static constexpr LanesRoutine kSse2[] = {Sse2Lanes<_ZGVbN2v_log>, Sse2Lanes<_ZGVbN2v_exp>,
