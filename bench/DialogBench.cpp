@@ -15,6 +15,11 @@
 //   UniqueShortName/...  the next computed signal's short name in a process
 //                        of 10,000 signals: a fresh name, and one taken ten
 //                        times over ("ВС-1", "ВС-10" ... "ВС-18" exist);
+//   AcceptPeak/<expr>/n  the peak of the resident memory during one accept
+//                        of a long expression over 200 channels, beyond
+//                        what the process held before it, in items (the
+//                        memory of one signal of n floats): what the accept
+//                        keeps alive at its worst;
 //   Memory/...           what a hundred F9 accepts over one recording keep:
 //                        "held MB" is the evaluator's samples after them,
 //                        without and with ReleaseUnreachableSamples after
@@ -24,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +157,47 @@ void Memory(benchmark::State& state) {
   state.counters["copies"] = static_cast<double>(held) / (4.0 * n);
 }
 
+// The resident peak since the last reset, and the reset (Linux: writing 5
+// to clear_refs resets VmHWM to the current resident size).
+std::int64_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return 0;
+}
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// SQR(K0)+SQR(K1)+...+SQR(K199).
+std::string SumOfSquares(int channels) {
+  std::string text;
+  for (int k = 0; k < channels; ++k) text += (k ? "+SQR(K" : "SQR(K") + std::to_string(k) + ")";
+  return text;
+}
+
+void AcceptPeak(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  constexpr int kChannels = 200;
+  const QProcess p = bench::WideProcess(kChannels, n);
+  const std::uint32_t window = Host().Open(p);
+  const std::string expression = SumOfSquares(kChannels);
+  double items = 0;
+  for (auto _ : state) {
+    Host().Run([&](platform::headless::FormDriver& user) {
+      user.SetText("MemoExpr", expression);
+      user.SetText("EditEdIzm", "");
+      const std::int64_t before = bench::ResidentBytes();
+      ResetPeakResident();
+      user.Click("MnuOK");
+      items = static_cast<double>(PeakResidentBytes() - before) / (4.0 * n);
+    });
+  }
+  Host().Close(window);
+  quandle::DestroyProcess(p);
+  state.counters["peak items"] = items;
+  state.counters["peak MB"] = items * 4.0 * n / 1e6;
+}
+
 void RegisterAll() {
   for (const std::int64_t n : {100'000, 1'000'000, 10'000'000}) {
     for (const char* e : kExpressions) {
@@ -162,6 +209,8 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("HandOver", HandOver)
         ->Arg(n)->Iterations(IterationsFor(n))->Unit(benchmark::kMillisecond)->UseRealTime();
   }
+  benchmark::RegisterBenchmark("AcceptPeak/SQR(K0)+...+SQR(K199)", AcceptPeak)
+      ->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("Open/channels", Open)->Arg(1000)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("UniqueShortName/taken", UniqueName)->Arg(0)->Arg(10)
       ->Unit(benchmark::kMicrosecond);
