@@ -234,9 +234,14 @@ TEST_F(QuandleTest, BlockReadGivesWhatTheSampleReadsGive) {
     for (const Range r : ranges) {
       std::vector<double> got(static_cast<std::size_t>(r.count) + 1, -99.0);
       ASSERT_EQ(ReadSignalBlockR(s, r.first, r.count, got.data()), r.count);
-      for (std::int32_t i = 0; i < r.count; ++i)
-        EXPECT_EQ(got[static_cast<std::size_t>(i)], ReadSignalDotR(s, r.first + i))
+      for (std::int32_t i = 0; i < r.count; ++i) {
+        // A number past the 32-bit range is out of range as well.
+        const std::int64_t number = std::int64_t{r.first} + i;
+        const double want =
+            number <= INT32_MAX ? ReadSignalDotR(s, static_cast<std::int32_t>(number)) : 0.0;
+        EXPECT_EQ(got[static_cast<std::size_t>(i)], want)
             << "signal " << s << ", block " << r.first << "+" << r.count << ", sample " << i;
+      }
       EXPECT_EQ(got.back(), -99.0) << "written past the block";
     }
   }
