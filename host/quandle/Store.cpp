@@ -135,6 +135,17 @@ QSignal AddSignal(QProcess p, const SignalSpec& desc) {
   return handle;
 }
 
+bool RemoveSignal(QProcess p, QSignal s) {
+  auto* record = detail::LookupProcess(p);
+  if (record == nullptr) return false;
+  auto& channels = record->info.channels;
+  const auto it = std::find(channels.begin(), channels.end(), s);
+  if (it == channels.end()) return false;
+  channels.erase(it);
+  detail::ReleaseSignal(s);
+  return true;
+}
+
 void SetValueScale(QProcess p, std::int32_t valueScale) {
   RequireScale(valueScale);
   RequireProcess(p).info.valueScale = valueScale;

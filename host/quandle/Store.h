@@ -124,6 +124,10 @@ QUANDLE_HOST_API void Reset();
 // Appends a signal to the process's channels; raw must be empty or hold
 // recordCount readings. Returns its handle.
 QUANDLE_HOST_API QSignal AddSignal(QProcess p, const SignalSpec& desc);
+// Takes a signal out of the process's channels and frees it (the user
+// deleted it in the host's window). False for a signal the process does not
+// have.
+QUANDLE_HOST_API bool RemoveSignal(QProcess p, QSignal s);
 QUANDLE_HOST_API void SetValueScale(QProcess p, std::int32_t valueScale);
 // The hook is called after each event of the process, on the caller's thread.
 // An empty function removes it. Whatever the hook throws is swallowed.
