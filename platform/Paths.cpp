@@ -7,6 +7,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <locale.h>
+
 #include <cerrno>
 #include <mutex>
 
@@ -33,6 +35,42 @@ std::string ReadSelfExe() {
 [[maybe_unused]] std::string ErrorTextOf(const char* result, const char*) { return result; }
 [[maybe_unused]] std::string ErrorTextOf(int result, const char* buffer) {
   return result == 0 ? std::string(buffer) : std::string();
+}
+
+// Our own Russian texts of the errors users meet with files, worded as the
+// platform words them, for systems that have no Russian messages.
+const char* RussianErrorText(int code) {
+  switch (code) {
+    case ENOENT: return "Не удается найти указанный файл.";
+    case EACCES:
+    case EPERM: return "Отказано в доступе.";
+    case ENOSPC: return "Недостаточно места на диске.";
+    case EDQUOT: return "Превышена квота на диске.";
+    case EISDIR: return "Указанный путь является каталогом, а не файлом.";
+    case ENOTDIR: return "Не удается найти указанный путь.";
+    case EEXIST: return "Файл уже существует.";
+    case EROFS: return "Носитель защищен от записи.";
+    case EMFILE:
+    case ENFILE: return "Системе не удается открыть файл: открыто слишком много файлов.";
+    case ENAMETOOLONG: return "Имя файла или расширение слишком длинное.";
+    case EBUSY: return "Процесс не может получить доступ к файлу, так как этот файл занят другим процессом.";
+    case EIO: return "Ошибка ввода/вывода на устройстве.";
+    case ENOMEM: return "Недостаточно памяти для обработки команды.";
+    case EFBIG: return "Размер файла превышает допустимый предел.";
+    case EINVAL: return "Параметр задан неверно.";
+    default: return nullptr;
+  }
+}
+
+// The C library's text in Russian, where the system has Russian messages
+// (a Russian locale and its translations); empty otherwise.
+std::string SystemRussianText(int code) {
+  static const locale_t russian = newlocale(LC_MESSAGES_MASK, "ru_RU.UTF-8", static_cast<locale_t>(nullptr));
+  static const locale_t plain = newlocale(LC_MESSAGES_MASK, "C", static_cast<locale_t>(nullptr));
+  if (russian == static_cast<locale_t>(nullptr) || plain == static_cast<locale_t>(nullptr)) return {};
+  const std::string translated = strerror_l(code, russian);
+  // Untranslated messages come back as the C locale has them.
+  return translated != strerror_l(code, plain) ? translated : std::string();
 }
 
 }  // namespace
@@ -69,9 +107,14 @@ void SetLastErrorCode(std::uint32_t code) { lastError = code; }
 
 std::string SystemErrorText(std::uint32_t code) {
   if (code == 0) return {};
-  char buffer[256] = {};
   const int saved = errno;
-  std::string utf8 = ErrorTextOf(strerror_r(static_cast<int>(code), buffer, sizeof buffer), buffer);
+  std::string utf8 = SystemRussianText(static_cast<int>(code));
+  if (utf8.empty())
+    if (const char* ours = RussianErrorText(static_cast<int>(code))) utf8 = ours;
+  if (utf8.empty()) {
+    char buffer[256] = {};
+    utf8 = ErrorTextOf(strerror_r(static_cast<int>(code), buffer, sizeof buffer), buffer);
+  }
   errno = saved;
   return text::FromUtf8(utf8);
 }

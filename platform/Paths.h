@@ -30,8 +30,10 @@ EVALON_PLATFORM_API std::string ModuleFilePath(const void* addressInModule);
 // The thread's last system error code (0: none).
 EVALON_PLATFORM_API std::uint32_t LastErrorCode();
 EVALON_PLATFORM_API void SetLastErrorCode(std::uint32_t code);
-// The system's message text for an error code (errno values), in 1251; empty
-// for 0.
+// The system's message text for an error code (errno values), in 1251, in
+// Russian: the system's own where it has Russian messages, else ours for the
+// errors met with files (no such file, access denied, disk full, a directory,
+// ...), else the system's text as it is. Empty for 0.
 EVALON_PLATFORM_API std::string SystemErrorText(std::uint32_t code);
 
 // A 1251 path as the file system spells it (UTF-8), and back.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -53,6 +54,19 @@ TEST(LastError, IsPerThreadAndHasTheSystemsText) {
   EXPECT_EQ(platform::SystemErrorText(0), "");
   EXPECT_FALSE(platform::SystemErrorText(ENOENT).empty());
   EXPECT_NE(platform::SystemErrorText(ENOENT), platform::SystemErrorText(EACCES));
+}
+
+// The texts that reach the user's Russian boxes are Russian, whatever the
+// system's own language: Cyrillic letters, no Latin ones.
+TEST(LastError, TheCommonFileErrorsSpeakRussian) {
+  for (const int code : {ENOENT, EACCES, EPERM, ENOSPC, EISDIR, ENOTDIR, EROFS, EEXIST}) {
+    const std::string text = platform::SystemErrorText(static_cast<std::uint32_t>(code));
+    SCOPED_TRACE(text::ToUtf8(text));
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }));
+    EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    }));
+  }
 }
 
 }  // namespace
