@@ -8,8 +8,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QGridLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QTranslator>
 
 #include "platform/Paths.h"
 #include "platform/qt/HelpWindow.h"
@@ -22,6 +27,27 @@ namespace platform::qt {
 using text::operator""_w;
 
 namespace {
+
+// Room beside a message box's caption for the title bar's icon and buttons.
+constexpr int kTitleBarRoom = 110;
+
+// Qt's own texts (the buttons and labels of its standard dialogs) in
+// Russian, the language of every text the module shows, from Qt's
+// translations where the system has them; numbers and dates in the Russian
+// way. Once per application.
+void SpeakRussian(QCoreApplication& app) {
+  const char* const kDone = "evalonRussian";
+  if (app.property(kDone).toBool()) return;
+  app.setProperty(kDone, true);
+  const QLocale russian(QLocale::Russian, QLocale::Russia);
+  QLocale::setDefault(russian);
+  auto* translator = new QTranslator(&app);
+  if (translator->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
 
 const QEvent::Type kQuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -106,6 +132,7 @@ QtBackend& QtBackend::Install() {
   }
   auto* qt = dynamic_cast<QtBackend*>(&CurrentBackend());
   if (qt == nullptr) throw std::logic_error("a platform back-end other than the Qt one is installed");
+  SpeakRussian(*QCoreApplication::instance());
   return *qt;
 }
 
@@ -134,6 +161,16 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, u
   QMessageBox box(QtIcon(flags), ToQString(caption), ToQtLines(text), QMessageBox::NoButton, nullptr);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setTextFormat(Qt::PlainText);
+  // A box of a short text would be narrower than its caption, which the
+  // window manager then cuts: room for the caption in a bold title font
+  // beside the title bar's icon and buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    QFont title = box.font();
+    title.setBold(true);
+    const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   if ((flags & MB_TOPMOST) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   const std::vector<BoxButton> buttons = ButtonsOf(flags);
   std::vector<QPushButton*> made;

@@ -44,9 +44,10 @@ class EVALON_PLATFORM_QT_API QtBackend final : public Backend {
   QtBackend();
   ~QtBackend() override;
 
-  // Installs a Qt back-end unless one is installed, and returns it. Throws
-  // std::logic_error without a QApplication, or when another kind of
-  // back-end is installed.
+  // Installs a Qt back-end unless one is installed, and returns it; the
+  // application then speaks Russian (Qt's translations of its standard
+  // dialogs, the Russian locale). Throws std::logic_error without a
+  // QApplication, or when another kind of back-end is installed.
   static QtBackend& Install();
 
   bool ProcessMessages() override;
