@@ -19,6 +19,7 @@ using platform::TextAlign;
 
 constexpr std::uint32_t kHelpContext = 22000;
 constexpr std::uint32_t kFunctionListHelpContext = 22015;
+constexpr int kUnitRowHeight = 42;
 
 ControlDescription Panel(std::string name, Align align, int size,
                          std::vector<ControlDescription> children,
@@ -103,14 +104,18 @@ ControlDescription PropertiesPanel() {
                           .hint = "Введите полное наименование вычисляемого сигнала "_w,
                           .width = 210, .height = 21, .align = Align::Fill,
                           .settings = platform::EditSettings{}}});
+  // Three lines of room for the unit label, whose caption names the value
+  // scale ("Единицы измерения (первичные)"); the box keeps one line's height, in the middle.
   ControlDescription unitRow = Panel(
-      "PanelEdIzm", Align::Top, 28,
+      "PanelEdIzm", Align::Top, kUnitRowHeight,
       {Label("LabEdIzm", "&Единицы измерения (первичные СИ)"_w, Align::Left, 100, "EditEdIzm",
              TextAlign::Right, {}, true),
-       ControlDescription{.name = "EditEdIzm",
-                          .hint = "Введите единицы измерения вычисляеиого сигнала"_w,
-                          .width = 210, .height = 21, .align = Align::Fill,
-                          .settings = platform::EditSettings{}}});
+       Panel("PanelEdIzmBox", Align::Fill, 0,
+             {Panel("PanelEdIzmGap", Align::Top, (kUnitRowHeight - 21) / 2, {}),
+              ControlDescription{.name = "EditEdIzm",
+                                 .hint = "Введите единицы измерения вычисляеиого сигнала"_w,
+                                 .width = 210, .height = 21, .align = Align::Top,
+                                 .settings = platform::EditSettings{}}})});
   const std::string colorHint = "Цвет графика вычисляемого сигнала"_w;
   ControlDescription colorRow = Panel(
       "PanelColor", Align::Top, 29,
@@ -147,7 +152,7 @@ ControlDescription PropertiesPanel() {
               Button("BitBtnPut", "&Занести обоз."_w,
                      "Занести обозначение выбранного сигнала или функции в выражение"_w,
                      Align::Bottom, 0, {{"OnClick", "BitBtnPutClick"}})})});
-  return Panel("PanelProperties", Align::Bottom, 13 + 25 + 28 + 29 + 58,
+  return Panel("PanelProperties", Align::Bottom, 13 + 25 + kUnitRowHeight + 29 + 58,
                {Label("LabCalcSgnProperties", "Свойства вычисленного сигнала"_w, Align::Top, 0,
                       {}),
                 std::move(nameRow), std::move(unitRow), std::move(colorRow),
