@@ -3,8 +3,9 @@
 //   Pyramid/Build/n     making the min/max pyramid of n samples (once per
 //                       signal, when a recording is opened);
 //   Pyramid/Columns/n   the 1,920 columns of the whole range: a redraw's data;
-//   Plot/Redraw/n       one whole paint of a 1,920 x 400 plot showing all n
-//                       samples, rendered into an image;
+//   Plot/Redraw/n       one whole redraw of a plot (QCustomPlot: axes, ticks,
+//                       grid, legend and the curve) showing all n samples in a
+//                       1,920-pixel wide strip, 400 pixels high;
 //   PumpQt              one PumpMessages on the Qt back-end (what a function
 //                       over a signal calls every 256th sample).
 // The goal: a redraw's cost does not grow with the length (under 16 ms for
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QString>
 
 #include <cmath>
@@ -72,18 +72,24 @@ void Redraw(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   hostgui::SignalPlot plot;
   hostgui::PlotSignal strip;
+  strip.id = 1;
   strip.shortName = QStringLiteral("U1");
   strip.longName = QStringLiteral("U1");
   strip.unit = QStringLiteral("kV");
   strip.colour = Qt::blue;
   strip.raw = PyramidOf(n);
-  plot.SetSignals({strip}, 10000.0, n);
-  plot.resize(static_cast<int>(kColumns) + hostgui::SignalPlot::kLabelWidth, 400);
-  plot.ShowAll();
-  QImage image(plot.size(), QImage::Format_ARGB32_Premultiplied);
+  hostgui::TimeBase time;
+  time.frequency = 10000.0;
+  time.length = n;
+  plot.SetSignals({strip}, time);
+  // About 1,920 pixels of curve between the value axis and the right edge.
+  plot.resize(static_cast<int>(kColumns) + 90, 400);
+  plot.show();
+  plot.Fit();
+  plot.RedrawNow();
   for (auto _ : state) {
-    plot.render(&image);
-    benchmark::DoNotOptimize(image.constBits());
+    plot.RedrawNow();
+    benchmark::DoNotOptimize(plot.LastPaintVisits());
   }
   state.counters["visited"] = static_cast<double>(plot.LastPaintVisits());
 }

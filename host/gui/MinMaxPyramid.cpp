@@ -66,4 +66,25 @@ std::size_t MinMaxPyramid::Columns(std::size_t first, std::size_t last, std::siz
   return to - from;
 }
 
+MinMaxPyramid::Range MinMaxPyramid::RangeOf(std::size_t first, std::size_t last) const {
+  Range range;
+  last = std::min(last, samples_.size());
+  if (first >= last) return range;
+  // The samples before the first whole block and after the last one.
+  const std::size_t head = std::min(last, (first + kBaseBlock - 1) / kBaseBlock * kBaseBlock);
+  const std::size_t tail = std::max(head, last / kBaseBlock * kBaseBlock);
+  for (std::size_t i = first; i < head; ++i) range.Add(samples_[i], samples_[i]);
+  for (std::size_t i = tail; i < last; ++i) range.Add(samples_[i], samples_[i]);
+  // The whole blocks between, climbing a level whenever a pair is complete.
+  std::size_t lo = head / kBaseBlock, hi = tail / kBaseBlock;
+  for (std::size_t k = 0; lo < hi && k < levels_.size(); ++k) {
+    const std::vector<Range>& level = levels_[k];
+    if (lo & 1U) range.Add(level[lo++]);
+    if (hi & 1U) range.Add(level[--hi]);
+    lo /= 2;
+    hi /= 2;
+  }
+  return range;
+}
+
 }  // namespace hostgui

@@ -8,8 +8,10 @@
 //
 // A block's entry goes to the slice that holds the block's first sample, so a
 // slice edge can be off by part of one block; the samples of a slice are never
-// lost. NaN samples are left out of minima and maxima; a slice of only NaN
-// samples (or none) is empty. Memory: the samples plus half as many entries
+// lost. RangeOf answers the exact range of any sample range by visiting at
+// most two entries per level and 14 samples at its ends: O(log n). NaN samples
+// are left out of minima and maxima; a slice of only NaN samples (or none) is
+// empty. Memory: the samples plus half as many entries
 // again. Immutable once built; not thread-safe to build.
 #pragma once
 
@@ -47,6 +49,8 @@ class MinMaxPyramid {
   // samples or entries it visited.
   std::size_t Columns(std::size_t first, std::size_t last, std::size_t columns,
                       std::vector<Range>& out) const;
+  // The range of the samples [first, last), exactly (clamped into the signal).
+  Range RangeOf(std::size_t first, std::size_t last) const;
 
  private:
   void Build();

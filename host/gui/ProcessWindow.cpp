@@ -2,12 +2,14 @@
 #include "host/gui/ProcessWindow.h"
 
 #include <algorithm>
-#include <array>
 
-#include <QScrollArea>
+#include <QLabel>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "host/app/RecordingProcess.h"
+#include "host/gui/Palette.h"
+#include "host/gui/SignalList.h"
 #include "host/gui/SignalPlot.h"
 #include "host/recordings/RecordingFiles.h"
 #include "platform/Backend.h"
@@ -19,10 +21,6 @@ namespace hostgui {
 using text::operator""_w;
 
 namespace {
-
-// Colours of recorded signals, in channel order.
-constexpr std::array<QRgb, 8> kPalette = {0x1f77b4, 0xd62728, 0x2ca02c, 0x9467bd,
-                                          0xff7f0e, 0x8c564b, 0xe377c2, 0x17becf};
 
 bool Drawn(const quandle::Signal& signal) {
   return signal.type != quandle::kTime && signal.type != quandle::kAnnotations;
@@ -36,27 +34,66 @@ QString ScaleName(int scale) {
   }
 }
 
+// "1 сигнал", "3 сигнала", "11 сигналов".
+QString Counted(std::size_t n, const char* one, const char* few, const char* many) {
+  const std::size_t tens = n % 100, units = n % 10;
+  const char* word = (tens >= 11 && tens <= 14) ? many : units == 1 ? one : (units >= 2 && units <= 4) ? few : many;
+  return QString::number(n) + QChar(' ') + QString::fromUtf8(word);
+}
+
+std::optional<WallClock> WallClockOf(const std::optional<recordings::DateTime>& time) {
+  if (!time) return std::nullopt;
+  WallClock clock;
+  clock.date = QDate(time->year, time->month, time->day);
+  if (!clock.date.isValid()) return std::nullopt;
+  clock.nanosecond = ((time->hour * 60LL + time->minute) * 60LL + time->second) * 1'000'000'000LL + time->nanosecond;
+  clock.fractionDigits = time->fractionDigits;
+  return clock;
+}
+
 }  // namespace
 
 ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings::Recording recording,
-                             std::filesystem::path path, QWidget* parent)
+                             std::filesystem::path path, PreparedPyramids pyramids, QWidget* parent)
     : QWidget(parent),
       handle_(handle),
       process_(process),
       recording_(std::move(recording)),
       path_(std::move(path)),
-      scroll_(new QScrollArea(this)),
-      plot_(new SignalPlot()) {
+      splitter_(new QSplitter(Qt::Horizontal, this)),
+      readout_(new QLabel),
+      plot_(new SignalPlot),
+      list_(new SignalList(*plot_)),
+      prepared_(std::move(pyramids)) {
   setObjectName(QStringLiteral("ProcessWindow%1").arg(handle_));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  scroll_->setWidgetResizable(true);
-  scroll_->setWidget(plot_);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  layout->addWidget(scroll_);
+  auto* side = new QWidget;
+  auto* sideLayout = new QVBoxLayout(side);
+  sideLayout->setContentsMargins(2, 2, 2, 2);
+  readout_->setObjectName(QStringLiteral("CursorReadout"));
+  readout_->setWordWrap(true);
+  readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  sideLayout->addWidget(readout_);
+  sideLayout->addWidget(list_, 1);
+  splitter_->addWidget(side);
+  splitter_->addWidget(plot_);
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setSizes({420, 700});
+  layout->addWidget(splitter_);
+
+  plot_->onLayoutChanged = [this] { list_->Rebuild(); };
+  plot_->onCursorsChanged = [this] {
+    list_->UpdateReadout();
+    UpdateReadout();
+  };
+  list_->onDeleteRequested = [this](std::uint32_t id) { DeleteSignal(id); };
   setWindowTitle(Title());
   platform::CurrentBackend().SetRedrawHandler(handle_, [this] { Refresh(); });
   Refresh();
+  saved_ = CreatedHandles();
+  UpdateReadout();
 }
 
 ProcessWindow::~ProcessWindow() {
@@ -76,11 +113,36 @@ void ProcessWindow::SetValueScale(int scale) {
 }
 
 QString ProcessWindow::Title() const {
-  return QString::fromStdString(path_.filename().string()) + QStringLiteral(" — ") + ScaleName(ValueScale());
+  return QString::fromStdString(path_.filename().string()) + QStringLiteral("[*] — ") + ScaleName(ValueScale());
 }
 
-std::shared_ptr<const MinMaxPyramid> ProcessWindow::PyramidOf(const quandle::Signal& signal) {
+QString ProcessWindow::Summary() const {
+  const quandle::Process* process = quandle::FindProcess(process_);
+  if (process == nullptr) return {};
+  std::size_t drawn = 0;
+  for (const quandle::Signal* signal : quandle::Signals(process_)) drawn += Drawn(*signal) ? 1 : 0;
+  QString text = QString::fromStdString(path_.filename().string()) + QStringLiteral(": ") +
+                 Counted(drawn, "сигнал", "сигнала", "сигналов") + QStringLiteral(", ") +
+                 Counted(static_cast<std::size_t>(process->recordCount), "отсчёт", "отсчёта", "отсчётов");
+  if (process->frequency > 0)
+    text += QStringLiteral(", ") + NumberText(process->frequency, 7) + QString::fromUtf8(" Гц (") +
+            KeyText(static_cast<double>(std::max(process->recordCount, 1) - 1) / process->frequency, true) +
+            QChar(')');
+  else
+    text += QString::fromUtf8(", без частоты дискретизации");
+  if (const auto start = WallClockOf(recording_.start))
+    text += QString::fromUtf8(", начало ") + WallClockText(*start);
+  return text;
+}
+
+std::shared_ptr<const MinMaxPyramid> ProcessWindow::PyramidOf(const quandle::Signal& signal, std::size_t channel) {
   auto& pyramid = pyramids_[signal.handle];
+  if (pyramid) return pyramid;
+  if (!signal.created) {
+    const auto prepared = prepared_.find(channel);
+    if (prepared != prepared_.end() && prepared->second && prepared->second->Size() == signal.raw.size())
+      pyramid = prepared->second;
+  }
   // A created signal keeps its samples as floats only.
   if (!pyramid && signal.created)
     pyramid = std::make_shared<const MinMaxPyramid>(std::span<const float>(signal.samples));
@@ -92,41 +154,107 @@ void ProcessWindow::Refresh() {
   const quandle::Process* process = quandle::FindProcess(process_);
   if (process == nullptr) return;
   const int scale = process->valueScale;
-  std::vector<PlotSignal> strips;
-  std::vector<std::pair<std::int32_t, PlotSignal>> created;
-  std::size_t recorded = 0;
+  std::vector<PlotSignal> signals;
+  std::vector<PlotSignal> created;
+  std::size_t colour = 0;
+  std::size_t channel = 0;
   for (const quandle::Signal* signal : quandle::Signals(process_)) {
+    const std::size_t index = channel++;
     if (!Drawn(*signal)) continue;
-    PlotSignal strip;
-    strip.shortName = platform::qt::ToQString(signal->shortName);
-    strip.longName = platform::qt::ToQString(signal->longName);
+    PlotSignal s;
+    s.id = signal->handle;
+    s.shortName = platform::qt::ToQString(signal->shortName);
+    s.longName = platform::qt::ToQString(signal->longName);
     std::string unit = signal->units[scale == quandle::kSecondary ? 1 : 0];
     if (scale == quandle::kQuanta && !signal->created) unit = "Ед."_w;
-    strip.unit = platform::qt::ToQString(unit);
-    strip.raw = PyramidOf(*signal);
-    strip.factor = signal->factors[static_cast<std::size_t>(scale)];
+    s.unit = platform::qt::ToQString(unit);
+    s.raw = PyramidOf(*signal, index);
+    s.factor = signal->factors[static_cast<std::size_t>(scale)];
+    s.digital = signal->type == quandle::kDigital;
+    s.created = signal->created;
+    if (signal->created && signal->colour != kModuleDefaultColour)
+      s.colour = platform::qt::ToQColor(signal->colour);
+    else
+      s.colour = PaletteColour(colour++);
     if (signal->created) {
-      strip.colour = platform::qt::ToQColor(signal->colour);
-      created.emplace_back(signal->position, std::move(strip));
+      s.position = signal->position;
+      created.push_back(std::move(s));
     } else {
-      strip.colour = QColor::fromRgb(kPalette[recorded++ % kPalette.size()]);
-      strips.push_back(std::move(strip));
+      signals.push_back(std::move(s));
     }
   }
   // Created signals stand at their positions, in the order they came.
-  for (auto& [position, strip] : created) {
-    const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(position, 0, static_cast<std::int64_t>(strips.size())));
-    strips.insert(strips.begin() + static_cast<std::ptrdiff_t>(at), std::move(strip));
+  for (PlotSignal& s : created) {
+    const auto at = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(s.position, 0, static_cast<std::int64_t>(signals.size())));
+    signals.insert(signals.begin() + static_cast<std::ptrdiff_t>(at), std::move(s));
   }
-  plot_->SetSignals(std::move(strips), process->frequency, static_cast<std::size_t>(process->recordCount));
-  plot_->setMinimumHeight(plot_->minimumSizeHint().height());
+  for (auto it = pyramids_.begin(); it != pyramids_.end();)
+    it = quandle::FindSignal(it->first) == nullptr ? pyramids_.erase(it) : std::next(it);
+
+  TimeBase time;
+  time.frequency = process->frequency;
+  time.length = static_cast<std::size_t>(process->recordCount);
+  time.start = WallClockOf(recording_.start);
+  if (time.start && recording_.comtrade)
+    if (const auto trigger = WallClockOf(recording_.comtrade->trigger)) {
+      const double seconds = SecondsBetween(*time.start, *trigger);
+      if (process->frequency > 0) time.trigger = seconds;
+    }
+  plot_->SetSignals(std::move(signals), time);
+  list_->Rebuild();
+  setWindowModified(HasUnsavedSignals());
 }
+
+std::set<QSignal> ProcessWindow::CreatedHandles() const {
+  std::set<QSignal> handles;
+  for (const quandle::Signal* signal : quandle::CreatedSignals(process_)) handles.insert(signal->handle);
+  return handles;
+}
+
+bool ProcessWindow::HasUnsavedSignals() const { return CreatedHandles() != saved_; }
+
+std::size_t ProcessWindow::ComputedCount() const { return CreatedHandles().size(); }
 
 void ProcessWindow::SaveAs(const std::filesystem::path& path) {
   recordings::Recording out = recording_;
   out.scale = ValueScale();
   hostapp::AddCreatedSignals(process_, out);
   recordings::WriteRecording(out, path);
+  saved_ = CreatedHandles();
+  setWindowModified(false);
+}
+
+bool ProcessWindow::DeleteSignal(std::uint32_t id) {
+  const quandle::Signal* signal = quandle::FindSignal(id);
+  if (signal == nullptr || signal->process != process_ || !signal->created) return false;
+  if (!quandle::RemoveSignal(process_, id)) return false;
+  pyramids_.erase(id);
+  Refresh();
+  return true;
+}
+
+void ProcessWindow::UpdateReadout() {
+  const std::optional<double> a = plot_->CursorKey(0), b = plot_->CursorKey(1);
+  const bool seconds = plot_->Time().frequency > 0;
+  if (!a && !b) {
+    readout_->setText(QString::fromUtf8("Курсоры: щелчок левой кнопкой — курсор 1, правой — курсор 2"));
+    return;
+  }
+  QStringList parts;
+  const auto& start = plot_->Time().start;
+  for (int k = 0; k < SignalPlot::kCursors; ++k)
+    if (const auto key = plot_->CursorKey(k)) {
+      QString part = QString::fromUtf8("Курсор %1: %2").arg(k + 1).arg(KeyText(*key, seconds));
+      if (start && seconds) part += QStringLiteral(" (") + WallClockText(*start, *key) + QChar(')');
+      parts.append(part);
+    }
+  if (a && b) {
+    QString diff = QString::fromUtf8("2 − 1: ") + KeyText(*b - *a, seconds);
+    if (seconds && *b != *a) diff += QStringLiteral(", ") + NumberText(1.0 / std::abs(*b - *a)) + QString::fromUtf8(" Гц");
+    parts.append(diff);
+  }
+  readout_->setText(parts.join(QChar('\n')));
 }
 
 }  // namespace hostgui

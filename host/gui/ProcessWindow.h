@@ -1,13 +1,23 @@
 // ProcessWindow: one open recording as a process of the host's signal
-// library, shown as a plot of its signals. The window owns the process (it
-// destroys it when it goes) and the recording it was read from, so that
-// saving writes the recording with the signals the module created since.
+// library, shown as a plot of its signals beside the list of them. The window
+// owns the process (it destroys it when it goes) and the recording it was
+// read from, so that saving writes the recording with the signals the module
+// created since.
 //
 // The window registers a redraw handler with the platform under its 32-bit
 // handle: when the module asks for the window to be redrawn (after creating
-// a signal), the plot takes in the process's signals anew. Strips follow the
-// channel order, each signal the module created standing at the position it
-// was given (0 on top); the time signal and annotations are not drawn.
+// a signal), the plot and the list take in the process's signals anew. A new
+// computed signal gets a strip of its own at the position it was given (0 on
+// top); the time signal and annotations are not drawn. Recorded signals take
+// the palette's colours in channel order, computed ones their own colour,
+// or the palette's next one when the module gave its default (Palette.h).
+//
+// Above the list, the readout: the cursors' times, their difference and its
+// frequency, and the calendar times when the recording has a start time.
+//
+// Unsaved work: the window knows which computed signals it holds that were
+// not written since it opened or was last saved (HasUnsavedSignals); the
+// user may delete a computed signal, never a recorded one.
 //
 // Failures: SaveAs throws what the recording writers throw (RecordingError).
 // Texts: 1251 in the store, QString on screen.
@@ -17,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <QWidget>
 
@@ -24,43 +35,69 @@
 #include "host/quandle/Store.h"
 #include "host/recordings/Recording.h"
 
-class QScrollArea;
+class QLabel;
+class QSplitter;
 
 namespace hostgui {
 
+class SignalList;
 class SignalPlot;
+
+// The pyramids of a recording's signals by channel index, when they were
+// made before the window (while the recording was read).
+using PreparedPyramids = std::map<std::size_t, std::shared_ptr<const MinMaxPyramid>>;
 
 class ProcessWindow final : public QWidget {
  public:
   ProcessWindow(std::uint32_t handle, QProcess process, recordings::Recording recording,
-                std::filesystem::path path, QWidget* parent = nullptr);
+                std::filesystem::path path, PreparedPyramids pyramids = {}, QWidget* parent = nullptr);
   ~ProcessWindow() override;
 
   std::uint32_t Handle() const { return handle_; }
   QProcess Process() const { return process_; }
   const std::filesystem::path& Path() const { return path_; }
+  const recordings::Recording& Recording() const { return recording_; }
   int ValueScale() const;
   // Switches the process's value scale (0 quanta, 1 primary, 2 secondary):
   // the module reads it when its dialog opens; the plot shows it at once.
   void SetValueScale(int scale);
   // Takes in the process's signals anew (new ones included) and repaints.
   void Refresh();
-  // Writes the recording with the created signals, in the format of path.
+  // Writes the recording with the created signals, in the format of path;
+  // afterwards the window holds no unsaved signals.
   void SaveAs(const std::filesystem::path& path);
+  // Deletes a computed signal from the process. False for a recorded one or
+  // one the process does not have.
+  bool DeleteSignal(std::uint32_t id);
+
+  // Computed signals that were not saved yet (or deleted since saving).
+  bool HasUnsavedSignals() const;
+  // The computed signals the window holds now.
+  std::size_t ComputedCount() const;
 
   SignalPlot& Plot() const { return *plot_; }
+  SignalList& List() const { return *list_; }
+  QLabel& Readout() const { return *readout_; }
   QString Title() const;
+  // One line about the recording for the status bar.
+  QString Summary() const;
 
  private:
-  std::shared_ptr<const MinMaxPyramid> PyramidOf(const quandle::Signal& signal);
+  std::shared_ptr<const MinMaxPyramid> PyramidOf(const quandle::Signal& signal, std::size_t channel);
+  std::set<QSignal> CreatedHandles() const;
+  void UpdateReadout();
 
   std::uint32_t handle_;
   QProcess process_;
   recordings::Recording recording_;
   std::filesystem::path path_;
-  QScrollArea* scroll_;
+  QSplitter* splitter_;
+  QLabel* readout_;
   SignalPlot* plot_;
+  SignalList* list_;
   std::map<QSignal, std::shared_ptr<const MinMaxPyramid>> pyramids_;
+  PreparedPyramids prepared_;
+  std::set<QSignal> saved_;  // the computed signals the last save (or the file) holds
 };
 
 }  // namespace hostgui

@@ -4,239 +4,830 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QSvgGenerator>
 #include <QWheelEvent>
+
+#include "host/gui/CustomPlot.h"
+#include "host/gui/PyramidGraph.h"
 
 namespace hostgui {
 
 namespace {
 
-// A value as a short text: up to 6 significant digits, decimal comma.
-QString ValueText(double value) {
-  QString text = QString::number(value, 'g', 6);
-  text.replace(QChar('.'), QChar(','));
-  return text;
+constexpr int kStripMargin = 3;       // above and below a strip's axes
+constexpr int kCursorGrip = 4;        // pixels either side of a cursor line
+constexpr int kClickSlop = 3;         // a press that moves less is a click
+constexpr int kBandMinHeight = 8;     // a band this high zooms values too
+constexpr double kMinSamplesInView = 4;
+constexpr double kWheelZoom = 0.8;    // per wheel notch
+constexpr double kKeyPan = 0.1;       // of the span, per key press
+const char* const kCursorLayer = "cursors";
+
+const QColor kCursorColours[SignalPlot::kCursors] = {QColor(0, 90, 200), QColor(200, 60, 0)};
+const QColor kTriggerColour(220, 0, 0);
+const QColor kGridColour(225, 225, 225);
+
+// What a curve is drawn in: white or near-white would vanish on the white
+// ground.
+QColor Ink(const QColor& colour) { return colour.lightness() > 230 ? QColor(120, 120, 120) : colour; }
+
+QString JoinedUnits(const std::vector<const PlotSignal*>& members) {
+  QStringList units;
+  for (const PlotSignal* s : members)
+    if (!s->unit.trimmed().isEmpty() && !units.contains(s->unit.trimmed())) units.append(s->unit.trimmed());
+  return units.join(QStringLiteral(", "));
 }
 
-// A round step for about `count` ticks over span.
-double TickStep(double span, int count) {
-  if (span <= 0 || count <= 0) return 1;
-  const double raw = span / count;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  for (const double m : {1.0, 2.0, 5.0, 10.0})
-    if (raw <= m * power) return m * power;
-  return 10 * power;
+QLocale PlotLocale() {
+  QLocale locale(QLocale::Russian, QLocale::Russia);
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
 }
 
 }  // namespace
 
-SignalPlot::SignalPlot(QWidget* parent) : QWidget(parent) {
+SignalPlot::SignalPlot(QWidget* parent)
+    : QWidget(parent),
+      canvas_(new QCustomPlot(this)),
+      scroll_(new QScrollBar(Qt::Vertical, this)),
+      band_(new QRubberBand(QRubberBand::Rectangle, canvas_)) {
   setObjectName(QStringLiteral("SignalPlot"));
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, Qt::white);
-  setPalette(p);
-  setMouseTracking(false);
+  canvas_->setObjectName(QStringLiteral("PlotCanvas"));
+  scroll_->setObjectName(QStringLiteral("StripScroll"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(canvas_, 1);
+  row->addWidget(scroll_);
+  scroll_->hide();
+  connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
+    if (static_cast<std::size_t>(value) == firstShown_) return;
+    firstShown_ = static_cast<std::size_t>(value);
+    Rebuild();
+  });
+  canvas_->setLocale(PlotLocale());
+  canvas_->setFocusPolicy(Qt::StrongFocus);
+  canvas_->setAcceptDrops(true);
+  canvas_->setMouseTracking(true);
+  canvas_->setNoAntialiasingOnDrag(true);
+  // Each strip has a legend of its own (the plot would take the first one
+  // made for all of its curves).
+  canvas_->setAutoAddPlottableToLegend(false);
+  canvas_->plotLayout()->setRowSpacing(0);
+  canvas_->addLayer(QString::fromLatin1(kCursorLayer), canvas_->layer(QStringLiteral("legend")),
+                    QCustomPlot::limAbove);
+  canvas_->installEventFilter(this);
+  setMinimumSize(300, kMinStripHeight + TimeAxisHeight() + 2 * kStripMargin);
+  Rebuild();
 }
 
-void SignalPlot::SetSignals(std::vector<PlotSignal> strips, double frequency, std::size_t length) {
-  signals_ = std::move(strips);
-  frequency_ = frequency;
-  if (length != length_ || last_ > length || first_ >= last_) {
-    length_ = length;
-    first_ = 0;
-    last_ = length;
+SignalPlot::~SignalPlot() = default;
+
+const PlotSignal* SignalPlot::Find(std::uint32_t id) const {
+  for (const PlotSignal& s : signals_)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+void SignalPlot::SetSignals(std::vector<PlotSignal> signals, TimeBase time) {
+  const bool sameLength = time.length == time_.length && time.frequency == time_.frequency;
+  signals_ = std::move(signals);
+  time_ = std::move(time);
+  std::vector<StripLayout::Entry> entries;
+  for (const PlotSignal& s : signals_) entries.push_back({s.id, s.digital, s.position});
+  layout_.Update(entries);
+  if (!sameLength) {
+    view_ = WholeTime();
+    cursors_ = {};
   }
-  updateGeometry();
-  update();
+  Rebuild();
 }
 
-void SignalPlot::SetView(std::size_t first, std::size_t last) {
-  last = std::min(last, length_);
-  if (first >= last) return;
-  first_ = first;
-  last_ = last;
-  update();
+bool SignalPlot::EditLayout(const std::function<bool(StripLayout&)>& edit) {
+  if (!edit(layout_)) return false;
+  Rebuild();
+  if (onLayoutChanged) onLayoutChanged();
+  return true;
 }
 
-QSize SignalPlot::sizeHint() const {
-  return {kLabelWidth + 400, static_cast<int>(signals_.size()) * 90 + kAxisHeight};
+double SignalPlot::SecondsPerSample() const { return time_.frequency > 0 ? 1.0 / time_.frequency : 1.0; }
+
+KeyRange SignalPlot::WholeTime() const {
+  const double last = time_.length > 1 ? static_cast<double>(time_.length - 1) : 1.0;
+  return {0.0, last * SecondsPerSample()};
 }
 
-QSize SignalPlot::minimumSizeHint() const {
-  return {kLabelWidth + 100, static_cast<int>(signals_.size()) * kMinStripHeight + kAxisHeight};
+// --- the strips ------------------------------------------------------------
+
+bool SignalPlot::IsDigitalStrip(std::size_t strip) const {
+  const auto& members = layout_.Strips()[strip];
+  return std::all_of(members.begin(), members.end(), [&](std::uint32_t id) {
+    const PlotSignal* s = Find(id);
+    return s != nullptr && s->digital;
+  });
 }
 
-QRect SignalPlot::PlotArea() const {
-  return QRect(kLabelWidth, 0, std::max(1, width() - kLabelWidth - 8), std::max(1, height() - kAxisHeight));
+std::uint32_t SignalPlot::StripKey(std::size_t strip) const { return layout_.Strips()[strip].front(); }
+
+int SignalPlot::TimeAxisHeight() const {
+  // Ticks, a line of tick labels and a line of title, with the paddings
+  // between them.
+  return 2 * QFontMetrics(canvas_->font()).height() + 24;
 }
 
-double SignalPlot::SampleAt(int x) const {
-  const QRect area = PlotArea();
-  const double t = std::clamp(static_cast<double>(x - area.left()) / area.width(), 0.0, 1.0);
-  return static_cast<double>(first_) + t * static_cast<double>(last_ - first_);
+int SignalPlot::HeightOf(std::size_t strip) const {
+  if (!IsDigitalStrip(strip)) return kMinStripHeight + 2 * kStripMargin;
+  int lanes = 0;
+  for (std::uint32_t id : layout_.Strips()[strip]) lanes += layout_.Visible(id) ? 1 : 0;
+  return lanes * kLaneHeight + 2 * kStripMargin;
 }
 
-void SignalPlot::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  lastVisits_ = 0;
-  const QRect area = PlotArea();
-  if (signals_.empty()) {
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawText(rect(), Qt::AlignCenter, QString::fromUtf8("Нет сигналов"));
+void SignalPlot::Rebuild() {
+  canvas_->clearItems();
+  canvas_->clearPlottables();
+  canvas_->plotLayout()->clear();
+  views_.clear();
+  timeRect_ = nullptr;
+  triggerLines_.clear();
+  cursorFlags_ = {};
+  onScreen_.clear();
+
+  // Which strips fit, from the first one scrolled to; scrolled past the
+  // point where the last ones fill the screen, earlier ones come back.
+  const std::vector<std::size_t> shown = layout_.ShownStrips();
+  const int available = std::max(1, canvas_->height() - TimeAxisHeight());
+  firstShown_ = shown.empty() ? 0 : std::min(firstShown_, shown.size() - 1);
+  int used = 0;
+  const std::size_t limit = fitLimit_ > 0 ? fitLimit_ : shown.size();
+  for (std::size_t i = firstShown_; i < shown.size() && onScreen_.size() < limit; ++i) {
+    const int h = HeightOf(shown[i]);
+    if (!onScreen_.empty() && used + h > available) break;
+    onScreen_.push_back(shown[i]);
+    used += h;
+  }
+  while (firstShown_ > 0 && onScreen_.size() < limit && used + HeightOf(shown[firstShown_ - 1]) <= available) {
+    --firstShown_;
+    onScreen_.insert(onScreen_.begin(), shown[firstShown_]);
+    used += HeightOf(shown[firstShown_]);
+  }
+  {
+    const QSignalBlocker block(scroll_);
+    const auto hidden = static_cast<int>(shown.size() - onScreen_.size());
+    scroll_->setRange(0, hidden);
+    scroll_->setPageStep(std::max<int>(1, static_cast<int>(onScreen_.size())));
+    scroll_->setValue(static_cast<int>(firstShown_));
+    scroll_->setVisible(hidden > 0);
+  }
+
+  if (onScreen_.empty()) {
+    canvas_->plotLayout()->addElement(0, 0, new QCPTextElement(canvas_, QString::fromUtf8("Нет сигналов")));
+    canvas_->replot(QCustomPlot::rpQueuedReplot);
     return;
   }
-  const int n = static_cast<int>(signals_.size());
-  for (int i = 0; i < n; ++i) {
-    const int top = area.top() + area.height() * i / n;
-    const int bottom = area.top() + area.height() * (i + 1) / n;
-    const QRect strip(area.left(), top, area.width(), bottom - top);
-    const QRect label(0, top, kLabelWidth - 6, bottom - top);
-    DrawStrip(painter, signals_[static_cast<std::size_t>(i)], label, strip);
-    painter.setPen(QColor(220, 220, 220));
-    painter.drawLine(0, bottom - 1, width(), bottom - 1);
+  auto* margins = new QCPMarginGroup(canvas_);
+  int row = 0;
+  for (std::size_t strip : onScreen_) {
+    StripView view;
+    view.strip = strip;
+    view.rect = new QCPAxisRect(canvas_, true);
+    canvas_->plotLayout()->addElement(row++, 0, view.rect);
+    view.rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    BuildStrip(view);
+    views_.push_back(std::move(view));
   }
-  DrawAxis(painter, area);
+  BuildTimeAxis();
+  timeRect_->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+  canvas_->plotLayout()->addElement(row, 0, timeRect_);
+  // The old group goes with the elements that used it.
+  for (QCPMarginGroup* group : canvas_->findChildren<QCPMarginGroup*>(QString(), Qt::FindDirectChildrenOnly))
+    if (group != margins) delete group;
+  // The analogue strips share what the digital ones and the time axis
+  // leave, in whole pixels (the layout would round each share on its own
+  // and could push the time axis out of view).
+  auto layout = [this] {
+    canvas_->plotLayout()->setOuterRect(canvas_->rect());
+    for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+      canvas_->plotLayout()->update(phase);
+  };
+  layout();
+  int rest = canvas_->height() - timeRect_->outerRect().height();
+  int analogue = 0;
+  for (const StripView& view : views_)
+    if (view.digital)
+      rest -= HeightOf(view.strip);
+    else
+      ++analogue;
+  if (analogue > 0) {
+    const int share = std::max(kMinStripHeight, rest / analogue - 2 * kStripMargin);
+    for (StripView& view : views_)
+      if (!view.digital) {
+        view.rect->setMinimumSize(0, share);
+        view.rect->setMaximumSize(QWIDGETSIZE_MAX, share);
+      }
+    layout();
+  }
+  // Still too tall (the estimate of what fits was off): one strip fewer,
+  // from the top when the view reaches the last strip, else from the bottom.
+  if (timeRect_->outerRect().bottom() >= canvas_->height() && onScreen_.size() > 1 && fitLimit_ == 0) {
+    const bool atEnd = !shown.empty() && onScreen_.back() == shown.back();
+    if (atEnd) ++firstShown_;
+    fitLimit_ = onScreen_.size() - 1;
+    Rebuild();
+    fitLimit_ = 0;
+    return;
+  }
+  ApplyView();
+  PlaceCursors();
 }
 
-void SignalPlot::DrawStrip(QPainter& painter, const PlotSignal& signal, const QRect& label,
-                           const QRect& area) {
-  // Names and unit.
-  QFont bold = font();
-  bold.setBold(true);
-  painter.setFont(bold);
-  painter.setPen(signal.colour.lightness() > 200 ? signal.colour.darker(180) : signal.colour);
-  const QRect text = label.adjusted(6, 4, 0, -2);
-  painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, signal.shortName);
-  painter.setFont(font());
-  painter.setPen(palette().color(QPalette::WindowText));
-  const QFontMetrics metrics(font());
-  const int line = metrics.height();
-  painter.drawText(text.adjusted(0, line, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                   metrics.elidedText(signal.longName, Qt::ElideRight, text.width()));
-  painter.drawText(text.adjusted(0, 2 * line, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                   signal.unit.isEmpty() ? QString() : QStringLiteral("[") + signal.unit + QChar(']'));
+void SignalPlot::BuildStrip(StripView& view) {
+  QCPAxisRect* rect = view.rect;
+  std::vector<const PlotSignal*> members;
+  for (std::uint32_t id : layout_.Strips()[view.strip])
+    if (layout_.Visible(id))
+      if (const PlotSignal* s = Find(id)) members.push_back(s);
+  view.digital = IsDigitalStrip(view.strip);
+  rect->setAutoMargins(QCP::msLeft | QCP::msRight);
+  rect->setMargins(QMargins(0, kStripMargin, 0, kStripMargin));
+  rect->setMinimumMargins(QMargins(0, 0, 30, 0));
+  const int lanes = static_cast<int>(members.size());
+  if (view.digital) {
+    rect->setMinimumSize(0, lanes * kLaneHeight);
+    rect->setMaximumSize(QWIDGETSIZE_MAX, lanes * kLaneHeight);
+  } else {
+    rect->setMinimumSize(0, kMinStripHeight);
+  }
 
-  if (!signal.raw || signal.raw->Size() == 0) return;
-  // The value range of the whole signal, so that zooming keeps the scale.
-  MinMaxPyramid::Range whole = signal.raw->Whole();
-  if (whole.empty) return;
-  double lo = whole.min * signal.factor, hi = whole.max * signal.factor;
-  if (lo > hi) std::swap(lo, hi);
+  QCPAxis* time = rect->axis(QCPAxis::atBottom);
+  QCPAxis* values = rect->axis(QCPAxis::atLeft);
+  time->setTickLabels(false);
+  time->setTickLength(0, 3);
+  time->setSubTicks(false);
+  time->grid()->setPen(QPen(kGridColour, 0));
+  rect->axis(QCPAxis::atRight)->setVisible(true);
+  rect->axis(QCPAxis::atRight)->setTicks(false);
+  rect->axis(QCPAxis::atTop)->setVisible(true);
+  rect->axis(QCPAxis::atTop)->setTicks(false);
+  values->grid()->setPen(QPen(kGridColour, 0));
+  values->grid()->setZeroLinePen(QPen(QColor(190, 190, 190), 0));
+
+  QCPLegend* legend = nullptr;
+  if (view.digital) {
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    for (int k = 0; k < lanes; ++k)
+      ticker->addTick(lanes - 1 - k + 0.5, members[static_cast<std::size_t>(k)]->shortName);
+    values->setTicker(ticker);
+    values->setSubTicks(false);
+    values->setTickLength(0, 0);
+    values->grid()->setVisible(false);
+    QFont small = canvas_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    values->setTickLabelFont(small);
+    values->setRange(0, lanes);
+  } else {
+    values->setLabel(JoinedUnits(members));
+    legend = new QCPLegend;
+    rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+    legend->setLayer(QStringLiteral("legend"));
+    legend->setBrush(QBrush(QColor(255, 255, 255, 210)));
+    legend->setBorderPen(QPen(QColor(200, 200, 200)));
+    legend->setRowSpacing(0);
+    legend->setMargins(QMargins(4, 1, 4, 1));
+    legend->setIconSize(16, 8);
+  }
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    const PlotSignal& s = *members[k];
+    auto* graph = new PyramidGraph(time, values, s.raw, SecondsPerSample(), s.factor);
+    graph->setPen(QPen(Ink(s.colour), view.digital ? 1.4 : 1.0));
+    graph->setName(s.unit.trimmed().isEmpty() ? s.shortName : s.shortName + QStringLiteral(", ") + s.unit.trimmed());
+    if (view.digital) graph->SetLane(lanes - 1 - static_cast<int>(k));
+    if (legend != nullptr) graph->addToLegend(legend);
+    view.graphs.push_back(graph);
+  }
+  if (time_.trigger) {
+    auto* mark = new QCPItemStraightLine(canvas_);
+    mark->setClipAxisRect(rect);
+    for (QCPItemPosition* p : {mark->point1, mark->point2}) p->setAxes(time, values);
+    mark->point1->setCoords(*time_.trigger, 0);
+    mark->point2->setCoords(*time_.trigger, 1);
+    mark->setPen(QPen(kTriggerColour, 1, Qt::DashLine));
+    mark->setLayer(QString::fromLatin1(kCursorLayer));
+    triggerLines_.push_back(mark);
+  }
+}
+
+void SignalPlot::BuildTimeAxis() {
+  timeRect_ = new QCPAxisRect(canvas_, true);
+  timeRect_->setAutoMargins(QCP::msLeft | QCP::msRight | QCP::msBottom);
+  timeRect_->setMargins(QMargins(0, 0, 0, 0));
+  timeRect_->setMinimumMargins(QMargins(0, 0, 30, 0));
+  timeRect_->setMinimumSize(0, 1);
+  timeRect_->setMaximumSize(QWIDGETSIZE_MAX, 1);
+  timeRect_->axis(QCPAxis::atLeft)->setVisible(false);
+  QCPAxis* axis = timeRect_->axis(QCPAxis::atBottom);
+  axis->grid()->setVisible(false);
+  axis->setSubTicks(true);
+  QString title = time_.frequency > 0 ? QString::fromUtf8("t, с") : QString::fromUtf8("номер отсчёта");
+  if (time_.start) title += QString::fromUtf8("; 0 = ") + WallClockText(*time_.start);
+  if (time_.trigger) title += QString::fromUtf8("; пуск (красная линия) ") + KeyText(*time_.trigger, time_.frequency > 0);
+  axis->setLabel(title);
+  axis->setLabelPadding(2);
+}
+
+void SignalPlot::ApplyView() {
+  for (StripView& view : views_) {
+    view.rect->axis(QCPAxis::atBottom)->setRange(view_.from, view_.to);
+    FitValues(view);
+  }
+  if (timeRect_ != nullptr) timeRect_->axis(QCPAxis::atBottom)->setRange(view_.from, view_.to);
+  Replot();
+}
+
+void SignalPlot::FitValues(StripView& view) {
+  QCPAxis* values = view.rect->axis(QCPAxis::atLeft);
+  if (view.digital) {
+    values->setRange(0, static_cast<double>(view.graphs.size()));
+    return;
+  }
+  const auto manual = manualValues_.find(StripKey(view.strip));
+  if (manual != manualValues_.end()) {
+    values->setRange(manual->second.from, manual->second.to);
+    return;
+  }
+  MinMaxPyramid::Range range;
+  const KeyRange keys = autoscale_ ? view_ : WholeTime();
+  for (const PyramidGraph* graph : view.graphs) range.Add(graph->ValueRange(keys.from, keys.to));
+  double lo = range.empty ? -1 : range.min, hi = range.empty ? 1 : range.max;
   if (!(hi > lo)) {
     const double pad = std::max(std::abs(lo) * 0.1, 1.0);
     lo -= pad;
     hi += pad;
   }
-  const QRect plot = area.adjusted(0, 6, 0, -6);
-  auto yOf = [&](double v) {
-    return plot.bottom() - (v - lo) / (hi - lo) * plot.height();
-  };
-  painter.setPen(QColor(235, 235, 235));
-  if (lo < 0 && hi > 0) painter.drawLine(QPointF(plot.left(), yOf(0)), QPointF(plot.right(), yOf(0)));
-  painter.setPen(palette().color(QPalette::Mid));
-  painter.drawText(label.adjusted(6, 0, 0, -2), Qt::AlignLeft | Qt::AlignBottom,
-                   ValueText(lo) + QStringLiteral(" … ") + ValueText(hi));
+  const double pad = (hi - lo) * 0.05;
+  values->setRange(lo - pad, hi + pad);
+}
 
-  QPen pen(signal.colour.lightness() > 230 ? QColor(120, 120, 120) : signal.colour);
-  pen.setWidthF(1.0);
-  painter.setPen(pen);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  const std::size_t count = last_ - first_;
-  const auto width = static_cast<std::size_t>(plot.width());
-  if (count <= width) {
-    // Fewer samples than pixels: join the samples.
-    QPainterPath path;
-    bool started = false;
-    for (std::size_t i = first_; i < last_; ++i) {
-      const double v = signal.raw->Sample(i) * signal.factor;
-      if (std::isnan(v)) {
-        started = false;
+void SignalPlot::PlaceCursors() {
+  for (StripView& view : views_)
+    for (int k = 0; k < kCursors; ++k) {
+      QCPItemStraightLine*& line = view.cursors[static_cast<std::size_t>(k)];
+      const std::optional<double>& key = cursors_[static_cast<std::size_t>(k)];
+      if (!key) {
+        if (line != nullptr) line->setVisible(false);
         continue;
       }
-      const double x = plot.left() + static_cast<double>(i - first_) * plot.width() /
-                                         std::max<double>(1.0, static_cast<double>(count - 1));
-      if (started)
-        path.lineTo(x, yOf(v));
-      else
-        path.moveTo(x, yOf(v));
-      started = true;
+      if (line == nullptr) {
+        line = new QCPItemStraightLine(canvas_);
+        line->setClipAxisRect(view.rect);
+        for (QCPItemPosition* p : {line->point1, line->point2})
+          p->setAxes(view.rect->axis(QCPAxis::atBottom), view.rect->axis(QCPAxis::atLeft));
+        line->setPen(QPen(kCursorColours[k], 1, k == 0 ? Qt::SolidLine : Qt::DashLine));
+        line->setLayer(QString::fromLatin1(kCursorLayer));
+      }
+      line->setVisible(true);
+      line->point1->setCoords(*key, 0);
+      line->point2->setCoords(*key, 1);
     }
-    lastVisits_ += count;
-    painter.drawPath(path);
-    return;
-  }
-  lastVisits_ += signal.raw->Columns(first_, last_, width, columns_);
-  bool havePrevious = false;
-  double prevLo = 0, prevHi = 0;
-  for (std::size_t c = 0; c < columns_.size(); ++c) {
-    const MinMaxPyramid::Range& r = columns_[c];
-    if (r.empty) {
-      havePrevious = false;
-      continue;
+  if (!views_.empty())
+    for (int k = 0; k < kCursors; ++k) {
+      QCPItemText*& flag = cursorFlags_[static_cast<std::size_t>(k)];
+      const std::optional<double>& key = cursors_[static_cast<std::size_t>(k)];
+      if (!key) {
+        if (flag != nullptr) flag->setVisible(false);
+        continue;
+      }
+      if (flag == nullptr) {
+        QCPAxisRect* top = views_.front().rect;
+        flag = new QCPItemText(canvas_);
+        flag->setClipAxisRect(top);
+        flag->position->setAxes(top->axis(QCPAxis::atBottom), top->axis(QCPAxis::atLeft));
+        flag->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        flag->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
+        flag->setText(QString::number(k + 1));
+        flag->setColor(Qt::white);
+        flag->setBrush(QBrush(kCursorColours[k]));
+        flag->setPadding(QMargins(3, 0, 3, 0));
+        flag->setLayer(QString::fromLatin1(kCursorLayer));
+      }
+      flag->setVisible(true);
+      flag->position->setCoords(*key, 0);
     }
-    double a = r.min * signal.factor, b = r.max * signal.factor;
-    if (a > b) std::swap(a, b);
-    // Join to the previous column so that a steep edge shows no gap.
-    double from = a, to = b;
-    if (havePrevious) {
-      from = std::min(from, prevHi);
-      to = std::max(to, prevLo);
+  Replot();
+}
+
+void SignalPlot::Replot() { canvas_->replot(QCustomPlot::rpQueuedReplot); }
+
+void SignalPlot::RedrawNow() { canvas_->replot(QCustomPlot::rpImmediateRefresh); }
+
+std::size_t SignalPlot::LastPaintVisits() const {
+  std::size_t visits = 0;
+  for (const StripView& view : views_)
+    for (const PyramidGraph* graph : view.graphs) visits += graph->LastVisits();
+  return visits;
+}
+
+void SignalPlot::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Rebuild();
+}
+
+// --- the view --------------------------------------------------------------
+
+void SignalPlot::SetTimeView(double from, double to) {
+  const KeyRange whole = WholeTime();
+  if (from > to) std::swap(from, to);
+  const double minSpan = std::min(kMinSamplesInView * SecondsPerSample(), whole.to - whole.from);
+  if (to - from < minSpan) {
+    const double centre = (from + to) / 2;
+    from = centre - minSpan / 2;
+    to = centre + minSpan / 2;
+  }
+  const double span = std::min(to - from, whole.to - whole.from);
+  from = std::clamp(from, whole.from, whole.to - span);
+  view_ = {from, from + span};
+  ApplyView();
+  ChangedView();
+}
+
+void SignalPlot::ZoomTime(double factor, std::optional<double> centre) {
+  const double c = centre.value_or((view_.from + view_.to) / 2);
+  SetTimeView(c - (c - view_.from) * factor, c + (view_.to - c) * factor);
+}
+
+void SignalPlot::PanTime(double fraction) {
+  const double shift = (view_.to - view_.from) * fraction;
+  SetTimeView(view_.from + shift, view_.to + shift);
+}
+
+void SignalPlot::GoToStart() { SetTimeView(WholeTime().from, WholeTime().from + (view_.to - view_.from)); }
+
+void SignalPlot::GoToEnd() { SetTimeView(WholeTime().to - (view_.to - view_.from), WholeTime().to); }
+
+void SignalPlot::Fit() {
+  manualValues_.clear();
+  SetTimeView(WholeTime().from, WholeTime().to);
+}
+
+void SignalPlot::SetAutoscale(bool on) {
+  autoscale_ = on;
+  ApplyView();
+  ChangedView();
+}
+
+void SignalPlot::ChangedView() {
+  if (onViewChanged) onViewChanged();
+}
+
+KeyRange SignalPlot::ValueView(std::size_t strip) const {
+  for (const StripView& view : views_)
+    if (view.strip == strip) {
+      const QCPRange r = view.rect->axis(QCPAxis::atLeft)->range();
+      return {r.lower, r.upper};
     }
-    const double x = plot.left() + static_cast<double>(c);
-    painter.drawLine(QPointF(x, yOf(from)), QPointF(x, yOf(to)));
-    prevLo = a;
-    prevHi = b;
-    havePrevious = true;
+  const auto manual = strip < layout_.Strips().size() ? manualValues_.find(StripKey(strip)) : manualValues_.end();
+  return manual != manualValues_.end() ? manual->second : KeyRange{};
+}
+
+void SignalPlot::SetValueView(std::size_t strip, double from, double to) {
+  if (strip >= layout_.Strips().size() || IsDigitalStrip(strip) || !(to != from)) return;
+  if (from > to) std::swap(from, to);
+  manualValues_[StripKey(strip)] = {from, to};
+  ApplyView();
+  ChangedView();
+}
+
+void SignalPlot::ZoomValue(std::size_t strip, double factor) {
+  const KeyRange r = ValueView(strip);
+  const double c = (r.from + r.to) / 2, half = (r.to - r.from) / 2 * factor;
+  SetValueView(strip, c - half, c + half);
+}
+
+void SignalPlot::PanValue(std::size_t strip, double fraction) {
+  const KeyRange r = ValueView(strip);
+  const double shift = (r.to - r.from) * fraction;
+  SetValueView(strip, r.from + shift, r.to + shift);
+}
+
+void SignalPlot::ScrollStrips(int delta) {
+  const auto shown = static_cast<int>(layout_.ShownStrips().size());
+  const int first = std::clamp(static_cast<int>(firstShown_) + delta, 0, std::max(0, shown - 1));
+  if (static_cast<std::size_t>(first) == firstShown_) return;
+  firstShown_ = static_cast<std::size_t>(first);
+  Rebuild();
+}
+
+// --- cursors ---------------------------------------------------------------
+
+void SignalPlot::SetCursor(int which, double key) {
+  if (which < 0 || which >= kCursors) return;
+  const KeyRange whole = WholeTime();
+  const double dt = SecondsPerSample();
+  const double sample = std::round(std::clamp(key, whole.from, whole.to) / dt);
+  cursors_[static_cast<std::size_t>(which)] = sample * dt;
+  PlaceCursors();
+  if (onCursorsChanged) onCursorsChanged();
+}
+
+void SignalPlot::ClearCursors() {
+  cursors_ = {};
+  PlaceCursors();
+  if (onCursorsChanged) onCursorsChanged();
+}
+
+std::optional<double> SignalPlot::CursorKey(int which) const {
+  if (which < 0 || which >= kCursors) return std::nullopt;
+  return cursors_[static_cast<std::size_t>(which)];
+}
+
+std::optional<double> SignalPlot::ValueAt(std::uint32_t id, double key) const {
+  const PlotSignal* s = Find(id);
+  if (s == nullptr || !s->raw || s->raw->Size() == 0) return std::nullopt;
+  const double i = std::round(key / SecondsPerSample());
+  if (i < 0 || i >= static_cast<double>(s->raw->Size())) return std::nullopt;
+  const double raw = s->raw->Sample(static_cast<std::size_t>(i));
+  if (s->digital) return std::isnan(raw) ? raw : (raw != 0 ? 1.0 : 0.0);
+  return raw * s->factor;
+}
+
+// --- geometry --------------------------------------------------------------
+
+int SignalPlot::StripAt(QPoint point) const {
+  const QPoint at = canvas_->mapFrom(this, point);
+  for (const StripView& view : views_)
+    if (at.y() >= view.rect->outerRect().top() && at.y() <= view.rect->outerRect().bottom() &&
+        at.x() >= view.rect->outerRect().left() && at.x() <= view.rect->outerRect().right())
+      return static_cast<int>(view.strip);
+  return -1;
+}
+
+double SignalPlot::KeyAt(int x) const {
+  if (timeRect_ == nullptr) return 0;
+  return timeRect_->axis(QCPAxis::atBottom)->pixelToCoord(canvas_->mapFrom(this, QPoint(x, 0)).x());
+}
+
+int SignalPlot::XOf(double key) const {
+  if (timeRect_ == nullptr) return 0;
+  const double x = timeRect_->axis(QCPAxis::atBottom)->coordToPixel(key);
+  return canvas_->mapTo(this, QPoint(static_cast<int>(std::lround(x)), 0)).x();
+}
+
+int SignalPlot::CursorNear(int x) const {
+  for (int k = 0; k < kCursors; ++k)
+    if (cursors_[static_cast<std::size_t>(k)] && std::abs(XOf(*cursors_[static_cast<std::size_t>(k)]) - x) <= kCursorGrip)
+      return k;
+  return -1;
+}
+
+QWidget& SignalPlot::Canvas() const { return *canvas_; }
+
+std::vector<QRect> SignalPlot::StripRects() const {
+  std::vector<QRect> rects;
+  for (const StripView& view : views_)
+    rects.emplace_back(canvas_->mapTo(this, view.rect->rect().topLeft()), view.rect->rect().size());
+  return rects;
+}
+
+QRect SignalPlot::TimeAxisRect() const {
+  if (timeRect_ == nullptr) return {};
+  return {canvas_->mapTo(this, timeRect_->outerRect().topLeft()), timeRect_->outerRect().size()};
+}
+
+std::size_t SignalPlot::CurvesIn(std::size_t onScreenIndex) const {
+  return onScreenIndex < views_.size() ? views_[onScreenIndex].graphs.size() : 0;
+}
+
+QString SignalPlot::TimeAxisTitle() const {
+  return timeRect_ != nullptr ? timeRect_->axis(QCPAxis::atBottom)->label() : QString();
+}
+
+std::vector<std::pair<QString, QRect>> SignalPlot::TimeTickLabels() const {
+  std::vector<std::pair<QString, QRect>> labels;
+  if (timeRect_ == nullptr) return labels;
+  const QCPAxis* axis = timeRect_->axis(QCPAxis::atBottom);
+  const QFontMetrics fm(axis->tickLabelFont());
+  const QVector<double> ticks = axis->tickVector();
+  const QVector<QString> texts = axis->tickVectorLabels();
+  const int top = timeRect_->rect().bottom() + axis->tickLengthOut() + axis->tickLabelPadding();
+  for (int i = 0; i < ticks.size() && i < texts.size(); ++i) {
+    const double x = axis->coordToPixel(ticks[i]);
+    // Ticks just outside the axis are not drawn.
+    if (x < timeRect_->left() - 1 || x > timeRect_->right() + 1) continue;
+    const int w = fm.horizontalAdvance(texts[i]);
+    const QRect r(static_cast<int>(std::lround(x - w / 2.0)), top, w, fm.height());
+    labels.emplace_back(texts[i], QRect(canvas_->mapTo(this, r.topLeft()), r.size()));
+  }
+  return labels;
+}
+
+// --- export ----------------------------------------------------------------
+
+bool SignalPlot::SavePicture(const QString& path, QString* error) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  bool ok = false;
+  if (suffix == QStringLiteral("svg")) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(canvas_->size());
+    svg.setViewBox(QRect(QPoint(0, 0), canvas_->size()));
+    svg.setTitle(QString::fromUtf8("Сигналы"));
+    QCPPainter painter;
+    ok = painter.begin(&svg);
+    if (ok) {
+      canvas_->toPainter(&painter, canvas_->width(), canvas_->height());
+      ok = painter.end();
+    }
+    ok = ok && QFileInfo(path).size() > 0;
+  } else if (suffix == QStringLiteral("png")) {
+    ok = canvas_->savePng(path, canvas_->width(), canvas_->height());
+  } else {
+    if (error != nullptr) *error = QString::fromUtf8("рисунок сохраняется в формате PNG или SVG");
+    return false;
+  }
+  if (!ok && error != nullptr) *error = QString::fromUtf8("файл не записан");
+  return ok;
+}
+
+// --- the user's part -------------------------------------------------------
+
+bool SignalPlot::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != canvas_) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: return MousePress(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseMove: return MouseMove(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonRelease: return MouseRelease(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonDblClick:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Fit();
+      return true;
+    case QEvent::Wheel: return Wheel(static_cast<QWheelEvent*>(event));
+    case QEvent::KeyPress: return Key(static_cast<QKeyEvent*>(event));
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (drag->mimeData()->hasFormat(QString::fromLatin1(kSignalMime)) &&
+          StripAt(canvas_->mapTo(this, drag->position().toPoint())) >= 0) {
+        drag->acceptProposedAction();
+        return true;
+      }
+      drag->ignore();
+      return event->type() == QEvent::DragMove;
+    }
+    case QEvent::Drop: return Drop(static_cast<QDropEvent*>(event));
+    default: return QWidget::eventFilter(watched, event);
   }
 }
 
-void SignalPlot::DrawAxis(QPainter& painter, const QRect& area) {
-  const int y = area.bottom() + 1;
-  painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawLine(area.left(), y, area.right(), y);
-  const double scale = frequency_ > 0 ? 1.0 / frequency_ : 1.0;
-  const double from = static_cast<double>(first_) * scale, to = static_cast<double>(last_) * scale;
-  const double step = TickStep(to - from, std::max(2, area.width() / 90));
-  const QString unit = frequency_ > 0 ? QString::fromUtf8(" с") : QString();
-  for (double t = std::ceil(from / step) * step; t <= to; t += step) {
-    const double x = area.left() + (t - from) / (to - from) * area.width();
-    painter.drawLine(QPointF(x, y), QPointF(x, y + 4));
-    painter.drawText(QRectF(x - 45, y + 4, 90, kAxisHeight - 4), Qt::AlignHCenter | Qt::AlignTop,
-                     ValueText(std::abs(t) < step * 1e-9 ? 0.0 : t) + unit);
+bool SignalPlot::MousePress(QMouseEvent* event) {
+  canvas_->setFocus(Qt::MouseFocusReason);
+  const QPoint at = canvas_->mapTo(this, event->position().toPoint());
+  pressAt_ = at;
+  pressView_ = view_;
+  pressStrip_ = StripAt(at);
+  pressValues_ = pressStrip_ >= 0 ? ValueView(static_cast<std::size_t>(pressStrip_)) : KeyRange{};
+  dragButton_ = event->button();
+  dragCursor_ = event->button() == Qt::LeftButton ? CursorNear(at.x()) : -1;
+  drag_ = dragCursor_ >= 0 ? Drag::Cursor : Drag::Pending;
+  if (event->button() == Qt::MiddleButton) drag_ = Drag::Pan;
+  return true;
+}
+
+bool SignalPlot::MouseMove(QMouseEvent* event) {
+  const QPoint at = canvas_->mapTo(this, event->position().toPoint());
+  if (drag_ == Drag::None) {
+    canvas_->setCursor(CursorNear(at.x()) >= 0 ? Qt::SizeHorCursor : Qt::CrossCursor);
+    return true;
+  }
+  if (drag_ == Drag::Pending && (at - pressAt_).manhattanLength() > kClickSlop) {
+    const bool band = dragButton_ == Qt::RightButton || (event->modifiers() & Qt::ControlModifier) != 0;
+    drag_ = band ? Drag::Band : Drag::Pan;
+  }
+  switch (drag_) {
+    case Drag::Cursor: SetCursor(dragCursor_, KeyAt(at.x())); break;
+    case Drag::Pan: {
+      const double perPixel = (pressView_.to - pressView_.from) / std::max(1, timeRect_ ? timeRect_->width() : 1);
+      const double shift = (pressAt_.x() - at.x()) * perPixel;
+      SetTimeView(pressView_.from + shift, pressView_.to + shift);
+      if (pressStrip_ >= 0 && manualValues_.contains(StripKey(static_cast<std::size_t>(pressStrip_)))) {
+        const QCPAxisRect* rect = nullptr;
+        for (const StripView& view : views_)
+          if (static_cast<int>(view.strip) == pressStrip_) rect = view.rect;
+        if (rect != nullptr) {
+          const double perRow = (pressValues_.to - pressValues_.from) / std::max(1, rect->height());
+          const double lift = (at.y() - pressAt_.y()) * perRow;
+          SetValueView(static_cast<std::size_t>(pressStrip_), pressValues_.from + lift, pressValues_.to + lift);
+        }
+      }
+      break;
+    }
+    case Drag::Band:
+      band_->setGeometry(QRect(canvas_->mapFrom(this, pressAt_), canvas_->mapFrom(this, at)).normalized());
+      band_->show();
+      break;
+    default: break;
+  }
+  return true;
+}
+
+bool SignalPlot::MouseRelease(QMouseEvent* event) {
+  const QPoint at = canvas_->mapTo(this, event->position().toPoint());
+  if (drag_ == Drag::Pending) {
+    if (dragButton_ == Qt::LeftButton) SetCursor(0, KeyAt(at.x()));
+    if (dragButton_ == Qt::RightButton) SetCursor(1, KeyAt(at.x()));
+  } else if (drag_ == Drag::Band) {
+    band_->hide();
+    ZoomToBand(QRect(pressAt_, at).normalized());
+  }
+  drag_ = Drag::None;
+  dragCursor_ = -1;
+  return true;
+}
+
+void SignalPlot::ZoomToBand(const QRect& band) {
+  if (band.width() >= kClickSlop) SetTimeView(KeyAt(band.left()), KeyAt(band.right()));
+  if (band.height() < kBandMinHeight || pressStrip_ < 0) return;
+  for (const StripView& view : views_)
+    if (static_cast<int>(view.strip) == pressStrip_) {
+      QCPAxis* values = view.rect->axis(QCPAxis::atLeft);
+      const QRect inCanvas(canvas_->mapFrom(this, band.topLeft()), canvas_->mapFrom(this, band.bottomRight()));
+      SetValueView(view.strip, values->pixelToCoord(inCanvas.bottom()), values->pixelToCoord(inCanvas.top()));
+      return;
+    }
+}
+
+bool SignalPlot::Wheel(QWheelEvent* event) {
+  // Some platforms turn Alt+wheel into a horizontal wheel.
+  const QPoint delta = event->angleDelta();
+  const double steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120.0;
+  if (steps == 0) return true;
+  const QPoint at = canvas_->mapTo(this, event->position().toPoint());
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const double zoom = std::pow(kWheelZoom, steps);
+  if ((mods & Qt::ControlModifier) != 0) {
+    ZoomTime(zoom, KeyAt(at.x()));
+  } else if ((mods & Qt::ShiftModifier) != 0) {
+    PanTime(-steps * kKeyPan);
+  } else if ((mods & Qt::AltModifier) != 0) {
+    if (const int strip = StripAt(at); strip >= 0) ZoomValue(static_cast<std::size_t>(strip), zoom);
+  } else if (onScreen_.size() < layout_.ShownStrips().size()) {
+    ScrollStrips(steps > 0 ? -1 : 1);
+  } else {
+    ZoomTime(zoom, KeyAt(at.x()));
+  }
+  return true;
+}
+
+bool SignalPlot::Key(QKeyEvent* event) {
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+  const std::size_t strip = std::min(currentStrip_, layout_.Strips().empty() ? 0 : layout_.Strips().size() - 1);
+  auto stepCursor = [&](int direction) {
+    const int which = shift ? 1 : 0;
+    const double from = cursors_[static_cast<std::size_t>(which)].value_or((view_.from + view_.to) / 2);
+    SetCursor(which, from + direction * SecondsPerSample());
+  };
+  switch (event->key()) {
+    case Qt::Key_Left:
+      if (ctrl) stepCursor(-1); else PanTime(-kKeyPan);
+      return true;
+    case Qt::Key_Right:
+      if (ctrl) stepCursor(1); else PanTime(kKeyPan);
+      return true;
+    case Qt::Key_Home: GoToStart(); return true;
+    case Qt::Key_End: GoToEnd(); return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: ZoomTime(0.5); return true;
+    case Qt::Key_Minus: ZoomTime(2.0); return true;
+    case Qt::Key_Up:
+      if (ctrl) ZoomValue(strip, kWheelZoom); else PanValue(strip, kKeyPan);
+      return true;
+    case Qt::Key_Down:
+      if (ctrl) ZoomValue(strip, 1 / kWheelZoom); else PanValue(strip, -kKeyPan);
+      return true;
+    case Qt::Key_PageUp: ScrollStrips(-std::max<int>(1, static_cast<int>(onScreen_.size()))); return true;
+    case Qt::Key_PageDown: ScrollStrips(std::max<int>(1, static_cast<int>(onScreen_.size()))); return true;
+    default: return false;
   }
 }
 
-void SignalPlot::wheelEvent(QWheelEvent* event) {
-  const double steps = event->angleDelta().y() / 120.0;
-  if (steps == 0 || length_ < 2) return;
-  const double centre = SampleAt(static_cast<int>(event->position().x()));
-  const double zoom = std::pow(0.8, steps);
-  const double span = std::clamp(static_cast<double>(last_ - first_) * zoom, 10.0, static_cast<double>(length_));
-  const double t = (centre - static_cast<double>(first_)) / static_cast<double>(last_ - first_);
-  double first = centre - t * span;
-  first = std::clamp(first, 0.0, static_cast<double>(length_) - span);
-  SetView(static_cast<std::size_t>(first), static_cast<std::size_t>(first + span));
-  event->accept();
+bool SignalPlot::Drop(QDropEvent* event) {
+  const int strip = StripAt(canvas_->mapTo(this, event->position().toPoint()));
+  bool ok = false;
+  const std::uint32_t id = QString::fromLatin1(event->mimeData()->data(QString::fromLatin1(kSignalMime))).toUInt(&ok);
+  if (!ok || strip < 0) {
+    event->ignore();
+    return false;
+  }
+  EditLayout([&](StripLayout& layout) { return layout.Overlay(id, static_cast<std::size_t>(strip)); });
+  event->acceptProposedAction();
+  return true;
 }
-
-void SignalPlot::mousePressEvent(QMouseEvent* event) {
-  dragX_ = static_cast<int>(event->position().x());
-  dragFirst_ = first_;
-}
-
-void SignalPlot::mouseMoveEvent(QMouseEvent* event) {
-  if ((event->buttons() & Qt::LeftButton) == 0) return;
-  const std::size_t span = last_ - first_;
-  const double perPixel = static_cast<double>(span) / PlotArea().width();
-  const double shift = (dragX_ - event->position().x()) * perPixel;
-  const double first = std::clamp(static_cast<double>(dragFirst_) + shift, 0.0,
-                                  static_cast<double>(length_ - span));
-  SetView(static_cast<std::size_t>(first), static_cast<std::size_t>(first) + span);
-}
-
-void SignalPlot::mouseDoubleClickEvent(QMouseEvent*) { ShowAll(); }
 
 }  // namespace hostgui

@@ -1,85 +1,250 @@
-// SignalPlot: the signals of one process as strips, one under the other in
-// the order given, each with its colour, names and unit on the left and its
-// curve over the visible sample range on the right; a time axis below.
+// SignalPlot: the signals of one process window as strips of a QCustomPlot,
+// one under the other in the order of their StripLayout, over one time axis
+// that always stays at the bottom. Each strip has a value axis with ticks,
+// values and grid in its signals' unit and value scale, and a legend; digital
+// signals are compact 0/1 traces, many to a strip, named on their axis.
 //
-// A curve is drawn from the signal's min/max pyramid (MinMaxPyramid.h): one
-// vertical stroke per pixel column from the smallest to the largest value of
-// the samples that fall in it, so a redraw costs the same for a thousand
-// samples as for ten million. Zoomed in to fewer samples than pixels, the
-// samples are joined by lines.
+// The time axis counts seconds from the recording's first sample (sample
+// numbers without a sampling frequency); its title gives the calendar time
+// of that sample when the recording has one, and the trigger time shows as a
+// red mark. Curves are drawn from min/max pyramids (PyramidGraph.h): a redraw
+// costs O(width) whatever the recording's length.
 //
-// The user zooms with the mouse wheel (around the pointer), pans by dragging
-// and sees everything again after a double-click. Texts are QStrings here:
-// the window that fills the plot converts them from 1251.
+// The user's part, with the mouse:
+//   wheel            scrolls the strips when they do not all fit, else zooms
+//                    time around the pointer; Ctrl+wheel zooms time, Shift+
+//                    wheel pans it, Alt+wheel zooms the values of the strip
+//                    under the pointer
+//   left drag        pans time (and the values of a strip zoomed by hand)
+//   Ctrl+left drag,  rubber band: zooms time to the band and, for a band
+//   right drag       more than a few pixels high, that strip's values
+//   left click       puts cursor 1 there, right click cursor 2; a cursor can
+//                    be dragged
+//   double click     shows everything (Fit)
+// and the keyboard (when the plot has the focus): Left/Right pan time, Home/
+// End go to the start/end, +/- zoom time, Up/Down pan and Ctrl+Up/Down zoom
+// the values of the current strip, PageUp/PageDown scroll the strips,
+// Ctrl+Left/Right move cursor 1 by one sample, Ctrl+Shift+Left/Right cursor 2.
+//
+// Y autoscale (on by default) fits each strip to what its visible signals do
+// in the visible time range after every change of it; off, a strip shows its
+// signals' whole range. A strip zoomed by hand keeps its range until Fit.
+// Cursors snap to samples; the value of a signal at a cursor is its sample
+// there. A signal dragged from the signal list onto a strip is overlaid on it
+// (MIME type kSignalMime, the handle as text).
+//
+// Texts are QStrings here: the window that fills the plot converts them
+// from 1251. Callbacks run on the GUI thread after the change.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include "host/gui/MinMaxPyramid.h"
+#include "host/gui/StripLayout.h"
+#include "host/gui/TimeText.h"
+
+class QCustomPlot;
+class QCPAxisRect;
+class QCPItemStraightLine;
+class QCPItemText;
+class QRubberBand;
+class QScrollBar;
 
 namespace hostgui {
 
+class PyramidGraph;
+
+inline constexpr const char* kSignalMime = "application/x-evalon-signal";
+
 struct PlotSignal {
+  std::uint32_t id = 0;  // the host's signal handle
   QString shortName;
   QString longName;
   QString unit;
   QColor colour;
   std::shared_ptr<const MinMaxPyramid> raw;  // raw readings
   double factor = 1.0;                       // value = raw * factor
+  bool digital = false;
+  bool created = false;       // made by the module
+  std::int32_t position = -1;  // a new signal's strip index from the top (-1: after the previous one)
+};
+
+struct TimeBase {
+  double frequency = 0;  // Hz; 0: the axis counts samples
+  std::size_t length = 0;
+  std::optional<WallClock> start;  // the calendar time of sample 0
+  std::optional<double> trigger;   // seconds from sample 0
+};
+
+struct KeyRange {
+  double from = 0;
+  double to = 0;
 };
 
 class SignalPlot final : public QWidget {
  public:
-  static constexpr int kLabelWidth = 170;
-  static constexpr int kMinStripHeight = 64;
-  static constexpr int kAxisHeight = 22;
+  static constexpr int kMinStripHeight = 80;  // analogue, inside its axes
+  static constexpr int kLaneHeight = 14;      // one digital trace
+  static constexpr int kCursors = 2;
 
   explicit SignalPlot(QWidget* parent = nullptr);
+  ~SignalPlot() override;
 
-  // The strips to show; frequency 0 labels the axis with sample numbers.
-  // The visible range is kept where it still fits, else reset.
-  void SetSignals(std::vector<PlotSignal> strips, double frequency, std::size_t length);
+  // The signals to show. Signals the layout knows keep their strips, new ones
+  // come in; the time view is kept while the length stays.
+  void SetSignals(std::vector<PlotSignal> signals, TimeBase time);
   const std::vector<PlotSignal>& Signals() const { return signals_; }
+  const PlotSignal* Find(std::uint32_t id) const;
+  const TimeBase& Time() const { return time_; }
 
-  std::size_t ViewFirst() const { return first_; }
-  std::size_t ViewLast() const { return last_; }
-  void SetView(std::size_t first, std::size_t last);
-  void ShowAll() { SetView(0, length_); }
+  const StripLayout& Layout() const { return layout_; }
+  // Changes the layout (edit returns whether it changed anything), then
+  // redraws and tells onLayoutChanged.
+  bool EditLayout(const std::function<bool(StripLayout&)>& edit);
 
-  // Entries of the pyramids the last paint visited (for tests of its cost).
-  std::size_t LastPaintVisits() const { return lastVisits_; }
+  // The time view, in keys (seconds, or samples without a frequency).
+  KeyRange TimeView() const { return view_; }
+  KeyRange WholeTime() const;
+  void SetTimeView(double from, double to);
+  // factor < 1 zooms in; around centre, or the middle of the view.
+  void ZoomTime(double factor, std::optional<double> centre = std::nullopt);
+  // Shifts the view by a fraction of its span (positive: later).
+  void PanTime(double fraction);
+  void GoToStart();
+  void GoToEnd();
+  // The whole recording, every strip autoscaled again.
+  void Fit();
 
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
+  bool Autoscale() const { return autoscale_; }
+  void SetAutoscale(bool on);
+  // The value range of a layout strip, and changing it by hand.
+  KeyRange ValueView(std::size_t strip) const;
+  void SetValueView(std::size_t strip, double from, double to);
+  void ZoomValue(std::size_t strip, double factor);
+  void PanValue(std::size_t strip, double fraction);
+  // The strip the keyboard's value keys act on (the list's current signal).
+  std::size_t CurrentStrip() const { return currentStrip_; }
+  void SetCurrentStrip(std::size_t strip) { currentStrip_ = strip; }
+
+  // Cursors 0 and 1, snapped to the nearest sample.
+  void SetCursor(int which, double key);
+  void ClearCursors();
+  std::optional<double> CursorKey(int which) const;
+  // A signal's value at a key (its nearest sample); none outside the signal.
+  std::optional<double> ValueAt(std::uint32_t id, double key) const;
+
+  // Scrolling through strips that do not all fit: the first shown strip (an
+  // index into Layout().ShownStrips()) and how many are on screen.
+  std::size_t FirstShown() const { return firstShown_; }
+  std::size_t OnScreenCount() const { return onScreen_.size(); }
+  const std::vector<std::size_t>& OnScreen() const { return onScreen_; }
+  void ScrollStrips(int delta);
+  // The layout strip under a point of this widget, or -1.
+  int StripAt(QPoint point) const;
+  // The key under an x coordinate of this widget.
+  double KeyAt(int x) const;
+  // The x coordinate of a key in this widget.
+  int XOf(double key) const;
+
+  // Writes the picture as PNG or SVG (by the suffix). False, with the
+  // reason, when it cannot.
+  bool SavePicture(const QString& path, QString* error = nullptr);
+  // Samples or pyramid entries the last redraw visited (for tests of its cost).
+  std::size_t LastPaintVisits() const;
+  // Draws now (the plot otherwise redraws when events are processed).
+  void RedrawNow();
+
+  // The drawing surface (what takes the mouse, the keys and the drops).
+  QWidget& Canvas() const;
+  // Where things are, in this widget's coordinates: the on-screen strips'
+  // axes (top to bottom) and the time axis with its labels.
+  std::vector<QRect> StripRects() const;
+  QRect TimeAxisRect() const;
+  // The curves drawn in an on-screen strip.
+  std::size_t CurvesIn(std::size_t onScreenIndex) const;
+  // The time axis's title, and the rectangles of its tick labels as drawn.
+  QString TimeAxisTitle() const;
+  std::vector<std::pair<QString, QRect>> TimeTickLabels() const;
+
+  std::function<void()> onCursorsChanged;
+  std::function<void()> onLayoutChanged;
+  std::function<void()> onViewChanged;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QRect PlotArea() const;
-  void DrawStrip(QPainter& painter, const PlotSignal& signal, const QRect& label, const QRect& area);
-  void DrawAxis(QPainter& painter, const QRect& area);
-  double SampleAt(int x) const;
+  struct StripView {
+    std::size_t strip = 0;
+    QCPAxisRect* rect = nullptr;
+    std::vector<PyramidGraph*> graphs;
+    bool digital = false;
+    std::array<QCPItemStraightLine*, kCursors> cursors{};
+  };
 
+  void Rebuild();
+  void BuildStrip(StripView& view);
+  void BuildTimeAxis();
+  int HeightOf(std::size_t strip) const;
+  int TimeAxisHeight() const;
+  bool IsDigitalStrip(std::size_t strip) const;
+  std::uint32_t StripKey(std::size_t strip) const;
+  void ApplyView();
+  void FitValues(StripView& view);
+  void PlaceCursors();
+  void Replot();
+  void ChangedView();
+  int CursorNear(int x) const;
+  double SecondsPerSample() const;
+
+  bool MousePress(QMouseEvent* event);
+  bool MouseMove(QMouseEvent* event);
+  bool MouseRelease(QMouseEvent* event);
+  bool Wheel(QWheelEvent* event);
+  bool Key(QKeyEvent* event);
+  bool Drop(QDropEvent* event);
+  void ZoomToBand(const QRect& band);
+
+  QCustomPlot* canvas_;
+  QScrollBar* scroll_;
+  QRubberBand* band_;
   std::vector<PlotSignal> signals_;
-  double frequency_ = 0;
-  std::size_t length_ = 0;
-  std::size_t first_ = 0;
-  std::size_t last_ = 0;
-  std::size_t lastVisits_ = 0;
-  int dragX_ = 0;
-  std::size_t dragFirst_ = 0;
-  std::vector<MinMaxPyramid::Range> columns_;  // reused between paints
+  TimeBase time_;
+  StripLayout layout_;
+  KeyRange view_;
+  bool autoscale_ = true;
+  std::map<std::uint32_t, KeyRange> manualValues_;  // by the strip's first signal
+  std::size_t currentStrip_ = 0;
+  std::array<std::optional<double>, kCursors> cursors_{};
+  std::size_t firstShown_ = 0;
+  std::vector<std::size_t> onScreen_;
+  std::size_t fitLimit_ = 0;  // while rebuilding with fewer strips than estimated
+  std::vector<StripView> views_;
+  QCPAxisRect* timeRect_ = nullptr;
+  std::vector<QCPItemStraightLine*> triggerLines_;
+  std::array<QCPItemText*, kCursors> cursorFlags_{};
+
+  enum class Drag { None, Pending, Pan, Band, Cursor };
+  Drag drag_ = Drag::None;
+  Qt::MouseButton dragButton_ = Qt::NoButton;
+  QPoint pressAt_;
+  KeyRange pressView_;
+  int pressStrip_ = -1;
+  KeyRange pressValues_;
+  int dragCursor_ = -1;
 };
 
 }  // namespace hostgui

@@ -38,4 +38,25 @@ std::filesystem::path WriteFeeder(const std::filesystem::path& folder, const std
   return path;
 }
 
+std::filesystem::path WriteChannels(const std::filesystem::path& folder, const std::string& name,
+                                    std::size_t analogue, std::size_t digital, std::size_t length) {
+  const std::filesystem::path path = folder / name;
+  std::ofstream out(path, std::ios::binary);
+  out << "{\"rate\": 1000.0, \"signals\": [";
+  for (std::size_t k = 0; k < analogue + digital; ++k) {
+    const bool isDigital = k >= analogue;
+    const std::size_t n = isDigital ? k - analogue + 1 : k + 1;
+    out << (k ? "," : "") << "{\"short\": \"" << (isDigital ? "D" : "A") << n << "\", \"long\": \"Канал " << n
+        << "\", \"unit\": \"" << (isDigital ? "" : "В") << "\", \"type\": " << (isDigital ? 2 : 0) << ", \"raw\": [";
+    for (std::size_t i = 0; i < length; ++i) {
+      const double value = isDigital ? static_cast<double>(i / n % 2)
+                                     : 100.0 * static_cast<double>(n) * std::sin(2 * M_PI * static_cast<double>(i) / 40.0);
+      out << (i ? "," : "") << value;
+    }
+    out << "]}";
+  }
+  out << "]}";
+  return path;
+}
+
 }  // namespace qttest

@@ -26,6 +26,12 @@ class TempFolder {
 std::filesystem::path WriteFeeder(const std::filesystem::path& folder, const std::string& name,
                                   std::size_t length = 200);
 
+// Writes a recording of `analogue` sine signals A1, A2, ... (unit "В") and
+// `digital` status signals D1, D2, ... (D k toggles every k+1 samples) at
+// 1000 Hz, and returns its path.
+std::filesystem::path WriteChannels(const std::filesystem::path& folder, const std::string& name,
+                                    std::size_t analogue, std::size_t digital, std::size_t length = 200);
+
 class RecordingLink final : public hostgui::ModuleLink {
  public:
   host::Shell& Shell() override { return shell_; }

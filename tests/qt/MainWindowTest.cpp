@@ -158,13 +158,14 @@ TEST_F(MainWindowTest, ARedrawOfALongRecordingVisitsAboutTwoEntriesPerPixel) {
   ASSERT_NE(window, nullptr);
   hostgui::SignalPlot& plot = window->Plot();
   plot.resize(800, 300);
-  static_cast<void>(plot.grab());
+  plot.RedrawNow();
   const auto width = static_cast<std::size_t>(plot.width());
   EXPECT_GT(plot.LastPaintVisits(), 0u);
   EXPECT_LE(plot.LastPaintVisits(), plot.Signals().size() * (2 * width + 2));
   // Zoomed in, the cost stays bounded by the width as well.
-  plot.SetView(1000, 1000 + 3 * width);
-  static_cast<void>(plot.grab());
+  plot.SetTimeView(1.0, 1.0 + 3 * static_cast<double>(width) / 1000.0);
+  plot.RedrawNow();
+  EXPECT_GT(plot.LastPaintVisits(), 0u);
   EXPECT_LE(plot.LastPaintVisits(), plot.Signals().size() * 8 * width);
 }
 

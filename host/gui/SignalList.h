@@ -1,0 +1,63 @@
+// SignalList: the signals of a process window beside its plot, one row per
+// signal in strip order (a signal overlaid on another's strip stands under
+// it, indented), with its colour, short and long name, unit and its values at
+// the two cursors and their difference. It edits the plot's StripLayout:
+//   - the check box shows or hides a signal;
+//   - dragging a row onto another row overlays it on that row's strip,
+//     between rows gives it a strip of its own there; dragging it onto a
+//     strip of the plot overlays it too;
+//   - Ctrl+Up/Ctrl+Down move the current row's strip, the context menu has
+//     the same and "Отделить" (a strip of its own again);
+//   - Delete (or the context menu) asks the window to delete a computed
+//     signal (onDeleteRequested); recorded signals cannot be deleted.
+// The list rebuilds itself from the plot after every change of the layout
+// (Rebuild), and refreshes its value columns when the cursors move.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QTreeWidget>
+
+namespace hostgui {
+
+class SignalPlot;
+
+class SignalList final : public QTreeWidget {
+ public:
+  enum Column { kName, kLongName, kUnit, kCursor1, kCursor2, kDifference, kColumnCount };
+
+  explicit SignalList(SignalPlot& plot, QWidget* parent = nullptr);
+
+  // Rows anew from the plot's signals and layout; the current row is kept.
+  void Rebuild();
+  // The value columns anew from the plot's cursors.
+  void UpdateReadout();
+  // The row of a signal (null when the list does not show it).
+  QTreeWidgetItem* RowOf(std::uint32_t id) const;
+  std::uint32_t CurrentSignal() const;
+  void SetCurrentSignal(std::uint32_t id);
+
+  // Moves the strip of a signal up (-1) or down (+1).
+  void MoveStripOf(std::uint32_t id, int direction);
+
+  std::function<void(std::uint32_t)> onDeleteRequested;
+
+ protected:
+  QStringList mimeTypes() const override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  QTreeWidgetItem* MakeRow(std::uint32_t id);
+  void Checked(QTreeWidgetItem* item, int column);
+  void RequestDelete(std::uint32_t id);
+
+  SignalPlot& plot_;
+  bool rebuilding_ = false;
+};
+
+}  // namespace hostgui

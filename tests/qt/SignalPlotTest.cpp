@@ -1,0 +1,321 @@
+// The plot of a process window as a person uses it: cursors and their
+// readout, zoom and pan by mouse and keyboard, Y autoscale, overlaying,
+// hiding, reordering, digital traces, the time axis, scrolling through many
+// strips and the picture export.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QSvgRenderer>
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+#include "host/gui/MainWindow.h"
+#include "host/gui/ProcessWindow.h"
+#include "host/gui/SignalList.h"
+#include "host/gui/SignalPlot.h"
+#include "tests/qt/HostFixture.h"
+#include "tests/qt/QtTestSupport.h"
+
+namespace {
+
+using hostgui::KeyRange;
+using hostgui::SignalPlot;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class SignalPlotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qttest::Backend();
+    main = std::make_unique<hostgui::MainWindow>(link);
+    main->resize(1100, 700);
+    main->show();
+  }
+
+  hostgui::ProcessWindow* Open(const std::filesystem::path& path) {
+    hostgui::ProcessWindow* window = main->OpenRecording(path);
+    if (window != nullptr) {
+      window->parentWidget()->showMaximized();
+      QApplication::processEvents();
+      window->Plot().RedrawNow();
+    }
+    return window;
+  }
+
+  static QWidget* Canvas(SignalPlot& plot) { return &plot.Canvas(); }
+
+  // A point inside a strip of the plot, at the time key.
+  static QPoint At(SignalPlot& plot, std::size_t strip, double key) {
+    const int x = plot.XOf(key);
+    for (int y = 0; y < plot.height(); ++y)
+      if (plot.StripAt(QPoint(x, y)) == static_cast<int>(strip)) return {x, y + 10};
+    ADD_FAILURE() << "strip " << strip << " is not on screen";
+    return {x, 0};
+  }
+
+  static std::uint32_t IdOf(SignalPlot& plot, const char* shortName) {
+    for (const auto& s : plot.Signals())
+      if (s.shortName == QString::fromUtf8(shortName)) return s.id;
+    ADD_FAILURE() << "no signal " << shortName;
+    return 0;
+  }
+
+  static void Drop(QWidget* target, QPoint at, std::uint32_t id) {
+    QMimeData mime;
+    mime.setData(QString::fromLatin1(hostgui::kSignalMime), QByteArray::number(id));
+    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+  }
+
+  static void Wheel(QWidget* target, QPoint at, int notches, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  }
+
+  qttest::TempFolder folder;
+  qttest::RecordingLink link;
+  std::unique_ptr<hostgui::MainWindow> main;
+};
+
+TEST_F(SignalPlotTest, TwoCursorsReadEveryVisibleSignalAndTheirDifference) {
+  auto* window = Open(qttest::WriteFeeder(folder.Path(), "c.json"));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  QWidget* canvas = Canvas(plot);
+  // U1 = 10 sin(2π·50 t), I1 = 400 sin(2π·50 t − 0,5) at 1 kHz: samples 5 and 15.
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, At(plot, 0, 0.005));
+  QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, At(plot, 1, 0.015));
+  ASSERT_TRUE(plot.CursorKey(0) && plot.CursorKey(1));
+  EXPECT_DOUBLE_EQ(*plot.CursorKey(0), 0.005);
+  EXPECT_DOUBLE_EQ(*plot.CursorKey(1), 0.015);
+
+  hostgui::SignalList& list = window->List();
+  auto row = [&](const char* name) { return list.RowOf(IdOf(plot, name)); };
+  using C = hostgui::SignalList::Column;
+  EXPECT_EQ(row("U1")->text(C::kCursor1), U("10"));
+  EXPECT_EQ(row("U1")->text(C::kCursor2), U("-10"));
+  EXPECT_EQ(row("U1")->text(C::kDifference), U("-20"));
+  EXPECT_EQ(row("I1")->text(C::kCursor1), U("351,033"));
+  EXPECT_EQ(row("I1")->text(C::kDifference), U("-702,066"));
+  const QString readout = window->Readout().text();
+  EXPECT_TRUE(readout.contains(U("Курсор 1: 0,005 с"))) << readout.toStdString();
+  EXPECT_TRUE(readout.contains(U("2 − 1: 0,01 с, 100 Гц"))) << readout.toStdString();
+
+  // A cursor is dragged, and stepped by one sample from the keyboard.
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, At(plot, 0, 0.005));
+  QTest::mouseMove(canvas, At(plot, 0, 0.010));
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, At(plot, 0, 0.010));
+  EXPECT_DOUBLE_EQ(*plot.CursorKey(0), 0.010);
+  EXPECT_EQ(row("U1")->text(C::kCursor1), U("0"));
+  QTest::keyClick(canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_DOUBLE_EQ(*plot.CursorKey(1), 0.016);
+
+  // A hidden signal has no values to show.
+  row("I1")->setCheckState(C::kName, Qt::Unchecked);
+  EXPECT_EQ(row("I1")->text(C::kCursor1), QString());
+}
+
+TEST_F(SignalPlotTest, ZoomAndPanReachTheRangesAskedByMouseAndKeyboard) {
+  auto* window = Open(qttest::WriteFeeder(folder.Path(), "z.json"));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  QWidget* canvas = Canvas(plot);
+  const double end = 0.199;
+  // One sample of tolerance where the mouse points: about 3 pixels.
+  auto near = [](const KeyRange& got, double from, double to, double tolerance) {
+    return std::abs(got.from - from) <= tolerance && std::abs(got.to - to) <= tolerance;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    double from, to, tolerance;
+  };
+  const std::vector<Step> steps = {
+      {"+ halves the span around the middle", [&] { QTest::keyClick(canvas, Qt::Key_Plus); }, 0.04975, 0.14925, 1e-9},
+      {"Left pans a tenth of the span", [&] { QTest::keyClick(canvas, Qt::Key_Left); }, 0.0398, 0.1393, 1e-9},
+      {"Home goes to the start", [&] { QTest::keyClick(canvas, Qt::Key_Home); }, 0, 0.0995, 1e-9},
+      {"End goes to the end", [&] { QTest::keyClick(canvas, Qt::Key_End); }, end - 0.0995, end, 1e-9},
+      {"- doubles the span, within the recording", [&] { QTest::keyClick(canvas, Qt::Key_Minus); }, 0, end, 1e-9},
+      {"Ctrl+wheel zooms around the pointer",
+       [&] { Wheel(canvas, At(plot, 0, 0.05), 1, Qt::ControlModifier); }, 0.01, 0.05 + 0.149 * 0.8, 0.001},
+      {"Shift+wheel pans", [&] { Wheel(canvas, At(plot, 0, 0.05), -1, Qt::ShiftModifier); },
+       0.01 + 0.01592, 0.1692 + 0.01592, 0.001},
+      {"a right-drag band zooms to the band",
+       [&] {
+         QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, At(plot, 0, 0.04));
+         QTest::mouseMove(canvas, At(plot, 0, 0.08));
+         QTest::mouseRelease(canvas, Qt::RightButton, Qt::NoModifier, At(plot, 0, 0.08));
+       },
+       0.04, 0.08, 0.001},
+      {"a left drag pans",
+       [&] {
+         const QPoint from = At(plot, 0, 0.06), to = At(plot, 0, 0.05);
+         QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+         QTest::mouseMove(canvas, to);
+         QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+       },
+       0.05, 0.09, 0.001},
+      {"a double click shows everything",
+       [&] { QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, At(plot, 0, 0.06)); }, 0, end, 1e-9},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    plot.RedrawNow();
+    const KeyRange view = plot.TimeView();
+    EXPECT_TRUE(near(view, step.from, step.to, step.tolerance))
+        << step.what << ": [" << view.from << ", " << view.to << "], not [" << step.from << ", " << step.to << "]";
+  }
+}
+
+TEST_F(SignalPlotTest, ValuesAutoscaleToTheVisibleRangeAndZoomByHand) {
+  auto* window = Open(qttest::WriteFeeder(folder.Path(), "y.json"));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  // U1 spans ±10 over the recording, 0 to 9,5 over its first five samples.
+  const KeyRange whole = plot.ValueView(0);
+  EXPECT_LT(whole.from, -10);
+  EXPECT_GT(whole.to, 10);
+  plot.SetTimeView(0, 0.004);
+  EXPECT_GT(plot.ValueView(0).from, -1);
+  EXPECT_LT(plot.ValueView(0).to, 10.5);
+  plot.SetAutoscale(false);
+  EXPECT_DOUBLE_EQ(plot.ValueView(0).from, whole.from);
+  plot.SetAutoscale(true);
+  plot.Fit();
+
+  // Alt+wheel zooms the values of the strip under the pointer, Ctrl+Up those
+  // of the current strip; Fit gives both back to the autoscale.
+  Wheel(Canvas(plot), At(plot, 1, 0.1), 1, Qt::AltModifier);
+  const KeyRange i1 = plot.ValueView(1);
+  EXPECT_LT(i1.to - i1.from, 0.81 * (whole.to - whole.from) * 40);  // I1 is ±400
+  plot.SetCurrentStrip(0);
+  QTest::keyClick(Canvas(plot), Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_NEAR(plot.ValueView(0).to - plot.ValueView(0).from, 0.8 * (whole.to - whole.from), 1e-6);
+  plot.SetTimeView(0, 0.004);
+  EXPECT_NEAR(plot.ValueView(0).to - plot.ValueView(0).from, 0.8 * (whole.to - whole.from), 1e-6);  // by hand: kept
+  plot.Fit();
+  EXPECT_DOUBLE_EQ(plot.ValueView(0).from, whole.from);
+}
+
+TEST_F(SignalPlotTest, SignalsAreOverlaidHiddenAndReorderedFromTheListAndThePlot) {
+  auto* window = Open(qttest::WriteChannels(folder.Path(), "o.json", 3, 0));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  hostgui::SignalList& list = window->List();
+  const std::uint32_t a1 = IdOf(plot, "A1"), a2 = IdOf(plot, "A2"), a3 = IdOf(plot, "A3");
+  using Strips = std::vector<std::vector<std::uint32_t>>;
+  EXPECT_EQ(plot.Layout().Strips(), (Strips{{a1}, {a2}, {a3}}));
+
+  // A3 dropped on A1's strip of the plot: drawn over each other, one legend.
+  Drop(Canvas(plot), At(plot, 0, 0.1), a3);
+  EXPECT_EQ(plot.Layout().Strips(), (Strips{{a1, a3}, {a2}}));
+  EXPECT_EQ(plot.OnScreenCount(), 2u);
+  EXPECT_EQ(plot.CurvesIn(0), 2u);
+  EXPECT_EQ(list.RowOf(a3)->parent(), list.RowOf(a1));
+
+  // In the list: dropped onto a row it joins that strip; between rows it
+  // gets a strip of its own there.
+  QWidget* rows = list.viewport();
+  Drop(rows, list.visualItemRect(list.RowOf(a2)).center(), a1);
+  EXPECT_EQ(plot.Layout().Strips(), (Strips{{a3}, {a2, a1}}));
+  Drop(rows, list.visualItemRect(list.RowOf(a3)).topLeft() + QPoint(20, 1), a1);
+  EXPECT_EQ(plot.Layout().Strips(), (Strips{{a1}, {a3}, {a2}}));
+
+  // Ctrl+Down moves the current row's strip; the check box hides a signal.
+  list.SetCurrentSignal(a1);
+  QTest::keyClick(&list, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(plot.Layout().Strips(), (Strips{{a3}, {a1}, {a2}}));
+  list.RowOf(a2)->setCheckState(hostgui::SignalList::kName, Qt::Unchecked);
+  EXPECT_FALSE(plot.Layout().Visible(a2));
+  EXPECT_EQ(plot.OnScreen(), (std::vector<std::size_t>{0, 1}));
+}
+
+TEST_F(SignalPlotTest, DigitalChannelsAreCompactTracesManyToAStrip) {
+  auto* window = Open(qttest::WriteChannels(folder.Path(), "d.json", 1, 20));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  const auto& strips = plot.Layout().Strips();
+  ASSERT_EQ(strips.size(), 3u);  // the analogue one, then 16 and 4 lanes
+  EXPECT_EQ(strips[1].size(), 16u);
+  EXPECT_EQ(strips[2].size(), 4u);
+  // All on one screen: a lane is a few pixels, not a strip's height.
+  EXPECT_EQ(plot.OnScreenCount(), 3u);
+  EXPECT_EQ(plot.StripRects()[1].height(), 16 * SignalPlot::kLaneHeight);
+  // D3 toggles every 3 samples: 0 at sample 2, 1 at sample 3.
+  EXPECT_EQ(plot.ValueAt(IdOf(plot, "D3"), 0.002), 0.0);
+  EXPECT_EQ(plot.ValueAt(IdOf(plot, "D3"), 0.003), 1.0);
+}
+
+TEST_F(SignalPlotTest, ManyStripsScrollWhileTheTimeAxisStaysInView) {
+  auto* window = Open(qttest::WriteChannels(folder.Path(), "m.json", 14, 0));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  ASSERT_LT(plot.OnScreenCount(), 14u);
+  EXPECT_LE(plot.TimeAxisRect().bottom(), plot.height());
+  EXPECT_GT(plot.TimeAxisRect().height(), 20);
+  // The wheel scrolls the strips when they do not fit (it zooms time when they do).
+  const KeyRange before = plot.TimeView();
+  Wheel(Canvas(plot), At(plot, 0, 0.1), -1, Qt::NoModifier);
+  EXPECT_EQ(plot.FirstShown(), 1u);
+  EXPECT_DOUBLE_EQ(plot.TimeView().to, before.to);
+  QTest::keyClick(Canvas(plot), Qt::Key_PageDown);
+  plot.RedrawNow();
+  EXPECT_EQ(plot.OnScreen().back(), 13u);  // the last strip is reached
+  EXPECT_LE(plot.TimeAxisRect().bottom(), plot.height());
+}
+
+TEST_F(SignalPlotTest, TheTimeAxisNamesTheStartAndTheTriggerAndKeepsItsLabelsInside) {
+  auto* window = Open(std::filesystem::path(EVALON_SOURCE_DIR) / "samples" / "feeder.cfg");
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  plot.RedrawNow();
+  const QString title = plot.TimeAxisTitle();
+  EXPECT_TRUE(title.contains(U("15.03.2024 10:20:30,000000"))) << title.toStdString();
+  EXPECT_TRUE(title.contains(U("пуск"))) << title.toStdString();
+  ASSERT_TRUE(plot.Time().trigger.has_value());
+  EXPECT_NEAR(*plot.Time().trigger, 0.05, 1e-9);
+  // Every tick label lies whole inside the plot, the last one included, at
+  // every width the window takes.
+  for (const int width : {420, 700, 1000}) {
+    plot.resize(width, plot.height());
+    plot.RedrawNow();
+    const auto labels = plot.TimeTickLabels();
+    ASSERT_GE(labels.size(), 2u);
+    for (const auto& [text, rect] : labels)
+      EXPECT_TRUE(plot.rect().contains(rect)) << text.toStdString() << " at width " << width;
+  }
+}
+
+TEST_F(SignalPlotTest, ThePictureIsExportedAsPngAndSvg) {
+  auto* window = Open(qttest::WriteFeeder(folder.Path(), "e.json"));
+  ASSERT_NE(window, nullptr);
+  const QString png = QString::fromStdString((folder.Path() / "plot.png").string());
+  const QString svg = QString::fromStdString((folder.Path() / "plot.svg").string());
+  ASSERT_TRUE(main->ExportPicture(png));
+  const QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), window->Plot().Canvas().size());
+  // Not a blank picture: the curves are there.
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+  EXPECT_GT(colours.size(), 3u);
+  ASSERT_TRUE(main->ExportPicture(svg));
+  QSvgRenderer renderer(svg);
+  EXPECT_TRUE(renderer.isValid());
+  QString reason;
+  EXPECT_FALSE(window->Plot().SavePicture(QString::fromStdString((folder.Path() / "plot.bmp").string()), &reason));
+  EXPECT_FALSE(reason.isEmpty());
+}
+
+}  // namespace
