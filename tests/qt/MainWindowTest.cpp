@@ -5,12 +5,29 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
 
 #include "host/gui/MainWindow.h"
 #include "host/gui/ProcessWindow.h"
+#include "host/gui/SignalList.h"
 #include "host/gui/SignalPlot.h"
 #include "host/recordings/RecordingFiles.h"
 #include "platform/Backend.h"
@@ -28,7 +45,11 @@ void CountClick() { ++clicks; }
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { qttest::Backend(); }
+  void SetUp() override {
+    qttest::Backend();
+    // The user's settings (recent files) go to the test's folder.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder.Path().string()));
+  }
 
   // A new signal as the module makes one: through the host library, then a
   // redraw request for the window.
@@ -140,6 +161,14 @@ TEST_F(MainWindowTest, PlotShowsSignalsInPositionOrderAndANewSignalAtOnce) {
   EXPECT_EQ(window->Plot().Signals()[1].raw->Sample(0), 1.5f);
   CreateSignal(*window, "Q", 0, 0x00FF00);
   EXPECT_EQ(StripNames(*window), (std::vector<QString>{"Q", "U1", "P", "I1"}));
+  // Without a colour of the user's (the module's default, white), each new
+  // signal gets a colour of its own.
+  CreateSignal(*window, "R", 9, 0xFFFFFF);
+  CreateSignal(*window, "S", 9, 0xFFFFFF);
+  std::set<QRgb> colours;
+  for (const auto& s : window->Plot().Signals()) colours.insert(s.colour.rgb());
+  EXPECT_EQ(colours.size(), 6u);
+  EXPECT_FALSE(colours.contains(QColor(Qt::white).rgb()));
 
   // The value scale: the process's, and the plot shows its units and factors.
   main.SetValueScale(2);
@@ -181,6 +210,225 @@ TEST_F(MainWindowTest, SavingWritesTheRecordingWithTheCreatedSignals) {
   EXPECT_EQ(saved.signals[2].shortName, "P");
   ASSERT_TRUE(saved.signals[2].created.has_value());
   EXPECT_EQ(saved.signals[2].created->color, 0x123456);
+}
+
+
+// Answers the first modal window of class T that comes within the timeout
+// with act.
+template <class T>
+void WhenModalOf(std::function<void(T*)> act, int timeoutMs = 3000) {
+  auto* timer = new QTimer(qApp);
+  auto* clock = new QElapsedTimer();
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()); modal != nullptr && modal->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      act(modal);
+      return;
+    }
+    if (clock->elapsed() > timeoutMs) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+    }
+  });
+  timer->start(5);
+}
+
+// Clicks the button with that object name in the question about unsaved
+// signals, once it is shown; counts the questions asked.
+void AnswerUnsaved(const char* button, int* asked) {
+  qttest::WhenModal(QStringLiteral("UnsavedSignalsQuestion"), [=](QWidget* box) {
+    ++*asked;
+    box->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+  });
+}
+
+TEST_F(MainWindowTest, WindowsCascadeInsideTheAreaAndTheWindowMenuListsThem) {
+  hostgui::MainWindow main(link);
+  main.resize(1000, 700);
+  main.show();
+  std::vector<hostgui::ProcessWindow*> windows;
+  for (const char* name : {"w1.json", "w2.json", "w3.json", "w4.json"})
+    windows.push_back(main.OpenRecording(qttest::WriteFeeder(folder.Path(), name)));
+  const QRect room = main.Area().viewport()->rect();
+  std::set<std::pair<int, int>> corners;
+  for (QMdiSubWindow* sub : main.Area().subWindowList()) {
+    EXPECT_TRUE(room.contains(sub->geometry())) << sub->geometry().x() << "," << sub->geometry().y();
+    corners.insert({sub->x(), sub->y()});
+  }
+  EXPECT_EQ(corners.size(), 4u);  // each window stands out from the one before
+
+  QMenu* menu = main.HostMenu(hostgui::kWindowMenu);
+  Q_EMIT menu->aboutToShow();
+  std::vector<QAction*> items;
+  for (int n = 1; n <= 4; ++n) items.push_back(menu->findChild<QAction*>(QStringLiteral("WindowItem%1").arg(n)));
+  ASSERT_TRUE(std::none_of(items.begin(), items.end(), [](QAction* a) { return a == nullptr; }));
+  EXPECT_TRUE(items[0]->text().contains(QStringLiteral("w1.json")));
+  EXPECT_TRUE(items[3]->isChecked());
+  EXPECT_FALSE(items[0]->isChecked());
+  link.events.clear();
+  items[0]->trigger();
+  EXPECT_EQ(main.ActiveWindow(), windows[0]);
+  EXPECT_EQ(link.events, (Events{"change 1"}));
+}
+
+TEST_F(MainWindowTest, RecentFilesAreKeptAndDroppedRecordingsOpen) {
+  const auto a = qttest::WriteFeeder(folder.Path(), "a.json");
+  const auto b = qttest::WriteFeeder(folder.Path(), "b.json");
+  {
+    hostgui::MainWindow main(link);
+    ASSERT_NE(main.OpenRecording(a), nullptr);
+    ASSERT_NE(main.OpenRecording(b), nullptr);
+    ASSERT_NE(main.OpenRecording(a), nullptr);
+    EXPECT_EQ(main.RecentFiles(), (QStringList{QString::fromStdString(a.string()), QString::fromStdString(b.string())}));
+  }
+  // The next start has them in its menu.
+  hostgui::MainWindow main(link);
+  main.show();
+  QAction* recent = main.findChild<QAction*>(QStringLiteral("RecentItem2"));
+  ASSERT_NE(recent, nullptr);
+  recent->trigger();
+  ASSERT_EQ(main.Windows().size(), 1u);
+  EXPECT_EQ(main.Windows().front()->Path(), b);
+
+  // Files dropped on the window: the recordings among them open.
+  const auto c = qttest::WriteFeeder(folder.Path(), "c.json");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(c.string())),
+                QUrl::fromLocalFile(QString::fromStdString((folder.Path() / "notes.txt").string()))});
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&main, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&main, &drop);
+  ASSERT_TRUE(qttest::WaitFor([&] { return main.Windows().size() == 2; }));
+  EXPECT_EQ(main.Windows().back()->Path(), c);
+}
+
+TEST_F(MainWindowTest, ClosingOrQuittingWithUnsavedComputedSignalsAsksFirst) {
+  hostgui::MainWindow main(link);
+  main.show();
+  auto* window = main.OpenRecording(qttest::WriteFeeder(folder.Path(), "q.json"));
+  ASSERT_NE(window, nullptr);
+  CreateSignal(*window, "P", 0, 0xFFFFFF);
+  EXPECT_TRUE(window->HasUnsavedSignals());
+  EXPECT_TRUE(window->isWindowModified());
+  link.events.clear();
+
+  // Cancel: nothing closes, the module is told nothing.
+  int asked = 0;
+  AnswerUnsaved("Cancel", &asked);
+  EXPECT_FALSE(main.close());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(main.Windows().size(), 1u);
+  EXPECT_TRUE(link.events.empty());
+
+  // Save: the file dialog takes a name, the recording is written, then it closes.
+  const auto saved = folder.Path() / "q-saved.json";
+  AnswerUnsaved("Save", &asked);
+  WhenModalOf<QFileDialog>([&](QFileDialog* dialog) {
+    dialog->selectFile(QString::fromStdString(saved.string()));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  EXPECT_TRUE(main.CloseWindow(window));
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(link.events, (Events{"stop 1"}));
+
+  // Discard closes without writing.
+  auto* other = main.OpenRecording(qttest::WriteFeeder(folder.Path(), "r.json"));
+  CreateSignal(*other, "P", 0, 0xFFFFFF);
+  AnswerUnsaved("Discard", &asked);
+  EXPECT_TRUE(main.close());
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(main.Windows().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "r-evalon.json"));
+}
+
+TEST_F(MainWindowTest, DeletingAComputedSignalTakesItOutOfTheProcessAndTheList) {
+  hostgui::MainWindow main(link);
+  main.show();
+  auto* window = main.OpenRecording(qttest::WriteFeeder(folder.Path(), "del.json"));
+  ASSERT_NE(window, nullptr);
+  CreateSignal(*window, "P", 0, 0xFFFFFF);
+  const std::uint32_t p = quandle::CreatedSignals(window->Process()).front()->handle;
+  const std::uint32_t u1 = quandle::Signals(window->Process()).front()->handle;
+  hostgui::SignalList& list = window->List();
+  // A recorded signal cannot be deleted.
+  list.SetCurrentSignal(u1);
+  QTest::keyClick(&list, Qt::Key_Delete);
+  EXPECT_NE(quandle::FindSignal(u1), nullptr);
+  list.SetCurrentSignal(p);
+  QTest::keyClick(&list, Qt::Key_Delete);
+  EXPECT_TRUE(quandle::CreatedSignals(window->Process()).empty());
+  EXPECT_EQ(window->Plot().Find(p), nullptr);
+  EXPECT_EQ(list.RowOf(p), nullptr);
+  EXPECT_FALSE(window->HasUnsavedSignals());  // nothing computed is left to lose
+
+  // Deleting a signal that was saved is a change to save.
+  CreateSignal(*window, "Q", 0, 0xFFFFFF);
+  window->SaveAs(folder.Path() / "del-saved.json");
+  EXPECT_FALSE(window->HasUnsavedSignals());
+  EXPECT_TRUE(window->DeleteSignal(quandle::CreatedSignals(window->Process()).front()->handle));
+  EXPECT_TRUE(window->HasUnsavedSignals());
+}
+
+TEST_F(MainWindowTest, ALongOpenShowsItsProgressAndCanBeCancelled) {
+  hostgui::MainWindow main(link);
+  main.show();
+  std::atomic<bool> release{false};
+  main.Loader().SetReader([&](const std::filesystem::path& path) {
+    for (int i = 0; i < 2000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return recordings::ReadRecording(path);
+  });
+  QString said;
+  qttest::WhenModal(QStringLiteral("OpenProgress"), [&](QWidget* dialog) {
+    said = dialog->findChild<QLabel*>()->text();
+    static_cast<QProgressDialog*>(dialog)->cancel();
+  });
+  std::string error;
+  EXPECT_EQ(main.OpenRecording(qttest::WriteFeeder(folder.Path(), "slow.json"), -1, &error), nullptr);
+  EXPECT_TRUE(error.empty()) << error;
+  EXPECT_TRUE(said.contains(QString::fromUtf8("Чтение записи slow.json"))) << said.toStdString();
+  EXPECT_TRUE(main.Windows().empty());
+  EXPECT_TRUE(link.events.empty());
+  release = true;  // the reader ends; its result is dropped
+}
+
+// A command of a plug-in that keeps the busy cursor up for a while, as a long
+// accept does, and notes what the host's status bar says meanwhile.
+QString statusDuringCommand;
+hostgui::MainWindow* commandWindow = nullptr;
+void BusyCommand() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  qttest::WaitFor([] { return !commandWindow->statusBar()->currentMessage().isEmpty(); }, 3000);
+  statusDuringCommand = commandWindow->statusBar()->currentMessage();
+  QApplication::restoreOverrideCursor();
+}
+
+TEST_F(MainWindowTest, TheStatusBarSaysWhatIsComputedWhileTheModuleIsBusy) {
+  hostgui::MainWindow main(link);
+  main.show();
+  commandWindow = &main;
+  ASSERT_NE(main.OpenRecording(qttest::WriteFeeder(folder.Path(), "busy.json")), nullptr);
+  EXPECT_TRUE(main.StatusText().startsWith(QString::fromUtf8("busy.json: 2 сигнала, 200 отсчётов, 1000 Гц")))
+      << main.StatusText().toStdString();
+  const std::string caption = "&Задать выражение для сигнала"_w;
+  ItemInfoRecord record{};
+  record.ItemType = 12;
+  record.ClickProc = &BusyCommand;
+  record.CaptionText = caption.c_str();
+  host::Shell& shell = link.Shell();
+  const std::uint32_t item = shell.CreateItem(&record);
+  ASSERT_EQ(shell.PlaceItem(7, item, 5, 0), 0);
+  main.CommandActions().front()->trigger();
+  EXPECT_EQ(statusDuringCommand, QString::fromUtf8("Модуль вычисляет сигнал («Задать выражение для сигнала») для записи busy.json…"));
+  EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty());
+  shell.RemoveItem(item);
+  commandWindow = nullptr;
 }
 
 }  // namespace
