@@ -1,0 +1,45 @@
+# Installs the build into a fresh prefix, moves the installed tree elsewhere
+# (the run paths are relative) and runs the program from there with no
+# display and nothing on the library path: the batch mode on the sample
+# recording, and --help and --version.
+#   cmake -DBUILD=<build dir> -DPREFIX=<scratch dir> -DSAMPLE=<recording>
+#         -DWINDOWS=<ON|OFF> -P InstallCheck.cmake
+set(moved ${PREFIX}-moved)
+file(REMOVE_RECURSE ${PREFIX} ${moved})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(status)
+  message(FATAL_ERROR "cmake --install failed (${status}): ${errors}")
+endif()
+
+set(expected bin/evalon-host lib/evalon/evalon-host lib/evalon/Evalon.so lib/evalon/libQuandle.so
+  lib/evalon/libplatform.so)
+if(WINDOWS)
+  list(APPEND expected lib/evalon/libplatform_qt.so lib/evalon/Movaro.hlp
+    share/applications/evalon-host.desktop share/icons/hicolor/scalable/apps/evalon-host.svg)
+endif()
+foreach(file ${expected})
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+foreach(file evalon-host Evalon.so libplatform.so)
+  file(READ_ELF ${PREFIX}/lib/evalon/${file} RUNPATH runpath)
+  if(NOT runpath STREQUAL "$ORIGIN")
+    message(FATAL_ERROR "${file}: run path \"${runpath}\", not \"$ORIGIN\"")
+  endif()
+endforeach()
+
+file(RENAME ${PREFIX} ${moved})
+set(clean ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+  --unset=LD_LIBRARY_PATH)
+function(run expect)
+  execute_process(COMMAND ${clean} ${moved}/bin/evalon-host ${ARGN}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT out MATCHES "${expect}")
+    message(FATAL_ERROR "evalon-host ${ARGN}: status ${status}\n${out}${err}")
+  endif()
+  message(STATUS "evalon-host ${ARGN}: ${out}")
+endfunction()
+run("signal short=\"ВС-1\" long=\"U1\\*I1\"" calc ${SAMPLE} --expr U1*I1)
+file(REMOVE_RECURSE ${moved})
