@@ -200,6 +200,10 @@ void MainWindow::BuildViewMenu(QMenu* view) {
   add("ActionClearCursors", "Убрать &курсоры", {QKeySequence(Qt::Key_Escape)},
       onPlot([](SignalPlot& plot) { plot.ClearCursors(); }));
   view->addSeparator();
+  add("ActionHideSteady", "Скрыть &неизменные дискретные сигналы", {},
+      onPlot([](SignalPlot& plot) { plot.HideSteadyDigital(); }));
+  add("ActionShowAll", "Показать все &сигналы", {}, onPlot([](SignalPlot& plot) { plot.ShowEverySignal(); }));
+  view->addSeparator();
 
   QMenu* scale = view->addMenu(QString::fromUtf8("&Шкала значений"));
   scaleGroup_ = new QActionGroup(this);

@@ -80,7 +80,7 @@ ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings:
   splitter_->addWidget(plot_);
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
-  splitter_->setSizes({420, 700});
+  splitter_->setSizes({460, 700});
   layout->addWidget(splitter_);
 
   plot_->onLayoutChanged = [this] { list_->Rebuild(); };

@@ -41,7 +41,7 @@ SignalList::SignalList(SignalPlot& plot, QWidget* parent) : QTreeWidget(parent),
   setHeaderLabels({QString::fromUtf8("Сигнал"), QString::fromUtf8("Наименование"), QString::fromUtf8("Ед."),
                    QString::fromUtf8("Курсор 1"), QString::fromUtf8("Курсор 2"), QString::fromUtf8("2 − 1")});
   setRootIsDecorated(false);
-  setIndentation(14);
+  setIndentation(10);
   setUniformRowHeights(true);
   setAlternatingRowColors(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -52,10 +52,10 @@ SignalList::SignalList(SignalPlot& plot, QWidget* parent) : QTreeWidget(parent),
   setDefaultDropAction(Qt::MoveAction);
   header()->setStretchLastSection(false);
   header()->setSectionResizeMode(QHeaderView::Interactive);
-  setColumnWidth(kName, 84);
-  setColumnWidth(kLongName, 120);
-  setColumnWidth(kUnit, 40);
-  for (int c = kCursor1; c <= kDifference; ++c) setColumnWidth(c, 66);
+  setColumnWidth(kName, 104);
+  setColumnWidth(kLongName, 108);
+  setColumnWidth(kUnit, 34);
+  for (int c = kCursor1; c <= kDifference; ++c) setColumnWidth(c, 64);
   connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) { Checked(item, column); });
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
     if (rebuilding_ || item == nullptr) return;

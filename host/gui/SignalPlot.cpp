@@ -32,7 +32,7 @@ constexpr double kWheelZoom = 0.8;    // per wheel notch
 constexpr double kKeyPan = 0.1;       // of the span, per key press
 const char* const kCursorLayer = "cursors";
 
-const QColor kCursorColours[SignalPlot::kCursors] = {QColor(0, 90, 200), QColor(200, 60, 0)};
+const QColor kCursorColours[SignalPlot::kCursors] = {QColor(0, 90, 200), QColor(230, 120, 0)};
 const QColor kTriggerColour(220, 0, 0);
 const QColor kGridColour(225, 225, 225);
 
@@ -390,7 +390,7 @@ void SignalPlot::PlaceCursors() {
         line->setClipAxisRect(view.rect);
         for (QCPItemPosition* p : {line->point1, line->point2})
           p->setAxes(view.rect->axis(QCPAxis::atBottom), view.rect->axis(QCPAxis::atLeft));
-        line->setPen(QPen(kCursorColours[k], 1, k == 0 ? Qt::SolidLine : Qt::DashLine));
+        line->setPen(QPen(kCursorColours[k], 1));
         line->setLayer(QString::fromLatin1(kCursorLayer));
       }
       line->setVisible(true);
@@ -475,6 +475,27 @@ void SignalPlot::GoToEnd() { SetTimeView(WholeTime().to - (view_.to - view_.from
 void SignalPlot::Fit() {
   manualValues_.clear();
   SetTimeView(WholeTime().from, WholeTime().to);
+}
+
+void SignalPlot::HideSteadyDigital() {
+  EditLayout([this](StripLayout& layout) {
+    bool changed = false;
+    for (const PlotSignal& s : signals_) {
+      if (!s.digital || !s.raw || !layout.Visible(s.id)) continue;
+      const MinMaxPyramid::Range whole = s.raw->Whole();
+      if (whole.empty || whole.min == whole.max) changed = layout.SetVisible(s.id, false) || changed;
+    }
+    return changed;
+  });
+}
+
+void SignalPlot::ShowEverySignal() {
+  EditLayout([this](StripLayout& layout) {
+    bool changed = false;
+    for (const PlotSignal& s : signals_)
+      if (!layout.Visible(s.id)) changed = layout.SetVisible(s.id, true) || changed;
+    return changed;
+  });
 }
 
 void SignalPlot::SetAutoscale(bool on) {

@@ -126,6 +126,10 @@ class SignalPlot final : public QWidget {
   void GoToEnd();
   // The whole recording, every strip autoscaled again.
   void Fit();
+  // Hides the digital signals that never change (a relay recording has
+  // dozens of them), or shows every signal again.
+  void HideSteadyDigital();
+  void ShowEverySignal();
 
   bool Autoscale() const { return autoscale_; }
   void SetAutoscale(bool on);

@@ -241,7 +241,8 @@ TEST_F(SignalPlotTest, SignalsAreOverlaidHiddenAndReorderedFromTheListAndThePlot
 }
 
 TEST_F(SignalPlotTest, DigitalChannelsAreCompactTracesManyToAStrip) {
-  auto* window = Open(qttest::WriteChannels(folder.Path(), "d.json", 1, 20));
+  // Ten samples: D1 to D9 change, D10 to D20 stay 0.
+  auto* window = Open(qttest::WriteChannels(folder.Path(), "d.json", 1, 20, 10));
   ASSERT_NE(window, nullptr);
   SignalPlot& plot = window->Plot();
   const auto& strips = plot.Layout().Strips();
@@ -254,6 +255,15 @@ TEST_F(SignalPlotTest, DigitalChannelsAreCompactTracesManyToAStrip) {
   // D3 toggles every 3 samples: 0 at sample 2, 1 at sample 3.
   EXPECT_EQ(plot.ValueAt(IdOf(plot, "D3"), 0.002), 0.0);
   EXPECT_EQ(plot.ValueAt(IdOf(plot, "D3"), 0.003), 1.0);
+
+  // The steady ones hidden, the acting ones fill one strip.
+  plot.HideSteadyDigital();
+  EXPECT_TRUE(plot.Layout().Visible(IdOf(plot, "D9")));
+  EXPECT_FALSE(plot.Layout().Visible(IdOf(plot, "D10")));
+  EXPECT_EQ(plot.OnScreenCount(), 2u);
+  EXPECT_EQ(plot.StripRects()[1].height(), 9 * SignalPlot::kLaneHeight);
+  plot.ShowEverySignal();
+  EXPECT_TRUE(plot.Layout().Visible(IdOf(plot, "D20")));
 }
 
 TEST_F(SignalPlotTest, ManyStripsScrollWhileTheTimeAxisStaysInView) {
