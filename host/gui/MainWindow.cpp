@@ -92,6 +92,26 @@ QString UnreadableReason(const std::filesystem::path& path) {
   return platform::qt::ToQString(platform::SystemErrorText(static_cast<std::uint32_t>(error)));
 }
 
+// Why a file cannot be written at path, in the system's (Russian) words;
+// empty when it can. Probes with the name the writers write first.
+QString UnwritableReason(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    return platform::qt::ToQString(platform::SystemErrorText(EISDIR));
+  std::filesystem::path probe = path;
+  probe += ".part";
+  errno = 0;
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::app);
+    if (!out) {
+      const int error = errno != 0 ? errno : EACCES;
+      return platform::qt::ToQString(platform::SystemErrorText(static_cast<std::uint32_t>(error)));
+    }
+  }
+  std::filesystem::remove(probe, ec);
+  return {};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(ModuleLink& link, QWidget* parent)
@@ -589,6 +609,10 @@ bool MainWindow::SaveFromDialog(ProcessWindow* window) {
                                               RecordingFilters(), nullptr, QFileDialog::DontUseNativeDialog);
   if (path.isEmpty()) return false;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".json");
+  if (const QString reason = UnwritableReason(path.toStdString()); !reason.isEmpty()) {
+    ShowError(QString::fromUtf8("Не удалось сохранить запись %1:\n%2").arg(path, reason));
+    return false;
+  }
   try {
     window->SaveAs(std::filesystem::path(path.toStdString()));
   } catch (const std::exception& e) {
@@ -602,8 +626,8 @@ bool MainWindow::SaveFromDialog(ProcessWindow* window) {
 bool MainWindow::ExportPicture(const QString& path) {
   ProcessWindow* window = ActiveWindow();
   if (window == nullptr) return false;
-  QString reason;
-  if (window->Plot().SavePicture(path, &reason)) return true;
+  QString reason = UnwritableReason(path.toStdString());
+  if (reason.isEmpty() && window->Plot().SavePicture(path, &reason)) return true;
   ShowError(QString::fromUtf8("Не удалось сохранить рисунок %1:\n%2").arg(path, reason));
   return false;
 }

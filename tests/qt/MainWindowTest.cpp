@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -429,6 +430,27 @@ TEST_F(MainWindowTest, TheStatusBarSaysWhatIsComputedWhileTheModuleIsBusy) {
   EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty());
   shell.RemoveItem(item);
   commandWindow = nullptr;
+}
+
+// Files that cannot be read or written: the host's box says why in the
+// system's Russian words.
+TEST_F(MainWindowTest, FileErrorsAreToldInRussian) {
+  hostgui::MainWindow main(link);
+  main.show();
+  QString said;
+  auto note = [&] {
+    qttest::WhenModal(QStringLiteral("HostErrorBox"), [&](QWidget* box) {
+      said = static_cast<QMessageBox*>(box)->text();
+      box->close();
+    });
+  };
+  note();
+  EXPECT_EQ(main.OpenRecording(folder.Path() / "missing.json"), nullptr);
+  EXPECT_TRUE(said.contains(QString::fromUtf8("Не удается найти указанный файл."))) << said.toStdString();
+  ASSERT_NE(main.OpenRecording(qttest::WriteFeeder(folder.Path(), "x.json")), nullptr);
+  note();
+  EXPECT_FALSE(main.ExportPicture(QString::fromStdString((folder.Path() / "no-such-folder" / "x.png").string())));
+  EXPECT_TRUE(said.contains(QString::fromUtf8("Не удается найти"))) << said.toStdString();
 }
 
 }  // namespace
