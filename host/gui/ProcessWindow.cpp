@@ -94,6 +94,8 @@ ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings:
   Refresh();
   saved_ = CreatedHandles();
   UpdateReadout();
+  // The process holds every recorded sample: no second copy here.
+  for (recordings::Signal& signal : recording_.signals) std::vector<double>().swap(signal.raw);
 }
 
 ProcessWindow::~ProcessWindow() {
@@ -219,6 +221,11 @@ std::size_t ProcessWindow::ComputedCount() const { return CreatedHandles().size(
 void ProcessWindow::SaveAs(const std::filesystem::path& path) {
   recordings::Recording out = recording_;
   out.scale = ValueScale();
+  // The recorded signals' samples, from the process (its first channels, in
+  // the recording's order).
+  const std::vector<const quandle::Signal*> channels = quandle::Signals(process_);
+  for (std::size_t i = 0; i < out.signals.size() && i < channels.size(); ++i)
+    if (!channels[i]->created) out.signals[i].raw = channels[i]->raw;
   hostapp::AddCreatedSignals(process_, out);
   recordings::WriteRecording(out, path);
   saved_ = CreatedHandles();

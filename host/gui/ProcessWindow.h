@@ -1,8 +1,9 @@
 // ProcessWindow: one open recording as a process of the host's signal
 // library, shown as a plot of its signals beside the list of them. The window
-// owns the process (it destroys it when it goes) and the recording it was
-// read from, so that saving writes the recording with the signals the module
-// created since.
+// owns the process (it destroys it when it goes) and what the recording it
+// was read from holds beside the samples (the samples themselves live once,
+// in the process), so that saving writes the recording with the signals the
+// module created since.
 //
 // The window registers a redraw handler with the platform under its 32-bit
 // handle: when the module asks for the window to be redrawn (after creating
@@ -56,7 +57,6 @@ class ProcessWindow final : public QWidget {
   std::uint32_t Handle() const { return handle_; }
   QProcess Process() const { return process_; }
   const std::filesystem::path& Path() const { return path_; }
-  const recordings::Recording& Recording() const { return recording_; }
   int ValueScale() const;
   // Switches the process's value scale (0 quanta, 1 primary, 2 secondary):
   // the module reads it when its dialog opens; the plot shows it at once.

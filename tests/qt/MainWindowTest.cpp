@@ -201,13 +201,16 @@ TEST_F(MainWindowTest, ARedrawOfALongRecordingVisitsAboutTwoEntriesPerPixel) {
 
 TEST_F(MainWindowTest, SavingWritesTheRecordingWithTheCreatedSignals) {
   hostgui::MainWindow main(link);
-  auto* window = main.OpenRecording(qttest::WriteFeeder(folder.Path(), "s.json"));
+  const auto source = qttest::WriteFeeder(folder.Path(), "s.json");
+  auto* window = main.OpenRecording(source);
   ASSERT_NE(window, nullptr);
   CreateSignal(*window, "P", 0, 0x123456);
   const auto out = folder.Path() / "saved.json";
   window->SaveAs(out);
   const recordings::Recording saved = recordings::ReadRecording(out);
   ASSERT_EQ(saved.signals.size(), 3u);
+  // The recorded samples come back from the process, where the window keeps them.
+  EXPECT_EQ(saved.signals[1].raw, recordings::ReadRecording(source).signals[1].raw);
   EXPECT_EQ(saved.signals[2].shortName, "P");
   ASSERT_TRUE(saved.signals[2].created.has_value());
   EXPECT_EQ(saved.signals[2].created->color, 0x123456);

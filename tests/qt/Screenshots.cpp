@@ -4,8 +4,11 @@
 // and the two cursors; and a real relay recording around its trigger: the
 // phase currents and voltages overlaid, and the digital channels that act.
 //
-//   evalon-screenshots OUT_DIR [RELAY_RECORDING]
+//   evalon-screenshots OUT_DIR [RELAY_RECORDING [LONG_RECORDING]]
 //
+// With a long recording (one that takes seconds to read), also the progress
+// bar of its opening, grabbed from the screen a second and a half after the
+// opening starts.
 // It runs the real module through the host's main window, as a person would
 // (the command from the menu, typing into the dialog, the accept button), on
 // the platform the environment names (scripts/screenshots runs it under
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -81,8 +85,8 @@ void FillTheDialog(const std::filesystem::path& out, bool& ok) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: evalon-screenshots OUT_DIR [RELAY_RECORDING]\n";
+  if (argc < 2 || argc > 4) {
+    std::cerr << "usage: evalon-screenshots OUT_DIR [RELAY_RECORDING [LONG_RECORDING]]\n";
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
     window->List().SetCurrentSignal(IdOf(plot, "U1"));
     ok = Save(main, out / "main-window.png") && ok;
 
-    if (argc == 3) {
+    if (argc >= 3) {
       // The relay recording around its trigger: the phase currents drawn
       // over each other, the phase voltages too, the other analogue signals
       // and the digital ones that never change hidden.
@@ -150,6 +154,19 @@ int main(int argc, char** argv) {
       p.SetCursor(1, trigger + 0.1);
       relay->List().SetCurrentSignal(kept.front());
       ok = Save(main, out / "relay-recording.png") && ok;
+    }
+    if (argc == 4) {
+      // The whole screen while the long recording opens: the window and
+      // the progress bar over it.
+      QTimer::singleShot(1500, [&] {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QPixmap shot = screen->grabWindow(0).copy(main.frameGeometry());
+        const auto file = out / "open-progress.png";
+        const bool saved = shot.save(QString::fromStdString(file.string()));
+        std::cout << (saved ? "written: " : "NOT written: ") << file.string() << '\n';
+        ok = saved && ok;
+      });
+      main.OpenRecording(argv[3]);
     }
     main.CloseAll();
   }
