@@ -20,8 +20,9 @@
 // The kind of a control is the alternative held by `settings`, so a control
 // cannot carry the settings of another kind. Texts are Windows-1251; a "&" in
 // a caption marks the next character as the keyboard accelerator ("&&" is a
-// literal ampersand). Nothing here validates: platform::Form checks names and
-// handlers when it builds a form and throws platform::FormError.
+// literal ampersand; platform/Keys.h reads it). Nothing here validates:
+// platform::Form checks names, handlers and the controls' settings when it
+// builds a form and throws platform::FormError.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "platform/Export.h"
+#include "platform/Keys.h"
 
 namespace platform {
 
@@ -87,61 +89,6 @@ enum class TextAlign { Left, Center, Right };
 // The result of a modal form: why its modal loop ended. None keeps it running.
 enum class ModalResult { None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
-// Keys, with the platform's virtual-key values: letters and digits are their
-// upper-case ASCII codes (KeyOf('A')).
-enum class Key : std::uint16_t {
-  None = 0,
-  Backspace = 0x08,
-  Tab = 0x09,
-  Enter = 0x0D,
-  Escape = 0x1B,
-  Space = 0x20,
-  PageUp = 0x21,
-  PageDown = 0x22,
-  End = 0x23,
-  Home = 0x24,
-  Left = 0x25,
-  Up = 0x26,
-  Right = 0x27,
-  Down = 0x28,
-  Insert = 0x2D,
-  Delete = 0x2E,
-  F1 = 0x70, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-};
-
-// The key of an ASCII letter or digit (either case); Key::None for others.
-EVALON_PLATFORM_API Key KeyOf(char c);
-
-// Modifier keys held with a key, or-ed together.
-enum Modifier : unsigned {
-  kNoModifier = 0,
-  kShift = 1,
-  kCtrl = 2,
-  kAlt = 4,
-};
-
-// A menu item's short-cut: a key with modifiers. Key::None is no short-cut.
-struct ShortCut {
-  Key key = Key::None;
-  unsigned modifiers = kNoModifier;
-
-  explicit operator bool() const { return key != Key::None; }
-  friend bool operator==(const ShortCut&, const ShortCut&) = default;
-};
-
-// The short-cut's text as the platform shows it in menus: "F2", "Alt+F4",
-// "Ctrl+Shift+S", "" for none.
-EVALON_PLATFORM_API std::string ShortCutText(const ShortCut& shortCut);
-// Reads such a text back ("F9", "Alt+F4", "Ctrl+Enter"; case-insensitive).
-// Key::None for a text that names no key.
-EVALON_PLATFORM_API ShortCut ParseShortCut(std::string_view text);
-
-// The accelerator character of a caption: the character after a single "&",
-// or '\0' when there is none.
-EVALON_PLATFORM_API char AcceleratorOf(std::string_view caption);
-// The caption without its accelerator marks ("&&" becomes "&").
-EVALON_PLATFORM_API std::string StripAccelerator(std::string_view caption);
-
 // An event bound by name: the control's event ("OnClick") and the name of the
 // form's handler ("BitBtnOKClick"). Events of each kind are listed with the
 // settings below; every control has OnEnter when it can take the focus.
@@ -187,11 +134,14 @@ struct MemoSettings {
 // One-line text box; `text` is the initial text. Events: OnChange, OnEnter.
 struct EditSettings {
   bool readOnly = false;
-  int maxLength = 0;  // 0: no limit
+  int maxLength = 0;  // what the user may type; 0: no limit (the program is not limited)
 };
 
 // Text grid. colWidths and rowHeight in pixels (missing widths: defaultColWidth).
-// Events: OnDblClick, OnEnter.
+// A grid has at least one row and one column, and fewer fixed rows (columns)
+// than rows (columns), so there is always a cell the user can select; a
+// description that breaks this fails with FormError, as the platform's
+// designer refuses it. Events: OnDblClick, OnEnter.
 struct GridSettings {
   int colCount = 5;
   int rowCount = 5;
