@@ -96,7 +96,8 @@ Form::Form(FormDescription description, FormHandlers handlers)
       caption_(description_.caption),
       helpFile_(description_.helpFile) {
   CheckDescription();
-  peer_ = CurrentBackend().Forms().CreatePeer(*this);
+  BuildControls(description_.controls, nullptr);
+  BuildMenu(description_.mainMenu.menus);
   IndexComponents();
   for (Control* control : controls_) BindEvents(*control, control->Description().events);
   for (MenuItem* item : menuItems_) BindEvents(*item, item->Description().events);
@@ -119,15 +120,17 @@ Form::Form(FormDescription description, FormHandlers handlers)
                       KindName(KindOf(handler)) + " handler");
     hintHook_ = std::get<HintHandler>(handler);
   }
+  // Last: the window and the views of the controls, once the form is whole.
+  peer_ = CurrentBackend().Forms().CreatePeer(*this);
   if (hintHook_) HintHookForms().push_back(this);
 }
 
 Form::~Form() {
   auto& hooks = HintHookForms();
   hooks.erase(std::remove(hooks.begin(), hooks.end(), this), hooks.end());
-  // The controls go with the peer, before the description they refer to.
-  byName_.clear();
+  // The window and the views go before the controls they show.
   peer_.reset();
+  byName_.clear();
 }
 
 void Form::CheckDescription() const {
@@ -137,9 +140,24 @@ void Form::CheckDescription() const {
   CollectMenuNames(description_.mainMenu.menus, description_.name, names);
 }
 
+void Form::BuildControls(const std::vector<ControlDescription>& descriptions, Control* parent) {
+  for (const auto& d : descriptions) {
+    ownedControls_.push_back(MakeControl(*this, d, parent));
+    Control* built = ownedControls_.back().get();
+    controls_.push_back(built);
+    BuildControls(d.children, built);
+  }
+}
+
+void Form::BuildMenu(const std::vector<MenuItemDescription>& descriptions) {
+  for (const auto& d : descriptions) {
+    ownedMenuItems_.push_back(std::make_unique<MenuItem>(*this, d));
+    menuItems_.push_back(ownedMenuItems_.back().get());
+    BuildMenu(d.items);
+  }
+}
+
 void Form::IndexComponents() {
-  controls_ = peer_->Controls();
-  menuItems_ = peer_->MenuItems();
   for (Control* control : controls_) byName_.emplace(control->Name(), control);
   for (MenuItem* item : menuItems_)
     if (!item->Name().empty()) byName_.emplace(item->Name(), item);
@@ -255,18 +273,6 @@ void Form::EndModal() {
 }
 
 void Form::BringToFront() { peer_->BringToFront(); }
-
-Button* Form::DefaultButton() const {
-  for (Control* control : controls_)
-    if (auto* button = dynamic_cast<Button*>(control); button && button->IsDefault()) return button;
-  return nullptr;
-}
-
-Button* Form::CancelButton() const {
-  for (Control* control : controls_)
-    if (auto* button = dynamic_cast<Button*>(control); button && button->IsCancel()) return button;
-  return nullptr;
-}
 
 int Form::MeasureText(std::string_view text) const { return peer_->MeasureText(text); }
 

@@ -25,6 +25,15 @@
 // kind. Handler lambdas may capture `this`: none runs before CreateForm
 // returns except OnCreate, which runs once the derived object is complete.
 //
+// The form builds and owns its controls (platform/Controls.h), which own
+// their state and rules; the installed back-end builds a window with a view
+// of each control (platform/FormBackend.h, platform/ControlPeer.h).
+//
+// The keyboard, as the platform routes it: a back-end reports every key
+// pressed in the form to UserKeyDown before the focused control sees it
+// (menu short-cuts, Enter, Esc), an accelerator to UserAccelerator, and
+// moves the focus with Tab in TabOrder().
+//
 // The modal loop: ShowModal sets the modal result to None, runs OnShow and the
 // back-end's loop; each user action is one Dispatch, which catches an
 // exception escaping a handler and shows it with Backend::ShowException (the
@@ -139,6 +148,9 @@ class EVALON_PLATFORM_API Form {
   // The default (Enter) and cancel (Esc) buttons, or null.
   Button* DefaultButton() const;
   Button* CancelButton() const;
+  // The focusable controls in the order Tab visits them: those with a tab
+  // order first, by it, then the others in declaration order.
+  std::vector<Control*> TabOrder() const;
 
   const std::string& HelpFile() const { return helpFile_; }
   void SetHelpFile(const std::string& path) { helpFile_ = path; }
@@ -154,6 +166,20 @@ class EVALON_PLATFORM_API Form {
   // --- for back-ends ---
   // One user action of the modal loop; see the header comment.
   void Dispatch(const std::function<void()>& action);
+  // A key pressed in the form, before the focused control handles it; true
+  // when the form took it (the control must not see it then):
+  // - a short-cut of an enabled menu item runs the item (a disabled item's
+  //   short-cut goes on as if it were bound to nothing);
+  // - Enter without Alt: a focused memo that takes it breaks the line
+  //   (Memo::UserEnter), else the focused button or else the default button
+  //   is clicked;
+  // - Esc without modifiers clicks the cancel button.
+  // Each runs as one action of the modal loop.
+  bool UserKeyDown(Key key, unsigned modifiers);
+  // Alt + character (1251): focuses the target of the first visible,
+  // enabled label whose caption has that accelerator (IsAcceleratorOf), or
+  // clicks such a button, whichever comes first in the form.
+  bool UserAccelerator(char character);
   // The focus has arrived at control (from the toolkit or from Focus()):
   // remembers it and runs its OnEnter when it came from elsewhere.
   void FocusArrived(Control& control);
@@ -171,7 +197,11 @@ class EVALON_PLATFORM_API Form {
 
  private:
   void CheckDescription() const;
+  void BuildControls(const std::vector<ControlDescription>& descriptions, Control* parent);
+  void BuildMenu(const std::vector<MenuItemDescription>& descriptions);
   void IndexComponents();
+  bool RunShortCut(ShortCut pressed);
+  bool PressEnter(unsigned modifiers);
   void BindEvents(Component& component, const std::vector<EventBinding>& bindings);
   const FormHandlers::Handler& HandlerFor(const std::string& where, const EventBinding& binding) const;
   void RunFormEvent(std::string_view event);
@@ -183,6 +213,9 @@ class EVALON_PLATFORM_API Form {
   FormHandlers handlers_;
   std::string caption_;
   std::string helpFile_;
+  // The controls go after the peer, whose views they are shown by.
+  std::vector<std::unique_ptr<Control>> ownedControls_;
+  std::vector<std::unique_ptr<MenuItem>> ownedMenuItems_;
   std::unique_ptr<FormPeer> peer_;
   std::vector<Control*> controls_;
   std::vector<MenuItem*> menuItems_;

@@ -1,8 +1,19 @@
 // The form layer of a back-end: what platform::Form needs from whatever shows
-// windows. A back-end (Backend::Forms()) builds one FormPeer per form from the
-// form's description; the peer owns the controls (implementations of the
-// interfaces in platform/Controls.h) and runs the modal loop. The colour and
+// windows. A back-end (Backend::Forms()) builds one FormPeer per form: its
+// window, built from the form's description, with a view of each control
+// (platform/ControlPeer.h) and each menu item. The form owns the controls and
+// their rules; the peer owns the window and the views, shows the controls'
+// state and reports the user's input, and runs the modal loop. The colour and
 // file dialogs are shown through the FormBackend as well.
+//
+// A new back-end plugs in as: a Backend whose Forms() returns a FormBackend;
+// CreatePeer walks form.Controls() (depth first, parents before children:
+// Control::Parent() is the panel to build into) and form.MenuItems(), makes
+// a view for each, attaches it (Component::AttachPeer) and lets it render the
+// control's state; the peer's destructor detaches and destroys the views
+// before the window. Keys go to Form::UserKeyDown before the focused
+// control, accelerators to Form::UserAccelerator, focus changes to
+// Form::FocusArrived, the tab order comes from Form::TabOrder.
 //
 // Contract of a peer's modal loop (RunModal): it delivers the user's actions
 // to the controls, each one wrapped in Form::Dispatch (which reports an
@@ -16,7 +27,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/Export.h"
@@ -24,10 +34,8 @@
 
 namespace platform {
 
-class Component;
 class Control;
 class Form;
-class MenuItem;
 
 class EVALON_PLATFORM_API FormPeer {
  public:
@@ -35,12 +43,6 @@ class EVALON_PLATFORM_API FormPeer {
   FormPeer(const FormPeer&) = delete;
   FormPeer& operator=(const FormPeer&) = delete;
   virtual ~FormPeer();
-
-  // Every control of the description tree (depth first, in declaration order)
-  // and every menu item (menus, then their items, depth first), built when
-  // the peer was made.
-  virtual std::vector<Control*> Controls() = 0;
-  virtual std::vector<MenuItem*> MenuItems() = 0;
 
   // Shows the form and runs its modal loop until Form::Showing() is false.
   virtual void RunModal() = 0;
@@ -61,10 +63,11 @@ class EVALON_PLATFORM_API FormBackend {
   FormBackend& operator=(const FormBackend&) = delete;
   virtual ~FormBackend();
 
-  // Builds the native side of form from form.Description(). Called from the
-  // Form constructor: the peer may keep the reference but must not call the
-  // form's virtual functions. Throws FormError for a description it cannot
-  // build.
+  // Builds the native side of form: its window from form.Description() and
+  // a view of each of form.Controls() and form.MenuItems(). Called at the end
+  // of the Form constructor, once the controls are built: the peer may keep
+  // the reference but must not call the form's virtual functions nor run a
+  // handler. Throws FormError for a description it cannot build.
   virtual std::unique_ptr<FormPeer> CreatePeer(Form& form) = 0;
 
   // The colour dialog, starting from colour. True with the chosen colour when

@@ -7,13 +7,11 @@ namespace platform::headless {
 
 namespace {
 
-// Calls f with the control as the headless text box it is; FormError else.
-template <class F>
-bool OnTextBox(Control& control, F&& f) {
-  if (auto* memo = dynamic_cast<HeadlessMemo*>(&control)) return f(*memo);
-  if (auto* edit = dynamic_cast<HeadlessEdit*>(&control)) return f(*edit);
-  if (auto* spin = dynamic_cast<HeadlessSpinEdit*>(&control)) return f(*spin);
-  throw FormError("control " + control.Name() + " is no text box");
+// The control as the text box it is; FormError else.
+TextControl& TextBox(Control& control) {
+  auto* box = dynamic_cast<TextControl*>(&control);
+  if (box == nullptr) throw FormError("control " + control.Name() + " is no text box");
+  return *box;
 }
 
 // Clicking into a control gives it the focus first, where it can take it.
@@ -43,23 +41,21 @@ bool FormDriver::Act(const std::function<bool()>& action) {
 }
 
 bool FormDriver::Type(std::string_view control, std::string_view text) {
-  Control& target = Find(control);
+  TextControl& box = TextBox(Find(control));
   return Act([&] {
-    if (!target.CanFocus()) return false;
-    FocusIfCan(target);
-    return OnTextBox(target, [&](auto& box) { return box.UserType(text); });
+    if (!box.CanFocus()) return false;
+    FocusIfCan(box);
+    return box.UserType(text);
   });
 }
 
 bool FormDriver::SetText(std::string_view control, std::string_view text) {
-  Control& target = Find(control);
+  TextControl& box = TextBox(Find(control));
   return Act([&] {
-    if (!target.CanFocus()) return false;
-    FocusIfCan(target);
-    return OnTextBox(target, [&](auto& box) {
-      box.UserSelect(0, static_cast<int>(box.Text().size()));
-      return box.UserType(text);
-    });
+    if (!box.CanFocus()) return false;
+    FocusIfCan(box);
+    box.UserSelect(0, static_cast<int>(box.Text().size()));
+    return box.UserType(text);
   });
 }
 
@@ -68,11 +64,11 @@ bool FormDriver::SetCaret(std::string_view control, int position) {
 }
 
 bool FormDriver::Select(std::string_view control, int start, int length) {
-  Control& target = Find(control);
+  TextControl& box = TextBox(Find(control));
   return Act([&] {
-    if (!target.CanFocus()) return false;
-    FocusIfCan(target);
-    return OnTextBox(target, [&](auto& box) { return box.UserSelect(start, length); });
+    if (!box.CanFocus()) return false;
+    FocusIfCan(box);
+    return box.UserSelect(start, length);
   });
 }
 
@@ -87,31 +83,30 @@ bool FormDriver::PressAccelerator(char character) {
 bool FormDriver::Click(std::string_view control) {
   Component* component = form_.Find(control);
   if (component == nullptr) throw FormError("form " + form_.Name() + " has no " + std::string(control));
-  if (auto* item = dynamic_cast<HeadlessMenuItem*>(component))
-    return Act([&] { return item->UserClick(); });
-  if (auto* button = dynamic_cast<HeadlessButton*>(component)) {
+  if (auto* item = dynamic_cast<MenuItem*>(component)) return Act([&] { return item->UserClick(); });
+  if (auto* button = dynamic_cast<Button*>(component)) {
     return Act([&] {
       if (!button->CanFocus()) return false;
       FocusIfCan(*button);
       return button->UserClick();
     });
   }
-  if (auto* swatch = dynamic_cast<HeadlessColorSwatch*>(component))
+  if (auto* swatch = dynamic_cast<ColorSwatch*>(component))
     return Act([&] { return swatch->UserClick(); });
   throw FormError("control " + std::string(control) + " cannot be clicked");
 }
 
 bool FormDriver::DoubleClick(std::string_view control) {
   Control& target = Find(control);
-  if (auto* swatch = dynamic_cast<HeadlessColorSwatch*>(&target))
+  if (auto* swatch = dynamic_cast<ColorSwatch*>(&target))
     return Act([&] { return swatch->UserDoubleClick(); });
-  if (auto* grid = dynamic_cast<HeadlessStringGrid*>(&target)) return DoubleClickRow(control, grid->Row());
-  if (auto* list = dynamic_cast<HeadlessListBox*>(&target)) return DoubleClickItem(control, list->ItemIndex());
+  if (auto* grid = dynamic_cast<StringGrid*>(&target)) return DoubleClickRow(control, grid->Row());
+  if (auto* list = dynamic_cast<ListBox*>(&target)) return DoubleClickItem(control, list->ItemIndex());
   throw FormError("control " + std::string(control) + " cannot be double-clicked");
 }
 
 bool FormDriver::SelectRow(std::string_view grid, int row) {
-  auto& target = As<HeadlessStringGrid>(Find(grid), "string grid");
+  auto& target = As<StringGrid>(Find(grid), "string grid");
   return Act([&] {
     if (!target.CanFocus()) return false;
     FocusIfCan(target);
@@ -124,31 +119,31 @@ bool FormDriver::SelectItem(std::string_view control, int index) {
   return Act([&] {
     if (!target.CanFocus()) return false;
     FocusIfCan(target);
-    if (auto* list = dynamic_cast<HeadlessListBox*>(&target)) return list->UserSelect(index);
-    return As<HeadlessRadioGroup>(target, "list box or radio group").UserSelect(index);
+    if (auto* list = dynamic_cast<ListBox*>(&target)) return list->UserSelect(index);
+    return As<RadioGroup>(target, "list box or radio group").UserSelect(index);
   });
 }
 
 bool FormDriver::DoubleClickRow(std::string_view grid, int row) {
-  auto& target = As<HeadlessStringGrid>(Find(grid), "string grid");
+  auto& target = As<StringGrid>(Find(grid), "string grid");
   return Act([&] {
     if (!target.CanFocus()) return false;
     FocusIfCan(target);
-    return target.UserDoubleClickRow(row);
+    return target.UserDoubleClickCell(target.Col(), row);
   });
 }
 
 bool FormDriver::DoubleClickItem(std::string_view list, int index) {
-  auto& target = As<HeadlessListBox>(Find(list), "list box");
+  auto& target = As<ListBox>(Find(list), "list box");
   return Act([&] {
     if (!target.CanFocus()) return false;
     FocusIfCan(target);
-    return target.UserDoubleClick(index);
+    return target.UserDoubleClickItem(index);
   });
 }
 
 bool FormDriver::StepSpin(std::string_view spin, int steps) {
-  auto& target = As<HeadlessSpinEdit>(Find(spin), "spin edit");
+  auto& target = As<SpinEdit>(Find(spin), "spin edit");
   return Act([&] {
     if (!target.CanFocus()) return false;
     FocusIfCan(target);
@@ -176,24 +171,7 @@ std::optional<std::string> FormDriver::Hover(std::string_view control) {
 }
 
 void FormDriver::Resize(std::string_view control, int width, int height) {
-  Control& target = Find(control);
-  // Every headless control is a HeadlessControl<its interface>.
-  const auto resize = [&](auto* typed) {
-    if (typed == nullptr) return false;
-    typed->Resize(width, height);
-    return true;
-  };
-  if (resize(dynamic_cast<HeadlessEdit*>(&target)) || resize(dynamic_cast<HeadlessMemo*>(&target)) ||
-      resize(dynamic_cast<HeadlessSpinEdit*>(&target)) ||
-      resize(dynamic_cast<HeadlessLabel*>(&target)) ||
-      resize(dynamic_cast<HeadlessPanel*>(&target)) ||
-      resize(dynamic_cast<HeadlessStringGrid*>(&target)) ||
-      resize(dynamic_cast<HeadlessListBox*>(&target)) ||
-      resize(dynamic_cast<HeadlessRadioGroup*>(&target)) ||
-      resize(dynamic_cast<HeadlessColorSwatch*>(&target)) ||
-      resize(dynamic_cast<HeadlessButton*>(&target)))
-    return;
-  throw FormError("control " + std::string(control) + " is not headless");
+  Find(control).ViewResized(width, height);
 }
 
 void FormDriver::CloseWindow() {

@@ -1,5 +1,5 @@
-// Headless forms: building the in-memory controls, the driver-played modal
-// loop, keyboard routing, the common dialogs and the fixed font metric.
+// Headless forms: the driver-played modal loop, the keys as a toolkit's
+// controls take them, the common dialogs and the fixed font metric.
 #include "platform/headless/HeadlessForms.h"
 
 #include <algorithm>
@@ -44,53 +44,10 @@ int CyrillicWidth(unsigned char c) {
   return 6;
 }
 
-// Upper case of a 1251 letter, for accelerators (ASCII, А..Я, Ё).
-unsigned char UpperAccelerator(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<unsigned char>(u - 0x20);
-  if (u >= 0xE0) return static_cast<unsigned char>(u - 0x20);
-  if (u == 0xB8) return 0xA8;
-  return u;
-}
-
-std::unique_ptr<Control> MakeControl(Form& form, const ControlDescription& d) {
-  switch (d.Kind()) {
-    case ControlKind::Panel: return std::make_unique<HeadlessPanel>(form, d);
-    case ControlKind::Label: return std::make_unique<HeadlessLabel>(form, d);
-    case ControlKind::Memo: return std::make_unique<HeadlessMemo>(form, d);
-    case ControlKind::Edit: return std::make_unique<HeadlessEdit>(form, d);
-    case ControlKind::StringGrid: return std::make_unique<HeadlessStringGrid>(form, d);
-    case ControlKind::ListBox: return std::make_unique<HeadlessListBox>(form, d);
-    case ControlKind::SpinEdit: return std::make_unique<HeadlessSpinEdit>(form, d);
-    case ControlKind::RadioGroup: return std::make_unique<HeadlessRadioGroup>(form, d);
-    case ControlKind::ColorSwatch: return std::make_unique<HeadlessColorSwatch>(form, d);
-    case ControlKind::Button: return std::make_unique<HeadlessButton>(form, d);
-  }
-  throw FormError("control " + d.name + " is of an unknown kind");
-}
-
-void BuildControls(Form& form, const std::vector<ControlDescription>& descriptions,
-                   std::vector<std::unique_ptr<Control>>& out) {
-  for (const auto& d : descriptions) {
-    out.push_back(MakeControl(form, d));
-    BuildControls(form, d.children, out);
-  }
-}
-
-void BuildMenu(Form& form, const std::vector<MenuItemDescription>& descriptions,
-               std::vector<std::unique_ptr<MenuItem>>& out) {
-  for (const auto& d : descriptions) {
-    out.push_back(std::make_unique<HeadlessMenuItem>(form, d));
-    BuildMenu(form, d.items, out);
-  }
-}
-
-// Calls f with the control as the headless text box it is, if it is one.
+// Calls f with the control as the text box it is, if it is one.
 template <class F>
 bool WithTextBox(Control& control, F&& f) {
-  if (auto* memo = dynamic_cast<HeadlessMemo*>(&control)) return f(*memo);
-  if (auto* edit = dynamic_cast<HeadlessEdit*>(&control)) return f(*edit);
-  if (auto* spin = dynamic_cast<HeadlessSpinEdit*>(&control)) return f(*spin);
+  if (auto* box = dynamic_cast<TextControl*>(&control)) return f(*box);
   return false;
 }
 
@@ -118,24 +75,9 @@ int TextWidth(std::string_view text) {
 }
 
 HeadlessForm::HeadlessForm(HeadlessBackend& backend, Form& form)
-    : backend_(backend), form_(form), caption_(form.Description().caption) {
-  BuildControls(form, form.Description().controls, controls_);
-  BuildMenu(form, form.Description().mainMenu.menus, menuItems_);
-}
+    : backend_(backend), form_(form), caption_(form.Description().caption) {}
 
 HeadlessForm::~HeadlessForm() = default;
-
-std::vector<Control*> HeadlessForm::Controls() {
-  std::vector<Control*> out;
-  for (auto& control : controls_) out.push_back(control.get());
-  return out;
-}
-
-std::vector<MenuItem*> HeadlessForm::MenuItems() {
-  std::vector<MenuItem*> out;
-  for (auto& item : menuItems_) out.push_back(item.get());
-  return out;
-}
 
 void HeadlessForm::RunModal() {
   auto& forms = static_cast<HeadlessForms&>(backend_.Forms());
@@ -152,40 +94,10 @@ void HeadlessForm::RunModal() {
   if (form_.Showing()) form_.CancelModal();
 }
 
-bool HeadlessForm::RunShortCut(Key key, unsigned modifiers) {
-  const ShortCut pressed{key, modifiers};
-  for (auto& item : menuItems_) {
-    auto& headless = static_cast<HeadlessMenuItem&>(*item);
-    if (!headless.IsSeparator() && headless.ShortCut() == pressed) {
-      // A disabled item swallows nothing: the key goes on as if unbound.
-      if (!headless.Enabled()) return false;
-      return headless.UserClick();
-    }
-  }
-  return false;
-}
-
-bool HeadlessForm::PressEnter(Control* focused, unsigned modifiers) {
-  if (auto* memo = dynamic_cast<HeadlessMemo*>(focused)) {
-    if (memo->UserEnter((modifiers & kCtrl) != 0)) return true;
-  }
-  if (auto* button = dynamic_cast<HeadlessButton*>(focused)) return button->UserClick();
-  if (Button* byDefault = form_.DefaultButton())
-    return static_cast<HeadlessButton&>(*byDefault).UserClick();
-  return false;
-}
-
 bool HeadlessForm::MoveTab(bool backwards) {
-  std::vector<Control*> order;
-  for (auto& control : controls_)
-    if (control->CanFocus()) order.push_back(control.get());
+  std::vector<Control*> order = form_.TabOrder();
+  std::erase_if(order, [](Control* control) { return !control->CanFocus(); });
   if (order.empty()) return false;
-  std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) {
-    const int ta = a->Description().tabOrder, tb = b->Description().tabOrder;
-    // Controls with a tab order come first, by it; the others keep their place.
-    if ((ta < 0) != (tb < 0)) return ta >= 0;
-    return ta >= 0 && ta < tb;
-  });
   const auto at = std::find(order.begin(), order.end(), form_.ActiveControl());
   std::size_t next = 0;
   if (at != order.end()) {
@@ -202,16 +114,16 @@ bool HeadlessForm::EditKey(Control& focused, Key key, unsigned modifiers) {
   const bool shift = (modifiers & kShift) != 0;
   const int step = key == Key::Up ? -1 : key == Key::Down ? 1 : 0;
   if (step != 0) {
-    if (auto* grid = dynamic_cast<HeadlessStringGrid*>(&focused)) return grid->UserMoveRow(step);
-    if (auto* list = dynamic_cast<HeadlessListBox*>(&focused)) return list->UserMove(step);
-    if (auto* spin = dynamic_cast<HeadlessSpinEdit*>(&focused)) return spin->UserStep(-step);
-    if (auto* radio = dynamic_cast<HeadlessRadioGroup*>(&focused)) {
+    if (auto* grid = dynamic_cast<StringGrid*>(&focused)) return grid->UserMoveRow(step);
+    if (auto* list = dynamic_cast<ListBox*>(&focused)) return list->UserMove(step);
+    if (auto* spin = dynamic_cast<SpinEdit*>(&focused)) return spin->UserStep(-step);
+    if (auto* radio = dynamic_cast<RadioGroup*>(&focused)) {
       const int index = radio->ItemIndex() < 0 ? 0 : radio->ItemIndex() + step;
       return radio->UserSelect(index);
     }
     return false;
   }
-  return WithTextBox(focused, [&](auto& box) {
+  return WithTextBox(focused, [&](TextControl& box) {
     switch (key) {
       case Key::Backspace: return box.UserBackspace();
       case Key::Delete: return box.UserDelete();
@@ -230,23 +142,15 @@ bool HeadlessForm::EditKey(Control& focused, Key key, unsigned modifiers) {
 }
 
 bool HeadlessForm::PressKey(Key key, unsigned modifiers) {
-  if (RunShortCut(key, modifiers)) return true;
+  if (form_.UserKeyDown(key, modifiers)) return true;
   Control* focused = form_.ActiveControl();
   switch (key) {
-    case Key::Enter:
-      return PressEnter(focused, modifiers);
-    case Key::Escape:
-      if (Button* cancel = form_.CancelButton())
-        return static_cast<HeadlessButton&>(*cancel).UserClick();
-      return false;
     case Key::Tab:
-      if (auto* memo = dynamic_cast<HeadlessMemo*>(focused);
-          memo && std::get<MemoSettings>(memo->Description().settings).wantTabs &&
-          (modifiers & kCtrl) == 0)
+      if (auto* memo = dynamic_cast<Memo*>(focused); memo && memo->WantTabs() && (modifiers & kCtrl) == 0)
         return memo->UserType("\t");
       return MoveTab((modifiers & kShift) != 0);
     case Key::Space:
-      if (auto* button = dynamic_cast<HeadlessButton*>(focused)) return button->UserClick();
+      if (auto* button = dynamic_cast<Button*>(focused)) return button->UserClick();
       break;
     default:
       break;
@@ -258,24 +162,7 @@ bool HeadlessForm::PressKey(Key key, unsigned modifiers) {
   return focused != nullptr && EditKey(*focused, key, modifiers);
 }
 
-bool HeadlessForm::PressAccelerator(char character) {
-  const unsigned char wanted = UpperAccelerator(character);
-  for (auto& control : controls_) {
-    if (!control->Visible() || !control->Enabled()) continue;
-    if (auto* label = dynamic_cast<HeadlessLabel*>(control.get())) {
-      if (UpperAccelerator(AcceleratorOf(label->Caption())) != wanted) continue;
-      Control* target = label->FocusControl();
-      if (target == nullptr || !target->CanFocus()) continue;
-      form_.FocusControl(*target);
-      return true;
-    }
-    if (auto* button = dynamic_cast<HeadlessButton*>(control.get())) {
-      if (UpperAccelerator(AcceleratorOf(button->Caption())) != wanted) continue;
-      return button->UserClick();
-    }
-  }
-  return false;
-}
+bool HeadlessForm::PressAccelerator(char character) { return form_.UserAccelerator(character); }
 
 HeadlessForms::HeadlessForms(HeadlessBackend& backend) : backend_(backend) {}
 

@@ -1,6 +1,7 @@
-// The form layer of the headless back-end: forms with in-memory controls
-// (HeadlessControls.h), a modal loop played by the automation driver, and the
-// colour and file dialogs answered by it.
+// The form layer of the headless back-end: forms without windows (the
+// controls of platform/Controls.h hold all their state, so they need no
+// views), a modal loop played by the automation driver, and the colour and
+// file dialogs answered by it.
 //
 // The modal loop: ShowModal calls Automation::OnModalForm(form) once; the
 // driver acts as the user (usually through FormDriver.h), each action being
@@ -11,15 +12,14 @@
 // the driver itself (not by a handler) cancels the form and travels out of
 // ShowModal.
 //
-// Keys (PressKey), in the order the platform routes them: a short-cut of an
-// enabled menu item runs the item; Enter goes to a memo that takes it
-// (WantReturns, or Ctrl held) and otherwise clicks the focused button or the
-// default button; Esc clicks the cancel button; Tab moves the focus to the
-// next control that can take it (Shift+Tab back); Space clicks a focused
-// button; text keys (Backspace, Delete, Left, Right, Home, End) edit the
-// focused text box; Up/Down move in a grid, list, radio group or spin box.
-// Alt+letter (PressAccelerator) focuses a label's target or clicks a button
-// whose caption has that accelerator.
+// Keys (PressKey) go first to the form (Form::UserKeyDown: menu short-cuts,
+// Enter, Esc); then, as a toolkit's controls would take them: Tab moves the
+// focus to the next control that can take it in Form::TabOrder (Shift+Tab
+// back; a memo that wants tabs types one); Space clicks a focused button;
+// Alt+letter is an accelerator (Form::UserAccelerator); text keys
+// (Backspace, Delete, Left, Right, Home, End, letters, digits, Space) edit
+// the focused text box; Up/Down move in a grid, list, radio group or spin
+// box.
 //
 // Text measurement is a fixed metric of an 8-point MS Sans Serif-like font
 // (TextWidth below), whatever font the form names, so hint tests are
@@ -34,7 +34,6 @@
 
 #include "platform/Export.h"
 #include "platform/FormBackend.h"
-#include "platform/headless/HeadlessControls.h"
 
 namespace platform::headless {
 
@@ -56,8 +55,6 @@ class EVALON_PLATFORM_API HeadlessForm final : public FormPeer {
   HeadlessForm(HeadlessBackend& backend, Form& form);
   ~HeadlessForm() override;
 
-  std::vector<Control*> Controls() override;
-  std::vector<MenuItem*> MenuItems() override;
   void RunModal() override;
   void SetCaption(const std::string& caption) override { caption_ = caption; }
   void BringToFront() override { ++bringToFrontCount_; }
@@ -74,16 +71,12 @@ class EVALON_PLATFORM_API HeadlessForm final : public FormPeer {
   bool PressAccelerator(char character);
 
  private:
-  bool RunShortCut(Key key, unsigned modifiers);
-  bool PressEnter(Control* focused, unsigned modifiers);
   bool MoveTab(bool backwards);
   bool EditKey(Control& focused, Key key, unsigned modifiers);
 
   HeadlessBackend& backend_;
   Form& form_;
   std::string caption_;
-  std::vector<std::unique_ptr<Control>> controls_;
-  std::vector<std::unique_ptr<MenuItem>> menuItems_;
   int bringToFrontCount_ = 0;
 };
 

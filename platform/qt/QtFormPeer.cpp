@@ -13,12 +13,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QToolTip>
 
 #include "platform/Form.h"
 #include "platform/qt/AlignLayout.h"
-#include "platform/qt/QtControls.h"
+#include "platform/qt/QtControlPeers.h"
 #include "platform/qt/QtText.h"
 
 namespace platform::qt {
@@ -32,19 +33,12 @@ class FormWindow final : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::AltModifier) == 0) {
-      peer_.PressEnter();
-      event->accept();
-      return;
-    }
-    if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-      peer_.PressEscape();
+    if (peer_.PressKey(event->key(), event->modifiers())) {
       event->accept();
       return;
     }
     // Not QDialog's own handling: it would press its default button and
-    // reject on Esc a second time.
+    // reject on Esc, which are the form's to decide.
     QWidget::keyPressEvent(event);  // NOLINT(bugprone-parent-virtual-call)
   }
 
@@ -61,53 +55,82 @@ class FormWindow final : public QDialog {
   QtFormPeer& peer_;
 };
 
-// Focus changes and hints of the form's widgets.
+// What the user does in the controls' widgets that is the form's business:
+// keys first, accelerators, the focus, sizes and hints.
 class FormEventFilter final : public QObject {
  public:
   explicit FormEventFilter(QtFormPeer& peer) : peer_(peer) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::FocusIn && event->type() != QEvent::ToolTip) return false;
     Control* control = peer_.ControlOf(watched);
     if (control == nullptr) return false;
     Form& form = peer_.Owner();
-    if (event->type() == QEvent::FocusIn) {
-      form.Dispatch([&form, control] { form.FocusArrived(*control); });
-      return false;
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return peer_.PressKey(key->key(), key->modifiers());
+      }
+      case QEvent::Shortcut:
+        // Qt found an accelerator in a caption; which control it reaches is
+        // the form's rule.
+        if (const char accelerator = AcceleratorOfControl(*control)) {
+          form.UserAccelerator(accelerator);
+          return true;
+        }
+        return false;
+      case QEvent::FocusIn:
+        form.Dispatch([&form, control] { form.FocusArrived(*control); });
+        return false;
+      case QEvent::Resize:
+        if (watched == peer_.WidgetOf(*control)) {
+          const QSize size = static_cast<QResizeEvent*>(event)->size();
+          control->ViewResized(size.width(), size.height());
+        }
+        return false;
+      case QEvent::ToolTip: {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const std::optional<std::string> hint = form.HintFor(*control);
+        if (hint)
+          QToolTip::showText(help->globalPos(), ToQString(*hint), peer_.WidgetOf(*control));
+        else
+          QToolTip::hideText();
+        return true;
+      }
+      default:
+        return false;
     }
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const std::optional<std::string> hint = form.HintFor(*control);
-    if (hint)
-      QToolTip::showText(help->globalPos(), ToQString(*hint), peer_.WidgetOf(*control));
-    else
-      QToolTip::hideText();
-    return true;
   }
 
  private:
+  static char AcceleratorOfControl(const Control& control) {
+    if (const auto* label = dynamic_cast<const Label*>(&control)) return AcceleratorOf(label->Caption());
+    if (const auto* button = dynamic_cast<const Button*>(&control)) return AcceleratorOf(button->Caption());
+    return '\0';
+  }
+
   QtFormPeer& peer_;
 };
 
 namespace {
 
-std::unique_ptr<Control> MakeControl(Form& form, const ControlDescription& d, QWidget* parent) {
-  switch (d.Kind()) {
-    case ControlKind::Panel: return std::make_unique<QtPanel>(form, d, parent);
-    case ControlKind::Label: return std::make_unique<QtLabel>(form, d, parent);
-    case ControlKind::Memo: return std::make_unique<QtMemo>(form, d, parent);
-    case ControlKind::Edit: return std::make_unique<QtEdit>(form, d, parent);
-    case ControlKind::StringGrid: return std::make_unique<QtStringGrid>(form, d, parent);
-    case ControlKind::ListBox: return std::make_unique<QtListBox>(form, d, parent);
-    case ControlKind::SpinEdit: return std::make_unique<QtSpinEdit>(form, d, parent);
-    case ControlKind::RadioGroup: return std::make_unique<QtRadioGroup>(form, d, parent);
-    case ControlKind::ColorSwatch: return std::make_unique<QtColorSwatch>(form, d, parent);
-    case ControlKind::Button: return std::make_unique<QtButton>(form, d, parent);
+std::unique_ptr<QtControlPeer> MakeView(Control& control, QWidget* parent) {
+  switch (control.Kind()) {
+    case ControlKind::Panel: return std::make_unique<QtPanelPeer>(static_cast<Panel&>(control), parent);
+    case ControlKind::Label: return std::make_unique<QtLabelPeer>(static_cast<Label&>(control), parent);
+    case ControlKind::Memo: return std::make_unique<QtMemoPeer>(static_cast<Memo&>(control), parent);
+    case ControlKind::Edit: return std::make_unique<QtEditPeer>(static_cast<Edit&>(control), parent);
+    case ControlKind::StringGrid:
+      return std::make_unique<QtStringGridPeer>(static_cast<StringGrid&>(control), parent);
+    case ControlKind::ListBox: return std::make_unique<QtListBoxPeer>(static_cast<ListBox&>(control), parent);
+    case ControlKind::SpinEdit:
+      return std::make_unique<QtSpinEditPeer>(static_cast<SpinEdit&>(control), parent);
+    case ControlKind::RadioGroup:
+      return std::make_unique<QtRadioGroupPeer>(static_cast<RadioGroup&>(control), parent);
+    case ControlKind::ColorSwatch:
+      return std::make_unique<QtColorSwatchPeer>(static_cast<ColorSwatch&>(control), parent);
+    case ControlKind::Button: return std::make_unique<QtButtonPeer>(static_cast<Button&>(control), parent);
   }
-  throw FormError("control " + d.name + " is of an unknown kind");
-}
-
-const QtControlBase& Base(const Control& control) {
-  return dynamic_cast<const QtControlBase&>(control);
+  throw FormError("control " + control.Name() + " is of an unknown kind");
 }
 
 }  // namespace
@@ -123,7 +146,7 @@ QtFormPeer::QtFormPeer(Form& form)
   auto* layout = new AlignLayout(window_.get(), QSize(d.width, d.height));
   BuildMenu();
   if (menuBar_ != nullptr) layout->setMenuBar(menuBar_);
-  BuildControls(d.controls, window_.get());
+  BuildControls();
   LinkLabels();
   ApplyTabOrder();
   if (d.borderStyle == BorderStyle::Sizeable) {
@@ -136,38 +159,44 @@ QtFormPeer::QtFormPeer(Form& form)
 
 QtFormPeer::~QtFormPeer() {
   // The widgets go first and quietly: no signal of a dying widget may reach
-  // a control or the form, which are being torn down.
+  // a view or the form, which are being torn down.
   for (QWidget* widget : window_->findChildren<QWidget*>()) widget->blockSignals(true);
   for (QObject* object : window_->findChildren<QObject*>()) object->removeEventFilter(filter_.get());
   if (loop_ != nullptr) loop_->quit();
+  for (Control* control : form_.Controls()) control->AttachPeer(nullptr);
+  for (MenuItem* item : form_.MenuItems()) item->AttachPeer(nullptr);
   window_.reset();
 }
 
-void QtFormPeer::BuildControls(const std::vector<ControlDescription>& descriptions, QWidget* parent) {
-  auto* layout = dynamic_cast<AlignLayout*>(parent->layout());
-  if (layout == nullptr) throw FormError("only panels hold controls (form " + form_.Name() + ")");
-  for (const ControlDescription& d : descriptions) {
-    std::unique_ptr<Control> control = MakeControl(form_, d, parent);
-    const QtControlBase& base = Base(*control);
-    layout->AddWidget(base.Widget(), d.align, d.anchors, QRect(d.left, d.top, d.width, d.height));
-    for (QWidget* widget : base.EventWidgets()) {
-      byWidget_[widget] = control.get();
+void QtFormPeer::BuildControls() {
+  // Parents come before their children, so a panel's widget and layout
+  // are there when its controls are built.
+  for (Control* control : form_.Controls()) {
+    QWidget* parent = control->Parent() != nullptr ? PeerOf(*control->Parent()).Widget() : window_.get();
+    auto* layout = dynamic_cast<AlignLayout*>(parent->layout());
+    if (layout == nullptr) throw FormError("only panels hold controls (form " + form_.Name() + ")");
+    std::unique_ptr<QtControlPeer> view = MakeView(*control, parent);
+    const ControlDescription& d = control->Description();
+    layout->AddWidget(view->Widget(), d.align, d.anchors, QRect(d.left, d.top, d.width, d.height));
+    for (QWidget* widget : view->EventWidgets()) {
+      byWidget_[widget] = control;
       widget->installEventFilter(filter_.get());
     }
-    Control* built = control.get();
-    controls_.push_back(std::move(control));
-    if (!d.children.empty() || d.Kind() == ControlKind::Panel) {
-      QWidget* container = Base(*built).Widget();
-      if (container->layout() == nullptr) new AlignLayout(container, QSize(d.width, d.height));
-      BuildControls(d.children, container);
-    }
+    if (!d.children.empty() || d.Kind() == ControlKind::Panel)
+      if (view->Widget()->layout() == nullptr) new AlignLayout(view->Widget(), QSize(d.width, d.height));
+    control->AttachPeer(view.get());
+    byControl_[control] = view.get();
+    views_.push_back(std::move(view));
   }
 }
 
-static void AddMenuItems(Form& form, QMenu* menu,
-                         const std::vector<MenuItemDescription>& items,
-                         std::vector<std::unique_ptr<MenuItem>>& out, QWidget* window) {
+// Builds the items of one menu; next walks form.MenuItems(), which lists
+// the items depth first as the description does.
+static void AddMenuItems(QMenu* menu, const std::vector<MenuItemDescription>& items,
+                         const std::vector<MenuItem*>& models, std::size_t& next,
+                         std::vector<std::unique_ptr<QtMenuItemPeer>>& out) {
   for (const MenuItemDescription& d : items) {
+    MenuItem& model = *models[next++];
     QAction* action = nullptr;
     if (d.separator) {
       action = menu->addSeparator();
@@ -175,11 +204,10 @@ static void AddMenuItems(Form& form, QMenu* menu,
       action = menu->addMenu(ToQString(d.caption))->menuAction();
     } else {
       action = menu->addAction(QString());
-      // Window-wide, so that the short-cut works while the menu is closed.
-      window->addAction(action);
     }
-    out.push_back(std::make_unique<QtMenuItem>(form, d, action));
-    if (!d.items.empty()) AddMenuItems(form, action->menu(), d.items, out, window);
+    out.push_back(std::make_unique<QtMenuItemPeer>(model, action));
+    model.AttachPeer(out.back().get());
+    if (!d.items.empty()) AddMenuItems(action->menu(), d.items, models, next, out);
   }
 }
 
@@ -188,49 +216,35 @@ void QtFormPeer::BuildMenu() {
   if (menu.menus.empty()) return;
   menuBar_ = new QMenuBar(window_.get());
   menuBar_->setObjectName(ToQString(menu.name));
+  const std::vector<MenuItem*>& models = form_.MenuItems();
+  std::size_t next = 0;
   for (const MenuItemDescription& d : menu.menus) {
+    MenuItem& model = *models[next++];
     QMenu* qmenu = menuBar_->addMenu(ToQString(d.caption));
     qmenu->setObjectName(ToQString(d.name));
-    menuItems_.push_back(std::make_unique<QtMenuItem>(form_, d, qmenu->menuAction()));
-    AddMenuItems(form_, qmenu, d.items, menuItems_, window_.get());
+    menuViews_.push_back(std::make_unique<QtMenuItemPeer>(model, qmenu->menuAction()));
+    model.AttachPeer(menuViews_.back().get());
+    AddMenuItems(qmenu, d.items, models, next, menuViews_);
   }
 }
 
 void QtFormPeer::LinkLabels() {
-  for (auto& control : controls_) {
-    auto* label = dynamic_cast<QtLabel*>(control.get());
+  for (Control* control : form_.Controls()) {
+    auto* label = dynamic_cast<Label*>(control);
     if (label == nullptr) continue;
-    const auto& settings = std::get<LabelSettings>(label->Description().settings);
-    if (settings.focusControl.empty()) continue;
-    Control* target = nullptr;
-    for (auto& other : controls_)
-      if (other->Name() == settings.focusControl) target = other.get();
-    if (target != nullptr && target->Focusable()) label->SetBuddy(Base(*target).FocusWidget());
+    Control* target = label->FocusControl();
+    if (target != nullptr && target->Focusable())
+      static_cast<QtLabelPeer&>(PeerOf(*label)).SetBuddy(PeerOf(*target).FocusWidget());
   }
 }
 
 void QtFormPeer::ApplyTabOrder() {
-  std::vector<Control*> ordered;
-  for (auto& control : controls_)
-    if (control->Focusable() && control->Description().tabOrder >= 0) ordered.push_back(control.get());
-  std::stable_sort(ordered.begin(), ordered.end(), [](Control* a, Control* b) {
-    return a->Description().tabOrder < b->Description().tabOrder;
-  });
-  for (std::size_t i = 1; i < ordered.size(); ++i)
-    QWidget::setTabOrder(Base(*ordered[i - 1]).FocusWidget(), Base(*ordered[i]).FocusWidget());
+  const std::vector<Control*> order = form_.TabOrder();
+  for (std::size_t i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(PeerOf(*order[i - 1]).FocusWidget(), PeerOf(*order[i]).FocusWidget());
 }
 
-std::vector<Control*> QtFormPeer::Controls() {
-  std::vector<Control*> out;
-  for (auto& control : controls_) out.push_back(control.get());
-  return out;
-}
-
-std::vector<MenuItem*> QtFormPeer::MenuItems() {
-  std::vector<MenuItem*> out;
-  for (auto& item : menuItems_) out.push_back(item.get());
-  return out;
-}
+QtControlPeer& QtFormPeer::PeerOf(const Control& control) const { return *byControl_.at(&control); }
 
 QDialog* QtFormPeer::Window() const { return window_.get(); }
 
@@ -239,7 +253,7 @@ Control* QtFormPeer::ControlOf(const QObject* widget) const {
   return it == byWidget_.end() ? nullptr : it->second;
 }
 
-QWidget* QtFormPeer::WidgetOf(const Control& control) const { return Base(control).Widget(); }
+QWidget* QtFormPeer::WidgetOf(const Control& control) const { return PeerOf(control).Widget(); }
 
 void QtFormPeer::Centre() {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -278,25 +292,15 @@ void QtFormPeer::BringToFront() {
   window_->activateWindow();
 }
 
-void QtFormPeer::MoveFocus(Control& control) { Base(control).FocusWidget()->setFocus(Qt::OtherFocusReason); }
+void QtFormPeer::MoveFocus(Control& control) { PeerOf(control).FocusWidget()->setFocus(Qt::OtherFocusReason); }
 
 int QtFormPeer::MeasureText(std::string_view text) const {
   return QFontMetrics(window_->font()).horizontalAdvance(ToQString(text));
 }
 
-bool QtFormPeer::PressEnter() {
-  auto* focused = dynamic_cast<QtButton*>(form_.ActiveControl());
-  if (focused == nullptr) focused = dynamic_cast<QtButton*>(form_.DefaultButton());
-  if (focused == nullptr) return false;
-  focused->UserClick();
-  return true;
-}
-
-bool QtFormPeer::PressEscape() {
-  auto* cancel = dynamic_cast<QtButton*>(form_.CancelButton());
-  if (cancel == nullptr) return false;
-  cancel->UserClick();
-  return true;
+bool QtFormPeer::PressKey(int qtKey, Qt::KeyboardModifiers modifiers) {
+  const ShortCut pressed = FromQtKey(qtKey, modifiers);
+  return pressed && form_.UserKeyDown(pressed.key, pressed.modifiers);
 }
 
 void QtFormPeer::CloseBox() {

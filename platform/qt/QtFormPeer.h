@@ -1,17 +1,16 @@
 // The Qt form peer: a platform::Form as a Qt dialog window. It builds the
-// window from the form's description (controls as widgets, panels and
-// alignment as AlignLayouts, the main menu as a menu bar with actions) and
-// runs the modal loop.
+// window from the form's description (a view of each control, QtControlPeers.h;
+// panels and alignment as AlignLayouts; the main menu as a menu bar with
+// actions) and runs the modal loop.
 //
-// Keys, in the order the platform routes them: a short-cut of an enabled
-// menu item runs the item (Qt's short-cut map, window-wide); Enter goes to a
-// memo that takes it (it wants returns, or Ctrl is held), else clicks the
-// focused button or the default button; Esc clicks the cancel button; the
-// close box (and Alt+F4 from the window manager) is Form::Close(). Every one
-// of them runs inside Form::Dispatch.
-//
-// Focus changes reach the form as Form::FocusArrived, hints go through
-// Form::HintFor (so the application's hint hook sees every one).
+// Input reaches the form as the platform routes it: every key pressed in a
+// control (or in the window) goes to Form::UserKeyDown before the widget
+// sees it (menu short-cuts, Enter, Esc); an accelerator Qt recognises in a
+// label's or button's caption goes to Form::UserAccelerator; the close box
+// (and Alt+F4 from the window manager) is Form::Close(); Tab follows
+// Form::TabOrder. Focus changes reach the form as Form::FocusArrived, sizes
+// as Control::ViewResized, hints go through Form::HintFor (so the
+// application's hint hook sees every one).
 //
 // The modal loop shows the window application-modal, centred when the form
 // asks for it, and runs a Qt event loop until the form's modal state ends (or
@@ -23,6 +22,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include <Qt>
 
 #include "platform/FormBackend.h"
 #include "platform/qt/Export.h"
@@ -37,15 +38,14 @@ namespace platform::qt {
 
 class FormWindow;
 class FormEventFilter;
-class QtControlBase;
+class QtControlPeer;
+class QtMenuItemPeer;
 
 class EVALON_PLATFORM_QT_API QtFormPeer final : public FormPeer {
  public:
   explicit QtFormPeer(Form& form);
   ~QtFormPeer() override;
 
-  std::vector<Control*> Controls() override;
-  std::vector<MenuItem*> MenuItems() override;
   void RunModal() override;
   void ModalEnded() override;
   void SetCaption(const std::string& caption) override;
@@ -62,24 +62,25 @@ class EVALON_PLATFORM_QT_API QtFormPeer final : public FormPeer {
   Control* ControlOf(const QObject* widget) const;
   QWidget* WidgetOf(const Control& control) const;
 
-  // What the window does with Enter, Esc and its close box.
-  bool PressEnter();
-  bool PressEscape();
+  // A key pressed in the window: the form's routing (Form::UserKeyDown).
+  bool PressKey(int qtKey, Qt::KeyboardModifiers modifiers);
   void CloseBox();
 
  private:
-  void BuildControls(const std::vector<ControlDescription>& descriptions, QWidget* parent);
+  void BuildControls();
   void BuildMenu();
   void LinkLabels();
   void ApplyTabOrder();
   void Centre();
+  QtControlPeer& PeerOf(const Control& control) const;
 
   Form& form_;
   std::unique_ptr<FormWindow> window_;
   std::unique_ptr<FormEventFilter> filter_;
   QMenuBar* menuBar_ = nullptr;
-  std::vector<std::unique_ptr<Control>> controls_;
-  std::vector<std::unique_ptr<MenuItem>> menuItems_;
+  std::vector<std::unique_ptr<QtControlPeer>> views_;
+  std::vector<std::unique_ptr<QtMenuItemPeer>> menuViews_;
+  std::unordered_map<const Control*, QtControlPeer*> byControl_;
   std::unordered_map<const QObject*, Control*> byWidget_;
   QEventLoop* loop_ = nullptr;
   bool shownOnce_ = false;

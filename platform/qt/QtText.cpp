@@ -19,28 +19,30 @@ int Weight1251(const QString& s, qsizetype i) {
   return 1;
 }
 
-Qt::Key QtKey(Key key) {
-  const auto code = static_cast<unsigned>(key);
-  if (key >= Key::F1 && key <= Key::F12)
-    return static_cast<Qt::Key>(Qt::Key_F1 + (code - static_cast<unsigned>(Key::F1)));
-  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return static_cast<Qt::Key>(code);
-  switch (key) {
-    case Key::Backspace: return Qt::Key_Backspace;
-    case Key::Tab: return Qt::Key_Tab;
-    case Key::Enter: return Qt::Key_Return;
-    case Key::Escape: return Qt::Key_Escape;
-    case Key::Space: return Qt::Key_Space;
-    case Key::PageUp: return Qt::Key_PageUp;
-    case Key::PageDown: return Qt::Key_PageDown;
-    case Key::End: return Qt::Key_End;
-    case Key::Home: return Qt::Key_Home;
-    case Key::Left: return Qt::Key_Left;
-    case Key::Up: return Qt::Key_Up;
-    case Key::Right: return Qt::Key_Right;
-    case Key::Down: return Qt::Key_Down;
-    case Key::Insert: return Qt::Key_Insert;
-    case Key::Delete: return Qt::Key_Delete;
-    default: return Qt::Key_unknown;
+Key KeyOfQt(int qtKey) {
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+    return static_cast<Key>(static_cast<int>(Key::F1) + (qtKey - Qt::Key_F1));
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+    return static_cast<Key>(qtKey);  // the same ASCII codes
+  switch (qtKey) {
+    case Qt::Key_Backspace: return Key::Backspace;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return Key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Key::Enter;
+    case Qt::Key_Escape: return Key::Escape;
+    case Qt::Key_Space: return Key::Space;
+    case Qt::Key_PageUp: return Key::PageUp;
+    case Qt::Key_PageDown: return Key::PageDown;
+    case Qt::Key_End: return Key::End;
+    case Qt::Key_Home: return Key::Home;
+    case Qt::Key_Left: return Key::Left;
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Right: return Key::Right;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_Insert: return Key::Insert;
+    case Qt::Key_Delete: return Key::Delete;
+    default: return Key::None;
   }
 }
 
@@ -96,6 +98,31 @@ int FromQtPosition(const QString& qtText, int qtPosition) {
   return counted;
 }
 
+int QtPositionOf(std::string_view text1251, int position) {
+  const auto end = static_cast<std::size_t>(std::clamp(position, 0, static_cast<int>(text1251.size())));
+  int qt = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    // CR LF is one break; inside the pair the caret stands before it.
+    if (text1251[i] == '\r' && i + 1 < text1251.size() && text1251[i + 1] == '\n') {
+      if (i + 1 == end) break;
+      ++i;
+    }
+    ++qt;
+  }
+  return qt;
+}
+
+int PositionOfQt(std::string_view text1251, int qtPosition) {
+  int qt = 0;
+  std::size_t i = 0;
+  while (i < text1251.size() && qt < qtPosition) {
+    const bool crLf = text1251[i] == '\r' && i + 1 < text1251.size() && text1251[i + 1] == '\n';
+    i += crLf ? 2 : 1;
+    ++qt;
+  }
+  return static_cast<int>(i);
+}
+
 QString WithoutAccelerator(std::string_view caption1251) {
   return ToQString(StripAccelerator(caption1251));
 }
@@ -116,15 +143,15 @@ QStringList ToQtFilters(std::string_view filter1251) {
   return filters;
 }
 
-QKeySequence ToKeySequence(const ShortCut& shortCut) {
-  if (!shortCut) return {};
-  const Qt::Key key = QtKey(shortCut.key);
-  if (key == Qt::Key_unknown) return {};
-  Qt::KeyboardModifiers modifiers;
-  if (shortCut.modifiers & kShift) modifiers |= Qt::ShiftModifier;
-  if (shortCut.modifiers & kCtrl) modifiers |= Qt::ControlModifier;
-  if (shortCut.modifiers & kAlt) modifiers |= Qt::AltModifier;
-  return QKeySequence(QKeyCombination(modifiers, key));
+ShortCut FromQtKey(int qtKey, Qt::KeyboardModifiers modifiers) {
+  const Key key = KeyOfQt(qtKey);
+  if (key == Key::None) return {};
+  unsigned held = kNoModifier;
+  // Qt reports Shift+Tab as Backtab, with Shift held.
+  if ((modifiers & Qt::ShiftModifier) != 0 || qtKey == Qt::Key_Backtab) held |= kShift;
+  if ((modifiers & Qt::ControlModifier) != 0) held |= kCtrl;
+  if ((modifiers & Qt::AltModifier) != 0) held |= kAlt;
+  return ShortCut{key, held};
 }
 
 QColor ToQColor(Rgb rgb) {

@@ -1,5 +1,5 @@
 // The edge between the module's Windows-1251 texts and Qt: strings, line
-// breaks and caret positions, file-dialog filters, short-cuts, colours and
+// breaks and caret positions, file-dialog filters, keys, colours and
 // fonts. Everything that crosses into a widget passes through here, so 1251
 // turns into QString in this back-end only.
 //
@@ -16,7 +16,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 
@@ -34,9 +33,15 @@ EVALON_PLATFORM_QT_API QString ToQtLines(std::string_view s1251);
 EVALON_PLATFORM_QT_API std::string FromQtLines(const QString& s);
 
 // A 1251 position (CR LF counting two) in the text that qtText shows, as a
-// position in qtText, and back. Both clamp into the text.
+// position in qtText, and back. Both clamp into the text. For a widget's
+// text as the user left it.
 EVALON_PLATFORM_QT_API int ToQtPosition(const QString& qtText, int position1251);
 EVALON_PLATFORM_QT_API int FromQtPosition(const QString& qtText, int qtPosition);
+// A position in text1251 as a position in ToQtLines(text1251), and back:
+// CR LF and a lone CR or LF are one Qt character each, as is every other
+// byte. Both clamp into the text. For a widget that shows text1251.
+EVALON_PLATFORM_QT_API int QtPositionOf(std::string_view text1251, int position);
+EVALON_PLATFORM_QT_API int PositionOfQt(std::string_view text1251, int qtPosition);
 
 // A caption with its "&" accelerator removed ("&&" stays one "&").
 EVALON_PLATFORM_QT_API QString WithoutAccelerator(std::string_view caption1251);
@@ -46,8 +51,9 @@ EVALON_PLATFORM_QT_API QString WithoutAccelerator(std::string_view caption1251);
 // is dropped.
 EVALON_PLATFORM_QT_API QStringList ToQtFilters(std::string_view filter1251);
 
-// A menu short-cut as Qt's key sequence (empty for none).
-EVALON_PLATFORM_QT_API QKeySequence ToKeySequence(const ShortCut& shortCut);
+// A key Qt reports, with its modifiers, as the platform's key (Key::None for
+// a key the platform does not name).
+EVALON_PLATFORM_QT_API ShortCut FromQtKey(int qtKey, Qt::KeyboardModifiers modifiers);
 
 // RGB with red in the lowest byte <-> QColor.
 EVALON_PLATFORM_QT_API QColor ToQColor(Rgb rgb);

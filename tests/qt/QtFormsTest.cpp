@@ -203,8 +203,10 @@ TEST_F(QtForms, WindowIsBuiltFromTheDescription) {
     EXPECT_EQ(W<QWidget>(dialog, "MemoExpr")->toolTip(), QString::fromUtf8("Введите выражение"));
     auto* run = dialog->findChild<QAction*>("MnuRun");
     ASSERT_NE(run, nullptr);
-    EXPECT_EQ(run->shortcut(), QKeySequence(Qt::Key_F9));
-    EXPECT_EQ(run->text(), QString::fromUtf8("&Выполнить"));
+    // The menu shows the short-cut after a tab; the key is the form's to
+    // route (Form::UserKeyDown), not Qt's short-cut map's.
+    EXPECT_EQ(run->text(), QString::fromUtf8("&Выполнить\tF9"));
+    EXPECT_TRUE(run->shortcut().isEmpty());
   });
 }
 

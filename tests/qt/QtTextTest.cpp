@@ -1,6 +1,8 @@
 // The Qt edge of the module's texts: line breaks, caret positions, filters,
-// short-cuts and colours.
+// keys and colours.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "platform/qt/QtText.h"
 #include "support/Text1251.h"
@@ -47,6 +49,27 @@ TEST(QtText, PositionsCountALineBreakAsTwo) {
   EXPECT_EQ(ToQtPosition(emoji, 2), 3);
 }
 
+TEST(QtText, PositionsInATextAsItIsShown) {
+  // A widget showing a 1251 text (ToQtLines) has one character for CR LF and
+  // for a lone CR or LF, which the text keeps as it was set.
+  struct Case {
+    const char* text;
+    int position;
+    int qtPosition;
+  };
+  const Case cases[] = {
+      {"A\r\nB", 0, 0}, {"A\r\nB", 1, 1}, {"A\r\nB", 3, 2}, {"A\r\nB", 4, 3},
+      {"A\nB", 2, 2},    {"A\rB\r\nC", 5, 4}, {"AB", 9, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.position));
+    EXPECT_EQ(QtPositionOf(c.text, c.position), c.qtPosition);
+    EXPECT_EQ(PositionOfQt(c.text, c.qtPosition), std::min<int>(c.position, std::strlen(c.text)));
+  }
+  // Inside a CR LF pair the caret stands before the break.
+  EXPECT_EQ(QtPositionOf("A\r\nB", 2), 1);
+}
+
 TEST(QtText, FiltersBecomeQtNameFilters) {
   EXPECT_EQ(ToQtFilters("Выражение для вычисляемого сигнала|*.ezx|Все файлы|*.*"_w),
             (QStringList{QString::fromUtf8("Выражение для вычисляемого сигнала (*.ezx)"),
@@ -56,12 +79,17 @@ TEST(QtText, FiltersBecomeQtNameFilters) {
   EXPECT_EQ(ToQtFilters(""), QStringList{});
 }
 
-TEST(QtText, ShortCutsColoursAndAccelerators) {
+TEST(QtText, KeysColoursAndAccelerators) {
   using platform::Key;
-  EXPECT_EQ(ToKeySequence({Key::F9}), QKeySequence(Qt::Key_F9));
-  EXPECT_EQ(ToKeySequence({Key::F4, platform::kAlt}), QKeySequence(Qt::ALT | Qt::Key_F4));
-  EXPECT_EQ(ToKeySequence({Key::Enter, platform::kCtrl}), QKeySequence(Qt::CTRL | Qt::Key_Return));
-  EXPECT_TRUE(ToKeySequence({}).isEmpty());
+  using platform::ShortCut;
+  EXPECT_EQ(FromQtKey(Qt::Key_F9, Qt::NoModifier), (ShortCut{Key::F9}));
+  EXPECT_EQ(FromQtKey(Qt::Key_F4, Qt::AltModifier), (ShortCut{Key::F4, platform::kAlt}));
+  EXPECT_EQ(FromQtKey(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier),
+            (ShortCut{Key::Enter, platform::kCtrl}));
+  EXPECT_EQ(FromQtKey(Qt::Key_Backtab, Qt::ShiftModifier), (ShortCut{Key::Tab, platform::kShift}));
+  EXPECT_EQ(FromQtKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier),
+            (ShortCut{platform::KeyOf('s'), platform::kCtrl | platform::kShift}));
+  EXPECT_FALSE(FromQtKey(Qt::Key_Control, Qt::ControlModifier));
 
   const platform::Rgb orange = 0x0080FF;  // red in the lowest byte
   EXPECT_EQ(ToQColor(orange), QColor(255, 128, 0));
