@@ -14,6 +14,9 @@
 
 namespace platform::qt {
 
+// A click is a press and a release on the swatch; the release that ends a
+// double-click is none, so a double-click is one click and one double-click,
+// as the platform delivers them.
 class SwatchWidget final : public QWidget {
  public:
   using QWidget::QWidget;
@@ -28,14 +31,24 @@ class SwatchWidget final : public QWidget {
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
+  void mousePressEvent(QMouseEvent* event) override {
+    QWidget::mousePressEvent(event);
+    pressed_ = true;
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
     QWidget::mouseReleaseEvent(event);
-    if (onClick && rect().contains(event->position().toPoint())) onClick();
+    const bool click = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click && onClick) onClick();
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     QWidget::mouseDoubleClickEvent(event);
+    pressed_ = false;
     if (onDoubleClick) onDoubleClick();
   }
+
+ private:
+  bool pressed_ = false;
 };
 
 namespace {
