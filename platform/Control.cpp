@@ -17,7 +17,9 @@ Event* Component::EventSlot(std::string_view event) {
 }
 
 bool Component::UserAction(const std::function<bool()>& operation) {
-  bool done = false;
+  // A handler that failed (its exception is reported) still ran: the key or
+  // click was taken and must not go on to anything else.
+  bool done = true;
   owner_->Dispatch([&] { done = operation(); });
   return done;
 }

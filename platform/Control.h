@@ -66,7 +66,8 @@ class EVALON_PLATFORM_API Component {
   }
   void Push(Aspect aspect) const { Push(Change{aspect}); }
   // Runs one user operation as one action of the form's modal loop; its
-  // result, or false when it failed with an exception (reported already).
+  // result, or true when a handler it ran failed (the exception is reported:
+  // the user's action was done all the same).
   bool UserAction(const std::function<bool()>& operation);
 
  private:

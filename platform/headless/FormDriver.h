@@ -12,7 +12,9 @@
 // shown as the platform's error report and the form stays usable; when the
 // action leaves a modal result the form closes (IsOpen() turns false).
 // Actions return false when the user could not do them (a disabled control,
-// a key that does nothing, an index outside a list). A name that is not a
+// a key that does nothing, an index outside a list); an action whose handler
+// failed was done. The actions are the controls' user operations
+// (platform/Controls.h), as a toolkit's view reports them. A name that is not a
 // control of the right kind, or any action on a closed form, throws
 // platform::FormError: that is a fault of the script, not of the user.
 // Texts are Windows-1251.

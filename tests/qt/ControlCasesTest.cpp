@@ -12,11 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/qt/QtText.h"
 #include "tests/platform/cases/ControlCases.h"
@@ -118,6 +120,25 @@ class QtBench final : public controlcases::Bench {
   void DoubleClickItem(const std::string& list, int index) override {
     auto* widget = W<QListWidget>(list);
     DoubleClickAt(widget->viewport(), widget->visualItemRect(widget->item(index)).center());
+  }
+
+  void ExpectErrorReport(const std::function<void()>& action) override {
+    // Every box the action shows is answered and counted, so a second one
+    // fails the case instead of waiting for an answer for ever.
+    int reports = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&reports] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      ++reports;
+      box->buttons().front()->click();
+    });
+    answerer.start(5);
+    action();
+    answerer.stop();
+    EXPECT_EQ(reports, 1);
+    // What a window manager does when a box closes: the form is active again.
+    if (window_->isVisible()) QApplication::setActiveWindow(window_);
   }
 
   void ExpectViewsShowTheModel() override {

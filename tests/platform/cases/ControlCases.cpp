@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "support/Text1251.h"
 
 namespace controlcases {
@@ -407,6 +409,22 @@ const std::vector<Case> kCases = {
        memo.SetHint("Другая подсказка"_w);
        f.Get<Label>("LabEdit").SetCaption("И&мя"_w);
      }},
+    {"AKeyWhoseHandlerFailsIsTakenAllTheSame",
+     [](Bench& b) {
+       CaseForm& f = b.Form();
+       f.Fail("OtherClick");
+       b.Focus("Other");
+       b.ExpectErrorReport([&] { b.PressKey(Key::Enter); });
+       EXPECT_EQ(f.Runs("OtherClick"), 1);  // the button had the key, nothing else
+       auto& memo = f.Get<Memo>("Memo");
+       b.Type("Memo", "a");
+       f.Fail("OkClick");
+       b.ExpectErrorReport([&] { b.PressKey(Key::Enter); });
+       EXPECT_EQ(memo.Text(), "a");  // no line break behind the default button's back
+       // The button set its modal result before its handler failed.
+       EXPECT_FALSE(f.Showing());
+       EXPECT_EQ(f.GetModalResult(), ModalResult::OK);
+     }},
     {"SwatchKeepsItsColourAndADoubleClickClicksOnce",
      [](Bench& b) {
        CaseForm& f = b.Form();
@@ -436,7 +454,10 @@ FormHandlers CaseForm::Handlers() {
   for (const char* name :
        {"RunClick", "OffClick", "GridDblClick", "GridEnter", "ListDblClick", "RadioClick", "MemoChange",
         "EditChange", "SpinChange", "SwatchClick", "SwatchDblClick", "OkClick", "OtherClick"})
-    handlers.Add(name, [this, name] { ++runs_[name]; });
+    handlers.Add(name, [this, name] {
+      ++runs_[name];
+      if (failing_.count(name) != 0) throw std::runtime_error("Сбой обработчика"_w);
+    });
   return handlers;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,14 @@ class CaseForm final : public platform::Form {
   CaseForm();
 
   int Runs(const std::string& handler) const;
+  // From now on the handler throws (after it is counted).
+  void Fail(const std::string& handler) { failing_.insert(handler); }
 
  private:
   platform::FormHandlers Handlers();
 
   std::map<std::string, int> runs_;
+  std::set<std::string> failing_;
 };
 
 // The user's hands on one back-end. Every action is what a person does with
@@ -64,6 +68,10 @@ class Bench {
   // an item of a list box.
   virtual void ClickItem(const std::string& control, int index) = 0;
   virtual void DoubleClickItem(const std::string& list, int index) = 0;
+
+  // Runs action, which must end in exactly one error report of the
+  // platform (a handler's exception), and answers the report.
+  virtual void ExpectErrorReport(const std::function<void()>& action) = 0;
 
   // Checks (with the test framework's EXPECTs) that the back-end's view of
   // every control and menu item shows its state.

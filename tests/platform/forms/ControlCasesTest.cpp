@@ -14,7 +14,8 @@ using controlcases::CaseForm;
 
 class HeadlessBench final : public controlcases::Bench {
  public:
-  HeadlessBench(CaseForm& form, headless::FormDriver& user) : form_(form), user_(user) {}
+  HeadlessBench(CaseForm& form, headless::FormDriver& user, headless::HeadlessBackend& backend)
+      : form_(form), user_(user), backend_(backend) {}
 
   CaseForm& Form() override { return form_; }
   void Focus(const std::string& control) override { user_.Focus(control); }
@@ -38,6 +39,12 @@ class HeadlessBench final : public controlcases::Bench {
   void DoubleClickItem(const std::string& list, int index) override {
     user_.DoubleClickItem(list, index);
   }
+  void ExpectErrorReport(const std::function<void()>& action) override {
+    const std::size_t before = backend_.MessageBoxes().size();
+    action();
+    ASSERT_EQ(backend_.MessageBoxes().size(), before + 1);
+    EXPECT_TRUE(backend_.MessageBoxes().back().fromException);
+  }
   void ExpectViewsShowTheModel() override {}
 
  private:
@@ -51,19 +58,21 @@ class HeadlessBench final : public controlcases::Bench {
 
   CaseForm& form_;
   headless::FormDriver& user_;
+  headless::HeadlessBackend& backend_;
 };
 
 class Player final : public headless::Automation {
  public:
-  explicit Player(const controlcases::Case& c) : case_(c) {}
+  Player(const controlcases::Case& c, headless::HeadlessBackend& backend) : case_(c), backend_(backend) {}
   void OnModalForm(platform::Form& form) override {
     headless::FormDriver user(form);
-    HeadlessBench bench(static_cast<CaseForm&>(form), user);
+    HeadlessBench bench(static_cast<CaseForm&>(form), user, backend_);
     case_.play(bench);
   }
 
  private:
   const controlcases::Case& case_;
+  headless::HeadlessBackend& backend_;
 };
 
 class HeadlessControlCases : public ::testing::TestWithParam<controlcases::Case> {};
@@ -71,12 +80,10 @@ class HeadlessControlCases : public ::testing::TestWithParam<controlcases::Case>
 TEST_P(HeadlessControlCases, Plays) {
   auto& backend = headless::HeadlessBackend::Install();
   backend.Reset();
-  Player player(GetParam());
+  Player player(GetParam(), backend);
   backend.SetAutomation(&player);
   auto form = CreateForm<CaseForm>();
   form->ShowModal();
-  // A handler's exception would have been shown in a box.
-  EXPECT_TRUE(backend.MessageBoxes().empty());
   backend.Reset();
 }
 

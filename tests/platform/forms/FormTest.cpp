@@ -165,7 +165,8 @@ TEST_F(FormTest, CloseActionNoneKeepsTheFormOpenOnce) {
 TEST_F(FormTest, HandlerExceptionIsReportedAndTheFormStaysUsable) {
   auto form = CreateForm<DemoForm>();
   const auto result = Run(*form, [&](FormDriver& u) {
-    EXPECT_FALSE(u.Click("BitBtnBoom"));  // the click did not complete
+    // The user did click: the handler failed, which the platform reports.
+    EXPECT_TRUE(u.Click("BitBtnBoom"));
     EXPECT_TRUE(u.IsOpen());
     ASSERT_EQ(backend->MessageBoxes().size(), 1u);
     const auto& box = backend->MessageBoxes()[0];
