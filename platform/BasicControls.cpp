@@ -39,21 +39,9 @@ Event* ColorSwatch::EventSlot(std::string_view event) {
   return Control::EventSlot(event);
 }
 
-bool ColorSwatch::UserClick() {
-  return UserAction([&] {
-    if (!Enabled()) return false;
-    RaiseEvent(OnClick);
-    return true;
-  });
-}
+bool ColorSwatch::UserClick() { return UserRaise(OnClick); }
 
-bool ColorSwatch::UserDoubleClick() {
-  return UserAction([&] {
-    if (!Enabled()) return false;
-    RaiseEvent(OnDblClick);
-    return true;
-  });
-}
+bool ColorSwatch::UserDoubleClick() { return UserRaise(OnDblClick); }
 
 Button::Button(Form& owner, const ControlDescription& description, Control* parent)
     : Control(owner, description, parent), caption_(description.caption) {}

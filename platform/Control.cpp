@@ -57,6 +57,14 @@ void Control::ViewResized(int width, int height) {
   height_ = height;
 }
 
+bool Control::UserRaise(const Event& event) {
+  return UserAction([&] {
+    if (!Enabled()) return false;
+    RaiseEvent(event);
+    return true;
+  });
+}
+
 bool Control::Focusable() const {
   switch (Kind()) {
     case ControlKind::Panel:

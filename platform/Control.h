@@ -115,6 +115,9 @@ class EVALON_PLATFORM_API Control : public Component {
  protected:
   Control(Form& owner, const ControlDescription& description, Control* parent);
 
+  // A user's action that only raises event: false when disabled.
+  bool UserRaise(const Event& event);
+
  private:
   const ControlDescription* description_;
   Control* parent_;

@@ -48,13 +48,7 @@ bool ListBox::UserSelect(int index) {
   });
 }
 
-bool ListBox::UserDoubleClick() {
-  return UserAction([&] {
-    if (!Enabled()) return false;
-    RaiseEvent(OnDblClick);
-    return true;
-  });
-}
+bool ListBox::UserDoubleClick() { return UserRaise(OnDblClick); }
 
 bool ListBox::UserDoubleClickItem(int index) {
   return UserAction([&] {

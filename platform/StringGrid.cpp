@@ -91,13 +91,7 @@ bool StringGrid::UserSelectCell(int col, int row) {
   });
 }
 
-bool StringGrid::UserDoubleClick() {
-  return UserAction([&] {
-    if (!Enabled()) return false;
-    RaiseEvent(OnDblClick);
-    return true;
-  });
-}
+bool StringGrid::UserDoubleClick() { return UserRaise(OnDblClick); }
 
 bool StringGrid::UserDoubleClickCell(int col, int row) {
   return UserAction([&] {
