@@ -1,0 +1,107 @@
+// The binary .dat layouts (BINARY, BINARY32, FLOAT32): fixed-size
+// little-endian records.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "host/recordings/ComtradeData.h"
+#include "host/recordings/RecordingError.h"
+
+namespace recordings {
+namespace {
+
+template <typename T>
+T Load(const unsigned char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) {
+    auto* b = reinterpret_cast<unsigned char*>(&v);
+    std::reverse(b, b + sizeof v);
+  }
+  return v;
+}
+
+template <typename Sample>
+double AnalogNumber(const unsigned char* p) {
+  if constexpr (std::is_same_v<Sample, float>) {
+    const std::uint32_t bits = Load<std::uint32_t>(p);
+    if (bits == 0xFF7FFFFFu) return kNaN;
+    return static_cast<double>(std::bit_cast<float>(bits));
+  } else {
+    const Sample v = Load<Sample>(p);
+    if (v == std::numeric_limits<Sample>::min()) return kNaN;
+    return static_cast<double>(v);
+  }
+}
+
+// Column by column over blocks of records: the block stays in cache and
+// every column is written in sequence.
+template <typename Sample>
+void ReadBinaryRecords(const ComtradeConfig& config, const unsigned char* data, DataColumns& d) {
+  const std::vector<RawConversion> conversions = Conversions(config);
+  const std::size_t analog = config.analog.size(), status = config.status.size();
+  const std::size_t size = d.recordBytes;
+  constexpr std::size_t kBlock = 2048;
+  for (std::size_t first = 0; first < d.count; first += kBlock) {
+    const std::size_t n = std::min(d.count - first, kBlock);
+    const unsigned char* block = data + first * size;
+    if (d.needTimestamps) {
+      Append(d.timestamps, n, [&](std::size_t i) {
+        const std::uint32_t ts = Load<std::uint32_t>(block + i * size + 4);
+        return ts == 0xFFFFFFFFu ? kNaN : static_cast<double>(ts);
+      });
+    }
+    for (std::size_t k = 0; k < analog; ++k) {
+      const unsigned char* p = block + 8 + k * sizeof(Sample);
+      const RawConversion c = conversions[k];
+      if (c.constant) {
+        Append(d.analog[k], n, [&](std::size_t i) { return c(AnalogNumber<Sample>(p + i * size)); });
+      } else {
+        // NaN + shift stays NaN: no branch needed.
+        const double shift = c.shift;
+        Append(d.analog[k], n, [&](std::size_t i) { return AnalogNumber<Sample>(p + i * size) + shift; });
+      }
+    }
+    for (std::size_t k = 0; k < status; ++k) {
+      const unsigned char* p = block + 8 + analog * sizeof(Sample) + 2 * (k / 16);
+      const unsigned bit = static_cast<unsigned>(k % 16);
+      Append(d.status[k], n, [&](std::size_t i) {
+        return static_cast<double>((Load<std::uint16_t>(p + i * size) >> bit) & 1u);
+      });
+    }
+  }
+}
+
+}  // namespace
+
+DataColumns ReadBinaryData(const ComtradeConfig& config, const ComtradeSource& source) {
+  const std::size_t width = config.format == ComtradeFormat::kBinary ? 2 : 4;
+  DataColumns d;
+  d.recordBytes = 8 + width * config.analog.size() + 2 * ((config.status.size() + 15) / 16);
+  const std::string_view bytes = source.dat;
+  const std::size_t whole = bytes.size() / d.recordBytes;
+  const std::size_t count = RecordsToRead(config, whole);
+  const std::int64_t declared = config.DeclaredRecords();
+  if (declared <= 0 || whole < static_cast<std::size_t>(declared)) {
+    // Fewer records than declared: a partial record at the end is a cut
+    // file, unless it is SUB padding.
+    const std::string_view rest = bytes.substr(whole * d.recordBytes);
+    if (!rest.empty() && rest.find_first_not_of('\x1A') != std::string_view::npos)
+      throw RecordingError::AtByte(
+          source.datName, source.datFirstByte + whole * d.recordBytes,
+          "record " + std::to_string(whole + 1) + " is truncated (" +
+              std::to_string(rest.size()) + " of " + std::to_string(d.recordBytes) + " bytes)");
+  }
+  AllocateColumns(d, config, count, RateFromTimestamps(config));
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  switch (config.format) {
+    case ComtradeFormat::kBinary: ReadBinaryRecords<std::int16_t>(config, data, d); break;
+    case ComtradeFormat::kBinary32: ReadBinaryRecords<std::int32_t>(config, data, d); break;
+    default: ReadBinaryRecords<float>(config, data, d); break;
+  }
+  return d;
+}
+
+}  // namespace recordings

@@ -1,0 +1,68 @@
+#include "host/recordings/ComtradeData.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace recordings {
+namespace {
+
+// An empty column with room for `count` samples. Large columns ask for huge
+// pages before the first touch: filling hundreds of megabytes page by page
+// costs more than decoding them.
+std::vector<double> Column(std::size_t count) {
+  std::vector<double> v;
+  v.reserve(count);
+#ifdef __linux__
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  const std::size_t bytes = count * sizeof(double);
+  if (bytes >= 2 * kHuge) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+#endif
+  return v;
+}
+
+}  // namespace
+
+std::vector<RawConversion> Conversions(const ComtradeConfig& config) {
+  std::vector<RawConversion> out;
+  for (const AnalogChannel& c : config.analog) {
+    RawConversion r;
+    if (c.a == 0) { r.constant = true; r.b = c.b; }
+    else r.shift = c.b / c.a;
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::size_t RecordsToRead(const ComtradeConfig& config, std::size_t available) {
+  const std::int64_t declared = config.DeclaredRecords();
+  if (declared <= 0) return available;
+  return std::min<std::size_t>(available, static_cast<std::size_t>(declared));
+}
+
+bool RateFromTimestamps(const ComtradeConfig& config) {
+  for (const RateSegment& s : config.rates)
+    if (s.rate == 0) return true;
+  return config.rates.empty();
+}
+
+void AllocateColumns(DataColumns& d, const ComtradeConfig& config, std::size_t count,
+                     bool timestamps) {
+  d.count = count;
+  d.analog.clear();
+  d.status.clear();
+  for (std::size_t k = 0; k < config.analog.size(); ++k) d.analog.push_back(Column(count));
+  for (std::size_t k = 0; k < config.status.size(); ++k) d.status.push_back(Column(count));
+  d.needTimestamps = timestamps;
+  if (timestamps) d.timestamps = Column(count);
+}
+
+}  // namespace recordings
