@@ -16,6 +16,17 @@ void CheckRecording(const Recording& recording, std::string_view file) {
     throw RecordingError::InFile(file, "the value scale " + std::to_string(recording.scale) +
                                            " is not 0, 1 or 2");
   const std::size_t length = recording.Length();
+  if (recording.UnevenSampling()) {
+    if (recording.times.size() != length)
+      throw RecordingError::InFile(file, "the recording has " +
+                                             std::to_string(recording.times.size()) +
+                                             " sample times for " + std::to_string(length) +
+                                             " samples");
+    for (std::size_t i = 0; i < length; ++i)
+      if (!std::isfinite(recording.times[i]))
+        throw RecordingError::InFile(file, "the time of sample " + std::to_string(i) +
+                                               " is not a finite number");
+  }
   for (std::size_t k = 0; k < recording.signals.size(); ++k) {
     const Signal& s = recording.signals[k];
     const std::string which =

@@ -102,6 +102,10 @@ struct Signal {
 
 struct Recording {
   double rate = 0;  // Hz; 0: no sampling frequency
+  // Uneven sampling: the recorded time of each sample in seconds, one per
+  // sample, and `rate` the frequency of the median interval. Empty when the
+  // samples are evenly spaced: sample i is then at i / rate.
+  std::vector<double> times;
   int scale = kPrimary;
   std::string station, device;  // 1251; empty when the format has none
   std::optional<DateTime> start;
@@ -110,11 +114,14 @@ struct Recording {
 
   // The common length of the raw arrays (0 without signals).
   std::size_t Length() const { return signals.empty() ? 0 : signals.front().raw.size(); }
+  // Whether the samples are unevenly spaced (the host says so once).
+  bool UnevenSampling() const { return !times.empty(); }
 };
 
 // Throws a RecordingError "<file>: ..." when the recording breaks the model:
 // raw arrays of different lengths, created values of another length, a value
-// scale outside 0..2, a negative or non-finite rate.
+// scale outside 0..2, a negative or non-finite rate, times of another length
+// than the samples or not finite.
 void CheckRecording(const Recording& recording, std::string_view file);
 
 // Gives created signals without raw readings their values as raw readings

@@ -182,6 +182,7 @@ const std::vector<SampleCase>& Cases() {
 }
 
 TEST(ComtradeSamples, ReadAsTheirToolsAssert) {
+  EVALON_NEEDS_PEER_RECORDINGS();
   for (const SampleCase& c : Cases()) {
     SCOPED_TRACE(c.cfg);
     Recording r;
@@ -208,12 +209,14 @@ TEST(ComtradeSamples, ReadAsTheirToolsAssert) {
 }
 
 TEST(ComtradeSamples, AsciiAndBinaryOfOneRecordingAgree) {
+  EVALON_NEEDS_PEER_RECORDINGS();
   const Recording ascii = ReadComtrade(Sample(P(kQ, "test_ascii.cfg")));
   const Recording binary = ReadComtrade(Sample(P(kQ, "test_binary.cfg")));
   testing::ExpectSameValues(ascii, binary);
 }
 
 TEST(ComtradeSamples, MissingValuesBecomeNaNOnlyWhereMarked) {
+  EVALON_NEEDS_PEER_RECORDINGS();
   struct Case {
     std::string cfg, dat;
     std::size_t firstMissing;  // analog k is missing at sample k + firstMissing
@@ -237,6 +240,7 @@ TEST(ComtradeSamples, MissingValuesBecomeNaNOnlyWhereMarked) {
 }
 
 TEST(ComtradeSamples, RefusedWithAMessageNamingTheCause) {
+  EVALON_NEEDS_PEER_RECORDINGS();
   struct Case {
     std::string cfg;
     std::vector<std::string> parts;

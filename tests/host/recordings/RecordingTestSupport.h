@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -13,8 +14,36 @@
 
 namespace recordings::testing {
 
+// The recordings other tools wrote: $EVALON_RECORDINGS, else the shared
+// folder beside the checkout. A clone without it skips the tests that read
+// them, unless EVALON_REQUIRE_RECORDINGS is set (CI), which fails them.
+inline std::filesystem::path PeerRecordings() {
+  if (const char* dir = std::getenv("EVALON_RECORDINGS"); dir != nullptr && *dir != '\0')
+    return dir;
+  return std::filesystem::path(EVALON_SHARED_DIR) / "recordings";
+}
+
+inline bool PeerRecordingsRequired() {
+  const char* required = std::getenv("EVALON_REQUIRE_RECORDINGS");
+  return required != nullptr && *required != '\0' && std::string(required) != "0";
+}
+
+// At the start of a test that reads peer recordings.
+#define EVALON_NEEDS_PEER_RECORDINGS()                                                    \
+  do {                                                                                    \
+    const std::filesystem::path peer_ = ::recordings::testing::PeerRecordings();          \
+    std::error_code ec_;                                                                  \
+    if (!std::filesystem::is_directory(peer_, ec_)) {                                     \
+      if (::recordings::testing::PeerRecordingsRequired())                                \
+        FAIL() << "no peer recordings in " << peer_.string()                              \
+               << " (EVALON_REQUIRE_RECORDINGS is set)";                                  \
+      GTEST_SKIP() << "no peer recordings in " << peer_.string()                          \
+                   << " (set EVALON_RECORDINGS to their folder)";                         \
+    }                                                                                     \
+  } while (false)
+
 inline std::filesystem::path Sample(const std::string& relative) {
-  return std::filesystem::path(EVALON_SHARED_DIR) / "recordings" / relative;
+  return PeerRecordings() / relative;
 }
 
 // A fresh folder for one test, removed afterwards.
