@@ -160,6 +160,14 @@ std::string ComtradeFixture::Name() const {
          (crlf ? "" : " LF");
 }
 
+Recording ComtradeFixture::Read() const {
+  const std::string cfg = Cfg(), dat = Dat();
+  ComtradeSource source;
+  source.cfg = cfg;
+  source.dat = dat;
+  return ParseComtrade(source);
+}
+
 std::vector<ComtradeFixture> EveryComtradeLayout() {
   using F = ComtradeFormat;
   const std::pair<int, F> layouts[] = {

@@ -27,6 +27,7 @@ struct ComtradeFixture {
   std::string Dat() const;
   std::string Cff() const;  // the three sections and the DAT in one file
   std::string Name() const;  // "2013 FLOAT32" and so on, for traces
+  Recording Read() const;    // the recording the reader makes of it
 
   static constexpr std::size_t kAnalog = 3, kStatus = 18, kRecords = 6;
   static constexpr double kRate = 1000;

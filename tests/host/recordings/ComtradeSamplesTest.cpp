@@ -263,5 +263,44 @@ TEST(ComtradeSamples, RefusedWithAMessageNamingTheCause) {
   }
 }
 
+// The writer keeps every value of what other tools wrote, in the layout it
+// chooses for the numbers.
+TEST(ComtradeSamples, WriterRoundTripKeepsEveryValue) {
+  EVALON_NEEDS_PEER_RECORDINGS();
+  struct RoundTrip {
+    std::string cfg, dat;  // dat empty: beside
+    ComtradeFormat format;
+    int revision;
+    ComtradeFormat written;
+  };
+  const RoundTrip cases[] = {
+      {P(kPython, "sample_bin.cfg"), P(kPython, "sample_bin_missing.dat"), ComtradeFormat::kAuto,
+       1999, ComtradeFormat::kBinary},
+      {P(kPython, "sample_ascii.cfg"), "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kFloat32},
+      {P(kPython, "sample_float32.cff"), "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kFloat32},
+      // raws with offsets that only doubles hold
+      {P(kR, "keating_1999.CFG"), "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kAscii},
+      {P(kRust, "real_1999_bin.cfg"), "", ComtradeFormat::kAuto, 1999, ComtradeFormat::kBinary},
+      {P(kJulia, "1991-ascii-sel.cfg"), "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kAscii},
+      {P(kIo, "ascii_1991.cfg"), "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kBinary},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.cfg + " " + c.dat);
+    const Recording original =
+        c.dat.empty() ? ReadComtrade(Sample(c.cfg)) : ReadComtrade(Sample(c.cfg), Sample(c.dat));
+    const ComtradeFiles files = FormatComtrade(original, {c.revision, c.format});
+    EXPECT_EQ(files.format, c.written);
+    ComtradeSource source;
+    source.cfg = files.cfg;
+    source.dat = files.dat;
+    const Recording back = ParseComtrade(source);
+    EXPECT_EQ(back.rate, original.rate);
+    EXPECT_EQ(back.times, original.times);
+    testing::ExpectSameValues(original, back);
+    for (std::size_t k = 0; k < original.signals.size(); ++k)
+      EXPECT_EQ(original.signals[k].factors, back.signals[k].factors) << k;
+  }
+}
+
 }  // namespace
 }  // namespace recordings

@@ -8,13 +8,13 @@
 #include "host/recordings/Comtrade.h"
 #include "host/recordings/RecordingError.h"
 #include "support/Text1251.h"
+#include "tests/host/recordings/ComtradeFixture.h"
 #include "tests/host/recordings/RecordingTestSupport.h"
 
 namespace recordings {
 namespace {
 
 using testing::ExpectSameValues;
-using testing::Sample;
 
 Recording ReadBack(const ComtradeFiles& files) {
   ComtradeSource source;
@@ -31,45 +31,47 @@ void ExpectSameRecording(const Recording& a, const Recording& b) {
   ExpectSameValues(a, b);
 }
 
+testing::ComtradeFixture Fixture(int revision, ComtradeFormat format, bool offsets,
+                                 bool missing = false, bool nratesZero = false) {
+  testing::ComtradeFixture f;
+  f.revision = revision;
+  f.format = format;
+  f.offsets = offsets;
+  f.missing = missing;
+  f.nratesZero = nratesZero;
+  return f;
+}
+
 struct RoundTrip {
-  std::string cfg, dat;  // dat empty: beside
+  testing::ComtradeFixture fixture;
   ComtradeFormat format;
   int revision;
   ComtradeFormat written;  // the layout the writer chose
 };
 
 TEST(ComtradeWrite, RoundTripKeepsEveryValue) {
-  const std::string py = "dparrini_python-comtrade/tests/sample_files/";
+  using F = ComtradeFormat;
   const RoundTrip cases[] = {
       // integers of 16 bits: every layout holds them
-      {py + "sample_bin.cfg", "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kBinary},
-      {py + "sample_bin.cfg", "", ComtradeFormat::kAscii, 1999, ComtradeFormat::kAscii},
-      {py + "sample_bin.cfg", "", ComtradeFormat::kBinary32, 2013, ComtradeFormat::kBinary32},
-      {py + "sample_bin.cfg", "", ComtradeFormat::kFloat32, 2013, ComtradeFormat::kFloat32},
-      {py + "sample_bin.cfg", py + "sample_bin_missing.dat", ComtradeFormat::kAuto, 1999,
-       ComtradeFormat::kBinary},
-      {py + "sample_ascii.cfg", py + "sample_ascii_missing.dat", ComtradeFormat::kAscii, 2013,
-       ComtradeFormat::kAscii},
+      {Fixture(2013, F::kBinary, false), F::kAuto, 2013, F::kBinary},
+      {Fixture(2013, F::kBinary, false), F::kAscii, 1999, F::kAscii},
+      {Fixture(2013, F::kBinary, false), F::kBinary32, 2013, F::kBinary32},
+      {Fixture(2013, F::kBinary, false), F::kFloat32, 2013, F::kFloat32},
+      {Fixture(1999, F::kBinary, false, true), F::kAuto, 1999, F::kBinary},
+      {Fixture(2013, F::kAscii, true, true), F::kAscii, 2013, F::kAscii},
       // raws x + b/a = x + 0.5 are floats
-      {py + "sample_ascii.cfg", "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kFloat32},
-      {py + "sample_ascii.cfg", "", ComtradeFormat::kAuto, 1999, ComtradeFormat::kAscii},
-      {py + "sample_float32.cff", "", ComtradeFormat::kAuto, 2013, ComtradeFormat::kFloat32},
-      // raws with offsets that only doubles hold
-      {"ijlyttle_ieeecomtrade/inst/extdata/keating_1999.CFG", "", ComtradeFormat::kAuto, 2013,
-       ComtradeFormat::kAscii},
-      // a rate from timestamps; 1991 dates
-      {"drewsilcock_comtrade/tests/comtrade_files/real_1999_bin.cfg", "", ComtradeFormat::kAuto,
-       1999, ComtradeFormat::kBinary},
-      {"tshort_COMTRADE.jl/test/data/1991-ascii-sel.cfg", "", ComtradeFormat::kAuto, 2013,
-       ComtradeFormat::kAscii},
-      {"zhangsonggui_comtrade-io/tests/data/ascii_1991.cfg", "", ComtradeFormat::kAuto, 2013,
-       ComtradeFormat::kBinary},
+      {Fixture(2013, F::kAscii, true), F::kAuto, 2013, F::kFloat32},
+      {Fixture(2013, F::kAscii, true), F::kAuto, 1999, F::kAscii},
+      {Fixture(2013, F::kFloat32, true), F::kAuto, 2013, F::kFloat32},
+      // a rate from timestamps; 1991 dates and channels without a ratio
+      {Fixture(1999, F::kBinary, false, false, true), F::kAuto, 1999, F::kBinary},
+      {Fixture(1991, F::kAscii, true, true), F::kAuto, 2013, F::kFloat32},
+      {Fixture(1991, F::kBinary, false), F::kAuto, 1999, F::kBinary},
   };
   for (const RoundTrip& c : cases) {
-    SCOPED_TRACE(c.cfg + " " + c.dat + " as " + ComtradeFormatName(c.format) + " " +
+    SCOPED_TRACE(c.fixture.Name() + " as " + ComtradeFormatName(c.format) + " " +
                  std::to_string(c.revision));
-    const Recording original =
-        c.dat.empty() ? ReadComtrade(Sample(c.cfg)) : ReadComtrade(Sample(c.cfg), Sample(c.dat));
+    const Recording original = c.fixture.Read();
     const ComtradeFiles files = FormatComtrade(original, {c.revision, c.format});
     EXPECT_EQ(files.format, c.written);
     const Recording back = ReadBack(files);
@@ -81,8 +83,7 @@ TEST(ComtradeWrite, RoundTripKeepsEveryValue) {
 }
 
 TEST(ComtradeWrite, SingleFileRoundTripInEveryLayout) {
-  const Recording original =
-      ReadComtrade(Sample("dparrini_python-comtrade/tests/sample_files/sample_bin.cfg"));
+  const Recording original = Fixture(2013, ComtradeFormat::kBinary, false, true).Read();
   for (ComtradeFormat format : {ComtradeFormat::kAscii, ComtradeFormat::kBinary,
                                 ComtradeFormat::kBinary32, ComtradeFormat::kFloat32}) {
     SCOPED_TRACE(ComtradeFormatName(format));

@@ -9,6 +9,7 @@
 #include "host/recordings/CsvRecording.h"
 #include "host/recordings/RecordingError.h"
 #include "support/Text1251.h"
+#include "tests/host/recordings/ComtradeFixture.h"
 #include "tests/host/recordings/RecordingTestSupport.h"
 
 namespace recordings {
@@ -38,12 +39,9 @@ TEST(CsvRecording, WithoutATimeColumnTheRateIsZero) {
 }
 
 TEST(CsvRecording, RoundTripKeepsValuesAndTheRate) {
-  const char* samples[] = {"tshort_COMTRADE.jl/test/data/1999-ascii-pq.cfg",
-                           "dparrini_python-comtrade/tests/sample_files/sample_float32.cff",
-                           "ijlyttle_ieeecomtrade/inst/extdata/keating_1999.CFG"};
-  for (const char* sample : samples) {
-    SCOPED_TRACE(sample);
-    Recording original = ReadComtrade(testing::Sample(sample));
+  for (const testing::ComtradeFixture& fixture : testing::EveryComtradeLayout()) {
+    SCOPED_TRACE(fixture.Name());
+    const Recording original = fixture.Read();
     const Recording back = ParseCsvRecording(FormatCsvRecording(original));
     EXPECT_EQ(back.rate, original.rate);
     ASSERT_EQ(back.signals.size(), original.signals.size());

@@ -11,6 +11,7 @@
 #include "host/recordings/JsonRecording.h"
 #include "host/recordings/RecordingError.h"
 #include "support/Text1251.h"
+#include "tests/host/recordings/ComtradeFixture.h"
 #include "tests/host/recordings/RecordingTestSupport.h"
 
 namespace recordings {
@@ -82,9 +83,11 @@ TEST(JsonRecording, CreatedSignalsRoundTripWithUnitsColourPositionAndValues) {
   EXPECT_EQ(back.signals[1].type, kComputed);
 }
 
-TEST(JsonRecording, ComtradeSampleRoundTripsThroughJson) {
-  const Recording original = ReadComtrade(
-      testing::Sample("dparrini_python-comtrade/tests/sample_files/sample_ascii.cfg"));
+TEST(JsonRecording, ComtradeRecordingRoundTripsThroughJson) {
+  testing::ComtradeFixture fixture;
+  fixture.revision = 2013;
+  fixture.missing = true;
+  const Recording original = fixture.Read();
   const Recording back = ParseJsonRecording(FormatJsonRecording(original));
   EXPECT_EQ(back.rate, original.rate);
   testing::ExpectSameValues(original, back);

@@ -11,14 +11,17 @@
 
 #include "host/recordings/RecordingError.h"
 #include "host/recordings/RecordingFiles.h"
+#include "tests/host/recordings/ComtradeFixture.h"
 #include "tests/host/recordings/RecordingTestSupport.h"
 
 namespace recordings {
 namespace {
 
 TEST(RecordingFiles, EveryFormatRoundTripsThroughTheDisk) {
-  const Recording original = ReadRecording(
-      testing::Sample("dparrini_python-comtrade/tests/sample_files/sample_bin.cfg"));
+  testing::ComtradeFixture fixture;
+  fixture.format = ComtradeFormat::kBinary;
+  fixture.offsets = false;
+  const Recording original = fixture.Read();
   for (const char* name : {"out.cfg", "OUT.CFG", "out.cff", "out.json", "out.csv"}) {
     SCOPED_TRACE(name);
     testing::ScratchFolder folder;
