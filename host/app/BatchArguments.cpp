@@ -100,6 +100,22 @@ std::string ExpressionLines(const std::string& text) {
   return out;
 }
 
+void ParseCommandLine(CLI::App& app, int argc, const char* const* argv) {
+  // CLI11 takes "--name=" as the option without a value, which then takes
+  // the next argument: split it into the option and an empty argument.
+  std::vector<std::string> args;
+  for (int i = argc - 1; i >= 1; --i) {  // CLI11 wants them last first
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--") && arg.size() > 3 && arg.find('=') == arg.size() - 1) {
+      args.emplace_back();
+      args.emplace_back(arg.substr(0, arg.size() - 1));
+    } else {
+      args.emplace_back(arg);
+    }
+  }
+  app.parse(args);
+}
+
 BatchCommandLine::BatchCommandLine(CLI::App& app) {
   calc_ = app.add_subcommand(
       "calc",

@@ -69,6 +69,11 @@ class BatchCommandLine {
   bool json_ = false, values_ = false;
 };
 
+// Parses the program's arguments into `app` as CLI::App::parse does, except
+// that an option given as "--name=" takes the empty value instead of the next
+// argument. Throws CLI::ParseError.
+void ParseCommandLine(CLI::App& app, int argc, const char* const* argv);
+
 // "#RRGGBB" or a decimal stored value (red in the lowest byte) as the stored
 // value; nullopt for anything else.
 std::optional<std::uint32_t> ParseColour(const std::string& text);

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   hostapp::BatchCommandLine batch(app);
   try {
-    app.parse(argc, argv);
+    hostapp::ParseCommandLine(app, argc, argv);
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e, std::cout, std::cerr);
     return status == 0 ? 0 : kBadArguments;

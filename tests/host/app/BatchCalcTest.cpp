@@ -95,9 +95,11 @@ TEST_F(BatchCalc, ComtradeOutputCarriesTheNewChannel) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(hosttest::ReadFile(output), HasSubstr("Мощность"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "power.dat"));
-  // Read back by the host itself: the new channel is there, named by its
-  // long name, and an expression can use it.
-  const HostRun again = Calc(output, {"--expr", "(Мощность)", "--f9", "--expr", "Мощность*0",
+  // Read back by the host itself: the new channel is there under its short
+  // name (ВС1 once the module cleans it of the hyphen) with its long name,
+  // and an expression can use it.
+  EXPECT_THAT(hosttest::ReadFile(output), HasSubstr("3,ВС-1,,Мощность,MW,"));
+  const HostRun again = Calc(output, {"--expr", "(ВС1)", "--f9", "--expr", "ВС1*0",
                                       "--ok", "--json"});
   EXPECT_EQ(again.status, 1) << again.err;
   ASSERT_EQ(again.Events("message").size(), 1u) << again.out;
@@ -370,6 +372,20 @@ TEST_F(BatchCalc, BadArgumentsAreRefusedClearlyAndNothingIsWritten) {
   EXPECT_THAT(none.err, HasSubstr("recording"));
 }
 
+// "--name=" is the option with the empty value, never the option that takes
+// the next argument.
+TEST_F(BatchCalc, AnEmptyValueAfterTheEqualsSignIsTheValue) {
+  const HostRun run =
+      Calc(Recording(), {"--expr=U1", "--name=", "--dump", "--expr=", "--dump", "--cancel", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto dialogs = run.Events("dialog");
+  ASSERT_EQ(dialogs.size(), 2u) << run.out;
+  EXPECT_EQ(dialogs[0]["expr"], "U1");
+  EXPECT_EQ(dialogs[0]["name"], "");
+  EXPECT_EQ(dialogs[1]["expr"], "");
+  EXPECT_EQ(Calc(Recording(), {"--bogus="}).status, 2);
+}
+
 TEST_F(BatchCalc, AModuleThatDoesNotLoadEndsWithStatusTwo) {
   const std::string notAModule = dir_.Write("Fake.so", "not a shared object");
   const std::string output = dir_ / "out.json";
@@ -395,6 +411,10 @@ TEST_F(BatchCalc, UnreadableRecordingsEndWithStatusTwoAndWriteNothing) {
       {"lonely.cfg", "station,device,1999\n1,1A,0D\n1,U1,,,V,1,0,0,-1,1,1,1,P\n50\n1\n1000,2\n"
                      "01/01/2024,00:00:00.000000\n01/01/2024,00:00:00.000000\nASCII\n1\n",
        "lonely"},
+      {"nanrate.cff", "--- file type: CFG ---\nstation,device,1999\n1,1A,0D\n"
+                      "1,U1,,,V,1,0,0,-1,1,1,1,P\n50\n1\nnan,2\n01/01/2024,00:00:00.000000\n"
+                      "01/01/2024,00:00:00.000000\nASCII\n1\n--- file type: DAT ASCII ---\n1,0,5\n",
+       "nanrate.cff: line 7: the sampling rate \"nan\" is not a finite number"},
   };
   const std::string output = dir_ / "out.json";
   for (const Case& c : cases) {
