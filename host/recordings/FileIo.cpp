@@ -5,9 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#ifdef __linux__
+#include <cstdint>
+#include <limits>
+#include <new>
+
+#if !defined(_WIN32)
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -28,24 +31,54 @@ std::string SystemReason() { return std::strerror(errno); }
 
 std::string DisplayName(const std::filesystem::path& path) { return path.string(); }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw RecordingError::InFile(DisplayName(path), "cannot open: " + SystemReason());
-  std::string bytes;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec) bytes.resize(static_cast<std::size_t>(size));
-  std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
-  bytes.resize(got);
-  // The size can change under us (or be unknown): read whatever follows.
-  char chunk[65536];
-  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) bytes.append(chunk, n);
-  if (std::ferror(file.get()))
-    throw RecordingError::InFile(DisplayName(path), "cannot read: " + SystemReason());
-  return bytes;
+namespace {
+
+[[noreturn]] void NotRegular(const std::filesystem::path& path) {
+  throw RecordingError::InFile(DisplayName(path),
+                               "not a regular file (a pipe, a device or a folder); recordings "
+                               "are read from regular files");
 }
 
-#ifdef __linux__
+// Memory for a file of `size` bytes.
+std::unique_ptr<char[]> Buffer(const std::filesystem::path& path, std::uint64_t size) {
+  try {
+    if (size > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
+    return std::unique_ptr<char[]>(new char[size == 0 ? 1 : static_cast<std::size_t>(size)]);
+  } catch (const std::bad_alloc&) {
+    throw RecordingError::InFile(DisplayName(path), "not enough memory to read its " +
+                                                        std::to_string(size) + " bytes");
+  }
+}
+
+[[noreturn]] void Changed(const std::filesystem::path& path, std::size_t got, std::size_t size) {
+  throw RecordingError::InFile(DisplayName(path),
+                               "the file changed while it was read (it ended after " +
+                                   std::to_string(got) + " of the " + std::to_string(size) +
+                                   " bytes it had when opened)");
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+FileBytes::FileBytes(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    throw RecordingError::InFile(DisplayName(path), "cannot open: " + (ec ? ec.message() : "no such file"));
+  }
+  if (!std::filesystem::is_regular_file(status)) NotRegular(path);
+  FilePtr file(std::fopen(path.string().c_str(), "rb"));
+  if (!file) throw RecordingError::InFile(DisplayName(path), "cannot open: " + SystemReason());
+  const std::uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec) throw RecordingError::InFile(DisplayName(path), "cannot read: " + ec.message());
+  data_ = Buffer(path, size);
+  size_ = static_cast<std::size_t>(size);
+  const std::size_t got = std::fread(data_.get(), 1, size_, file.get());
+  if (std::ferror(file.get()))
+    throw RecordingError::InFile(DisplayName(path), "cannot read: " + SystemReason());
+  if (got < size_) Changed(path, got, size_);
+}
+#else
 namespace {
 
 struct FdCloser {
@@ -56,47 +89,29 @@ struct FdCloser {
 }  // namespace
 
 FileBytes::FileBytes(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a FIFO does not wait for a writer; the
+  // descriptor is only read if it is a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw RecordingError::InFile(DisplayName(path), "cannot open: " + SystemReason());
   const FdCloser closer{fd};
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    const auto size = static_cast<std::size_t>(info.st_size);
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (p != MAP_FAILED) {
-      ::madvise(p, size, MADV_SEQUENTIAL);
-      mapping_ = p;
-      data_ = static_cast<const char*>(p);
-      size_ = size;
-      return;
-    }
-  }
-  // Not mappable (empty, a pipe, a device): read what there is, from this
-  // descriptor (a pipe opened again would wait for another writer).
-  char chunk[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n == 0) break;
+  if (::fstat(fd, &info) != 0)
+    throw RecordingError::InFile(DisplayName(path), "cannot read: " + SystemReason());
+  if (!S_ISREG(info.st_mode)) NotRegular(path);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  data_ = Buffer(path, size);
+  size_ = static_cast<std::size_t>(size);
+  std::size_t got = 0;
+  while (got < size_) {
+    const ssize_t n = ::pread(fd, data_.get() + got, size_ - got, static_cast<off_t>(got));
+    if (n == 0) Changed(path, got, size_);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw RecordingError::InFile(DisplayName(path), "cannot read: " + SystemReason());
     }
-    copy_.append(chunk, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
   }
-  data_ = copy_.data();
-  size_ = copy_.size();
 }
-
-FileBytes::~FileBytes() {
-  if (mapping_) ::munmap(mapping_, size_);
-}
-#else
-FileBytes::FileBytes(const std::filesystem::path& path) : copy_(ReadWholeFile(path)) {
-  data_ = copy_.data();
-  size_ = copy_.size();
-}
-
-FileBytes::~FileBytes() = default;
 #endif
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -1,19 +1,21 @@
 // FileIo: whole-file reads and atomic whole-file writes for the recording
 // formats (internal to host/recordings).
 //
-// Readers take a file in one go and parse the bytes in memory: FileBytes maps
-// a regular file read-only (populated up front, so the parse does not fault
-// page by page, and without copying it out of the page cache), and reads
-// other files (pipes, devices, systems without mmap) into memory. A mapped
-// file that another program truncates while it is parsed faults (SIGBUS), as
-// any mapped file does; recorders write a file completely before a reader
-// opens it. Writers build
-// the whole file in memory and replace the target atomically (a temporary file
-// beside it, then a rename), so a failed write never leaves a torn recording.
-// Both throw a RecordingError naming the file and the system's reason.
+// Readers take a file in one go and parse the bytes in memory. FileBytes
+// reads a regular file into memory of its size, never more: anything else
+// (a pipe, a device, a folder) is refused before a byte is read, so that a
+// FIFO never blocks the host and /dev/zero never fills its memory. The file
+// is read, not mapped: another program that truncates it meanwhile gives the
+// error "the file changed while it was read" instead of a SIGBUS that would
+// take every open recording down. Where the memory for the file cannot be
+// had, the message names the file and its size. Writers build the whole
+// file in memory and replace the target atomically (a temporary file beside
+// it, then a rename), so a failed write never leaves a torn recording. Both
+// throw a RecordingError naming the file and the system's reason.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,24 +24,20 @@ namespace recordings {
 // The name a message shows for a path: the path as the caller gave it.
 std::string DisplayName(const std::filesystem::path& path);
 
-std::string ReadWholeFile(const std::filesystem::path& path);
-
-// The bytes of a whole file, valid while the object lives.
+// The bytes of a whole regular file, valid while the object lives.
 class FileBytes {
  public:
   explicit FileBytes(const std::filesystem::path& path);
-  ~FileBytes();
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
 
-  std::string_view View() const { return {data_, size_}; }
+  std::string_view View() const { return {data_.get(), size_}; }
 
  private:
-  const char* data_ = nullptr;
+  std::unique_ptr<char[]> data_;  // not zeroed first: every byte is read into it
   std::size_t size_ = 0;
-  void* mapping_ = nullptr;  // set when mapped
-  std::string copy_;         // else the bytes read
 };
+
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Lower-case extension with its dot (".cfg"), ASCII letters only.

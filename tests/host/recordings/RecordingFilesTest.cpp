@@ -56,9 +56,9 @@ TEST(RecordingFiles, UnknownExtensionsAndMissingFilesAreRefused) {
   expectError([&] { ReadRecording(folder / "none.cfg"); }, "none.cfg: no such file");
 }
 
-// Files are mapped where they can be; what cannot be mapped (a pipe, an
-// empty file, a directory) is read or refused as before.
-TEST(RecordingFiles, PipesEmptyFilesAndDirectoriesReadAsFilesDo) {
+// An empty file reads as one; what is no regular file (a FIFO, a device, a
+// folder) is refused at once, never waited on nor read without end.
+TEST(RecordingFiles, OnlyRegularFilesAreReadAndAFifoNeverBlocks) {
   testing::ScratchFolder folder;
   const std::string cfg =
       "ST,DEV,1999\n1,1A,0D\n1,U,,,V,1,0,0,-32767,32767,1,1,P\n50\n1\n1000,0\n"
@@ -69,18 +69,29 @@ TEST(RecordingFiles, PipesEmptyFilesAndDirectoriesReadAsFilesDo) {
 
   std::filesystem::remove(folder / "rec.dat");
   ASSERT_EQ(mkfifo((folder / "rec.dat").c_str(), 0600), 0);
-  std::thread writer([&] { std::ofstream(folder / "rec.dat", std::ios::binary) << "1,0,5\n2,0,-7\n"; });
-  const Recording piped = ReadRecording(folder / "rec.cfg");
-  writer.join();
-  ASSERT_EQ(piped.signals.size(), 1u);
-  EXPECT_EQ(piped.signals[0].raw, (std::vector<double>{5, -7}));
-
+  ASSERT_EQ(mkfifo((folder / "fifo.cfg").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((folder / "fifo.json").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((folder / "fifo.csv").c_str(), 0600), 0);
+  std::ofstream(folder / "fifo.dat", std::ios::binary).flush();
   std::filesystem::create_directory(folder / "dir.json");
-  try {
-    ReadRecording(folder / "dir.json");
-    ADD_FAILURE() << "no error";
-  } catch (const RecordingError& e) {
-    EXPECT_NE(std::string(e.what()).find("dir.json: cannot read"), std::string::npos) << e.what();
+  std::ofstream(folder / "zero.cfg", std::ios::binary) << cfg;
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.dat");
+  const std::pair<std::filesystem::path, std::string> refused[] = {
+      {folder / "rec.cfg", "rec.dat: not a regular file"},
+      {folder / "fifo.cfg", "fifo.cfg: not a regular file"},
+      {folder / "fifo.json", "fifo.json: not a regular file"},
+      {folder / "fifo.csv", "fifo.csv: not a regular file"},
+      {folder / "dir.json", "dir.json: not a regular file"},
+      {folder / "zero.cfg", "zero.dat: not a regular file"},
+  };
+  for (const auto& [path, message] : refused) {
+    SCOPED_TRACE(path.string());
+    try {
+      ReadRecording(path);
+      ADD_FAILURE() << "no error";
+    } catch (const RecordingError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
   }
 }
 
