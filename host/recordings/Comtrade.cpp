@@ -104,8 +104,10 @@ Recording ParseComtrade(const ComtradeSource& source) {
   } else {
     d = ReadBinaryData(config, source);
   }
-  const double rate = SamplingRate(config, source, d);
-  return BuildRecording(config, d, rate);
+  Sampling sampling = SamplingOf(config, source, d);
+  Recording r = BuildRecording(config, d, sampling.rate);
+  r.times = std::move(sampling.times);
+  return r;
 }
 
 const char* ComtradeFormatName(ComtradeFormat format) {

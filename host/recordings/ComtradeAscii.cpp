@@ -1,4 +1,5 @@
 // The ASCII .dat: one record to a line, fields parsed where they stand.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -72,9 +73,13 @@ class AsciiReader {
     const std::string_view text = source_.dat;
     const std::int64_t declared = config_.DeclaredRecords();
     DataColumns d;
-    // Lines are at least the records: the columns are reserved once (and
-    // grow by themselves in a file that mixes LF and lone CR).
-    AllocateColumns(d, config_, RecordsToRead(config_, LineEstimate(text)), RateFromTimestamps(config_));
+    // Lines are at least the records, and so is the text over the shortest
+    // record (its commas and a line end): the columns are reserved once
+    // (and grow by themselves in a file that mixes LF and lone CR), never
+    // for more records than the text can hold.
+    const std::size_t fit = text.size() / expected_ + 1;
+    AllocateColumns(d, config_, RecordsToRead(config_, std::min(LineEstimate(text), fit)),
+                    RateFromTimestamps(config_), source_.datName);
     if (d.needTimestamps) d.recordLine.reserve(d.count);
     rows_.assign(kBlock * width_, 0.0);
     const char* p = text.data();
@@ -133,8 +138,8 @@ class AsciiReader {
         double value = 0;
         const NumberKind kind = ParseField(p, end, value, fieldEnd);
         if (kind == NumberKind::kInvalid)
-          Fail(lineNumber, "field " + std::to_string(field + 1) + " is not a number: \"" +
-                               std::string(TrimField(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)))) + "\"");
+          Fail(lineNumber, "field " + std::to_string(field + 1) + " is not a number: " +
+                               Quoted(TrimField(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)))));
         Store(kind, value, field, row);
       } else {
         fieldEnd = FieldEnd(p, end);

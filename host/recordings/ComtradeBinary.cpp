@@ -94,7 +94,7 @@ DataColumns ReadBinaryData(const ComtradeConfig& config, const ComtradeSource& s
           "record " + std::to_string(whole + 1) + " is truncated (" +
               std::to_string(rest.size()) + " of " + std::to_string(d.recordBytes) + " bytes)");
   }
-  AllocateColumns(d, config, count, RateFromTimestamps(config));
+  AllocateColumns(d, config, count, RateFromTimestamps(config), source.datName);
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   switch (config.format) {
     case ComtradeFormat::kBinary: ReadBinaryRecords<std::int16_t>(config, data, d); break;

@@ -1,6 +1,7 @@
 #include "host/recordings/ComtradeConfig.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "host/recordings/NumberText.h"
@@ -28,7 +29,18 @@ void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();
   std::size_t start = 0;
   while (true) {
-    const std::size_t comma = line.find(',', start);
+    // A field that starts with a quote (after blanks) runs to its closing
+    // quote, commas and all; "" inside it is a quote.
+    std::size_t from = start;
+    while (from < line.size() && (line[from] == ' ' || line[from] == '\t')) ++from;
+    if (from < line.size() && line[from] == '"') {
+      for (++from; from < line.size(); ++from)
+        if (line[from] == '"') {
+          if (from + 1 < line.size() && line[from + 1] == '"') ++from;
+          else break;
+        }
+    }
+    const std::size_t comma = line.find(',', std::min(from, line.size()));
     if (comma == std::string_view::npos) {
       fields.push_back(line.substr(start));
       return;
@@ -36,6 +48,16 @@ void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.push_back(line.substr(start, comma - start));
     start = comma + 1;
   }
+}
+
+std::string Unquote(std::string_view field) {
+  if (field.size() < 2 || field.front() != '"' || field.back() != '"') return std::string(field);
+  std::string out;
+  for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+    out += field[i];
+    if (field[i] == '"' && field[i + 1] == '"') ++i;
+  }
+  return out;
 }
 
 std::int64_t ComtradeConfig::DeclaredRecords() const {
@@ -65,8 +87,6 @@ bool IsPadding(std::string_view line) {
 
 // Far more than any recorder has; keeps the sums below from overflowing.
 constexpr std::int64_t kMaxChannels = 100'000'000;
-
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 class ConfigParser {
  public:
@@ -128,7 +148,7 @@ class ConfigParser {
 
   std::string Text(std::string_view field, char replacement = '?',
                    std::size_t* replaced = nullptr) const {
-    return DecodeTo1251(TrimField(field), config_.encoding, replacement, replaced);
+    return DecodeTo1251(Unquote(TrimField(field)), config_.encoding, replacement, replaced);
   }
 
   double Number(std::size_t index, const char* what, double empty) const {
@@ -137,7 +157,9 @@ class ConfigParser {
     switch (ParseNumber(field, value)) {
       case NumberKind::kEmpty: return empty;
       case NumberKind::kInteger:
-      case NumberKind::kReal: return value;
+      case NumberKind::kReal:
+        if (std::isfinite(value)) return value;
+        Fail(std::string(what) + " " + Quoted(TrimField(field)) + " is not a finite number");
       case NumberKind::kInvalid: break;
     }
     Fail(std::string(what) + " " + Quoted(TrimField(field)) + " is not a number");
@@ -170,6 +192,9 @@ class ConfigParser {
     if (total != analog + status)
       Fail("the channel total " + std::to_string(total) + " disagrees with " +
            std::to_string(analog) + "A + " + std::to_string(status) + "D");
+    if (total > static_cast<std::int64_t>(kMaxSignals))
+      Fail("the recording declares " + std::to_string(total) + " channels, more than the " +
+           std::to_string(kMaxSignals) + " a recording can have");
     analogCount_ = static_cast<std::size_t>(analog);
     statusCount_ = static_cast<std::size_t>(status);
   }
@@ -196,6 +221,7 @@ class ConfigParser {
     c.shortName = Text(fields_[1], '_', &c.replaced);
     c.details.phase = Text(fields_[2]);
     c.details.circuit = Text(fields_[3]);
+    if (!c.details.circuit.empty()) c.name = c.details.circuit;
     c.unit = Text(fields_[4]);
     if (TrimField(fields_[5]).empty()) Fail("the multiplier a is empty");
     c.a = Number(5, "the multiplier a", 1);
@@ -205,6 +231,10 @@ class ConfigParser {
     c.details.maximum = Number(9, "the maximum", 0);
     c.details.primary = Number(10, "the primary ratio", 1);
     c.details.secondary = Number(11, "the secondary ratio", 1);
+    // 0 stands for a ratio the recorder does not know; below 0 is no ratio.
+    if (c.details.primary < 0 || c.details.secondary < 0)
+      Fail("the ratio " + NumberText(c.details.primary) + "/" + NumberText(c.details.secondary) +
+           " is negative");
     const std::string_view ps = fields_.size() > 12 ? TrimField(fields_[12]) : "P";
     if (ps.empty() || ps == "P" || ps == "p") c.details.recordedIn = 'P';
     else if (ps == "S" || ps == "s") c.details.recordedIn = 'S';
@@ -225,6 +255,7 @@ class ConfigParser {
     if (fields_.size() >= 4) {
       c.details.phase = Text(fields_[2]);
       c.details.circuit = Text(fields_[3]);
+      if (!c.details.circuit.empty()) c.name = c.details.circuit;
     }
     if (yField < fields_.size() && !TrimField(fields_[yField]).empty())
       c.details.normalState = static_cast<int>(Integer(yField, "the normal state"));

@@ -36,11 +36,18 @@ class LineCursor {
   std::size_t line_;
 };
 
-// Splits a line at commas into `fields` (views into the line).
+// Splits a line at commas into `fields` (views into the line). A text field
+// in double quotes may hold commas, and "" for a quote: the form the writer
+// gives a name with a comma, which COMTRADE has no other way to hold.
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields);
+// A field without its quotes (as it is when it has none).
+std::string Unquote(std::string_view field);
 
+// The long name of a channel is its ccbm where it has one (the circuit
+// component it measures; the writer puts a signal's long name there), else
+// its ch_id.
 struct AnalogChannel {
-  std::string name;       // ch_id, '?' for characters 1251 lacks
+  std::string name;       // the long name, '?' for characters 1251 lacks
   std::string shortName;  // ch_id, '_' for them
   std::size_t replaced = 0;
   std::string unit;

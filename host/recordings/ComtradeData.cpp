@@ -1,11 +1,16 @@
 #include "host/recordings/ComtradeData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <new>
 
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+
+#include "host/recordings/NumberText.h"
+#include "host/recordings/RecordingError.h"
 
 namespace recordings {
 namespace {
@@ -55,14 +60,26 @@ bool RateFromTimestamps(const ComtradeConfig& config) {
 }
 
 void AllocateColumns(DataColumns& d, const ComtradeConfig& config, std::size_t count,
-                     bool timestamps) {
+                     bool timestamps, const std::string& file) {
   d.count = count;
   d.analog.clear();
   d.status.clear();
-  for (std::size_t k = 0; k < config.analog.size(); ++k) d.analog.push_back(Column(count));
-  for (std::size_t k = 0; k < config.status.size(); ++k) d.status.push_back(Column(count));
-  d.needTimestamps = timestamps;
-  if (timestamps) d.timestamps = Column(count);
+  try {
+    for (std::size_t k = 0; k < config.analog.size(); ++k) d.analog.push_back(Column(count));
+    for (std::size_t k = 0; k < config.status.size(); ++k) d.status.push_back(Column(count));
+    d.needTimestamps = timestamps;
+    if (timestamps) d.timestamps = Column(count);
+  } catch (const std::bad_alloc&) {
+    const std::size_t columns = config.analog.size() + config.status.size() + (timestamps ? 1 : 0);
+    d.analog.clear();
+    d.status.clear();
+    throw RecordingError::InFile(
+        file, "not enough memory for " + std::to_string(count) + " records of " +
+                  std::to_string(columns) + " channels (" +
+                  NumberText(std::round(static_cast<double>(count) * static_cast<double>(columns) *
+                                        sizeof(double) / 1048576)) +
+                  " MiB)");
+  }
 }
 
 }  // namespace recordings

@@ -53,9 +53,10 @@ std::size_t RecordsToRead(const ComtradeConfig& config, std::size_t available);
 bool RateFromTimestamps(const ComtradeConfig& config);
 
 // Empty columns with room for `count` samples of every channel (and the
-// timestamps when asked).
+// timestamps when asked). Where memory runs out, a RecordingError naming
+// `file` and the size it needed.
 void AllocateColumns(DataColumns& d, const ComtradeConfig& config, std::size_t count,
-                     bool timestamps);
+                     bool timestamps, const std::string& file);
 
 // The values get(0) ... get(n-1) as a random-access range, so that a
 // column takes them by vector::insert: written once, where a resize would
@@ -95,8 +96,14 @@ void Append(std::vector<double>& column, std::size_t n, const Get& get) {
 DataColumns ReadAsciiData(const ComtradeConfig& config, const ComtradeSource& source);
 DataColumns ReadBinaryData(const ComtradeConfig& config, const ComtradeSource& source);
 
-// The recording's sampling rate: the .cfg's, or that of the timestamps.
-double SamplingRate(const ComtradeConfig& config, const ComtradeSource& source,
+// How the samples are spaced: one rate, or (several rates in the .cfg, or
+// uneven timestamps where it gives none) the time of every sample in seconds
+// with the rate of the median interval.
+struct Sampling {
+  double rate = 0;
+  std::vector<double> times;  // empty: evenly spaced
+};
+Sampling SamplingOf(const ComtradeConfig& config, const ComtradeSource& source,
                     const DataColumns& d);
 
 }  // namespace recordings

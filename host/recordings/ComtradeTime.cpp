@@ -10,17 +10,6 @@
 namespace recordings {
 namespace {
 
-std::string RateList(const std::vector<double>& rates) {
-  std::string out;
-  const std::size_t shown = std::min<std::size_t>(rates.size(), 8);
-  for (std::size_t k = 0; k < shown; ++k) {
-    if (k) out += ", ";
-    out += NumberText(rates[k]);
-  }
-  if (shown < rates.size()) out += ", ... (" + std::to_string(rates.size()) + " in all)";
-  return out + " Hz";
-}
-
 // Where record i is, for messages.
 RecordingError AtRecord(const ComtradeSource& source, const DataColumns& d, std::size_t i,
                         const std::string& what) {
@@ -28,43 +17,79 @@ RecordingError AtRecord(const ComtradeSource& source, const DataColumns& d, std:
   return RecordingError::AtByte(source.datName, source.datFirstByte + i * d.recordBytes, what);
 }
 
-double RateOfTimestamps(const ComtradeConfig& config, const ComtradeSource& source,
-                        const DataColumns& d) {
+// Uneven times: the rate of the median interval, the times kept.
+Sampling Uneven(std::vector<double> times, const std::string& file, std::size_t line) {
+  const double median = MedianInterval(times);
+  if (!(median > 0))
+    throw RecordingError::AtLine(file, line,
+                                 "the sample times do not increase (the median interval is " +
+                                     NumberText(median) + " s)");
+  Sampling s;
+  s.rate = 1.0 / median;
+  s.times = std::move(times);
+  return s;
+}
+
+// nrates 0: the timestamps give the time. Uniform ones (every interval
+// within 1% or 2 ticks of the mean, as recorders' clocks jitter) give the
+// rate of the mean interval; others are kept as the times of the samples.
+Sampling OfTimestamps(const ComtradeConfig& config, const ComtradeSource& source,
+                      const DataColumns& d) {
   const std::vector<double>& ts = d.timestamps;
-  if (ts.size() < 2) return 0;
+  if (ts.size() < 2) return {};
   const bool allMissing = std::all_of(ts.begin(), ts.end(), [](double t) { return std::isnan(t); });
-  if (allMissing) return 0;
+  if (allMissing) return {};
   for (std::size_t i = 0; i < ts.size(); ++i)
     if (std::isnan(ts[i]))
       throw AtRecord(source, d, i,
                      "record " + std::to_string(i + 1) +
                          " has no timestamp, and the configuration gives no sampling rate");
-  const double mean = (ts.back() - ts.front()) / static_cast<double>(ts.size() - 1);
   const double unit = config.timeMultiplier * (config.NanosecondTimestamps() ? 1e-9 : 1e-6);
-  const char* unitName = config.NanosecondTimestamps() ? " ns" : " us";
-  if (!(mean > 0))
+  const double mean = (ts.back() - ts.front()) / static_cast<double>(ts.size() - 1);
+  const double tolerance = std::max(2.0, 0.01 * mean);
+  bool uniform = mean > 0;
+  for (std::size_t i = 1; i < ts.size() && uniform; ++i)
+    uniform = std::fabs(ts[i] - ts[i - 1] - mean) <= tolerance;
+  if (uniform) {
+    Sampling s;
+    s.rate = 1.0 / (mean * unit);
+    return s;
+  }
+  std::vector<double> times(ts.size());
+  for (std::size_t i = 0; i < ts.size(); ++i) times[i] = ts[i] * unit;
+  try {
+    return Uneven(std::move(times), source.cfgName, config.ratesLine);
+  } catch (const RecordingError&) {
     throw RecordingError::InFile(source.datName,
                                  "the configuration gives no sampling rate and the timestamps "
                                  "do not increase");
-  const double tolerance = std::max(2.0, 0.01 * mean);
-  for (std::size_t i = 1; i < ts.size(); ++i) {
-    const double step = ts[i] - ts[i - 1];
-    if (std::fabs(step - mean) > tolerance)
-      throw AtRecord(source, d, i,
-                     "the configuration gives no sampling rate (nrates 0) and the timestamps "
-                     "are not uniform: record " + std::to_string(i + 1) + " comes " +
-                         NumberText(step * config.timeMultiplier) + unitName +
-                         " after the one before it, the mean interval is " +
-                         NumberText(mean * config.timeMultiplier) + unitName);
   }
-  return 1.0 / (mean * unit);
+}
+
+// Several rates: sample n of segment k (numbers from 1, endsamp the number
+// of a segment's last sample) comes 1/samp_k after sample n - 1; the first
+// sample is at 0.
+std::vector<double> SegmentTimes(const ComtradeConfig& config, std::size_t count) {
+  std::vector<double> times(count);
+  double last = 0;  // time of the last sample of the segments before
+  std::int64_t lastSample = 1;
+  std::size_t i = 0;
+  for (const RateSegment& segment : config.rates) {
+    for (; i < count && static_cast<std::int64_t>(i) < segment.endSample; ++i)
+      times[i] = last + static_cast<double>(static_cast<std::int64_t>(i) + 1 - lastSample) / segment.rate;
+    if (i > 0) {
+      last = times[i - 1];
+      lastSample = static_cast<std::int64_t>(i);
+    }
+  }
+  return times;
 }
 
 }  // namespace
 
-double SamplingRate(const ComtradeConfig& config, const ComtradeSource& source,
+Sampling SamplingOf(const ComtradeConfig& config, const ComtradeSource& source,
                     const DataColumns& d) {
-  if (RateFromTimestamps(config)) return RateOfTimestamps(config, source, d);
+  if (RateFromTimestamps(config)) return OfTimestamps(config, source, d);
   std::vector<double> distinct;
   std::int64_t previous = 0;
   for (const RateSegment& s : config.rates) {
@@ -73,12 +98,16 @@ double SamplingRate(const ComtradeConfig& config, const ComtradeSource& source,
     if (std::find(distinct.begin(), distinct.end(), s.rate) == distinct.end())
       distinct.push_back(s.rate);
   }
-  if (distinct.size() > 1)
-    throw RecordingError::AtLine(source.cfgName, config.ratesLine,
-                                 "the recording has " + std::to_string(distinct.size()) +
-                                     " different sampling rates (" + RateList(distinct) +
-                                     "); only recordings with one sampling rate can be opened");
-  return distinct.empty() ? 0 : distinct.front();
+  Sampling s;
+  if (distinct.size() <= 1) {
+    s.rate = distinct.empty() ? 0 : distinct.front();
+    return s;
+  }
+  if (d.count < 2) {
+    s.rate = config.rates.front().rate;
+    return s;
+  }
+  return Uneven(SegmentTimes(config, d.count), source.cfgName, config.ratesLine);
 }
 
 }  // namespace recordings

@@ -28,6 +28,7 @@ struct OutAnalog {
   std::string name, unit, phase, circuit;
   double a = 1, b = 0, skew = 0, primary = 1, secondary = 1;
   char recordedIn = 'P';
+  bool floats = false;  // the module's samples of 32 bits
 
   std::span<const double> x() const { return owned_ ? std::span<const double>(own_) : raw_; }
   void Use(std::span<const double> raw) { raw_ = raw; owned_ = false; }
@@ -52,13 +53,30 @@ struct OutStatus {
   int normalState = 0;
 };
 
-// A text field of the CFG: UTF-8, with no comma or line break to break it.
+// A text field of the CFG in UTF-8. A line break cannot stand in a line and
+// becomes a blank; a text with a comma, a quote first, or blanks at an end
+// (which readers trim) is written in double quotes, "" for a quote.
 std::string Field(std::string_view text1251) {
   std::string s = Utf8From1251(text1251);
   for (char& c : s)
-    if (c == ',') c = ';';
-    else if (c == '\n' || c == '\r') c = ' ';
-  return s;
+    if (c == '\n' || c == '\r') c = ' ';
+  const bool quote = s.find(',') != std::string::npos ||
+                     (!s.empty() && (s.front() == '"' || s.front() == ' ' || s.back() == ' ' ||
+                                     s.front() == '\t' || s.back() == '\t'));
+  if (!quote) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The ccbm field: the long name where it is not the short one (the reader
+// takes a ccbm for the long name), else the channel's circuit.
+std::string CircuitField(const Signal& s) {
+  if (!s.longName.empty() && s.longName != s.shortName) return Field(s.longName);
+  return s.channel ? Field(s.channel->circuit) : std::string();
 }
 
 // The factors the reader makes of (a, primary, secondary, PS).
@@ -71,17 +89,19 @@ std::array<double, 3> ReadBackFactors(double a, double primary, double secondary
 OutAnalog LayOutAnalog(const Signal& s) {
   OutAnalog o;
   o.signal = &s;
+  o.name = Field(s.shortName);
+  o.circuit = CircuitField(s);
   if (s.created) {
     // The module's values, in the unit it gave for the primary scale.
-    o.name = Field(s.longName.empty() ? s.shortName : s.longName);
     o.unit = Field(!s.created->units[0].empty() ? s.created->units[0] : s.unit);
-    if (!s.created->values.empty())
+    if (!s.created->values.empty()) {
       o.Take(std::vector<double>(s.created->values.begin(), s.created->values.end()));
-    else
+      o.floats = true;
+    } else {
       o.Use(s.raw);
+    }
     return o;
   }
-  o.name = Field(s.shortName);
   o.unit = Field(s.unit);
   // Quanta come back as the written numbers, so fold a quanta factor other
   // than 1 into them.
@@ -93,7 +113,6 @@ OutAnalog LayOutAnalog(const Signal& s) {
   const double f1 = s.factors[kPrimary] / q, f2 = s.factors[kSecondary] / q;
   if (s.channel) {
     o.phase = Field(s.channel->phase);
-    o.circuit = Field(s.channel->circuit);
     o.skew = s.channel->skew;
     o.recordedIn = s.channel->recordedIn;
   }
@@ -181,6 +200,7 @@ void FitIntegers(OutAnalog& o, double limit) {
   }
   o.b = o.a * centre;
   o.a *= step;
+  o.floats = false;
 }
 
 void FitFloats(OutAnalog& o) {
@@ -210,7 +230,7 @@ void Line(std::string& out, std::string_view text) {
 
 // "min,max" of the finite numbers ("0,0" without any). Two lanes, so that
 // the comparisons of one do not wait for the other's.
-std::string MinMax(std::span<const double> x) {
+std::string MinMax(std::span<const double> x, bool floats) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   double lo[2] = {kInf, kInf}, hi[2] = {-kInf, -kInf};
   const auto take = [&](int lane, double v) {
@@ -226,11 +246,50 @@ std::string MinMax(std::span<const double> x) {
   if (i < x.size()) take(0, x[i]);
   double a = std::min(lo[0], lo[1]), b = std::max(hi[0], hi[1]);
   if (a > b) a = b = 0;
-  return NumberText(a) + "," + NumberText(b);
+  std::string out;
+  if (floats) AppendFloat(out, static_cast<float>(a));
+  else AppendNumber(out, a);
+  out += ',';
+  if (floats) AppendFloat(out, static_cast<float>(b));
+  else AppendNumber(out, b);
+  return out;
+}
+
+// How the .dat gives the time of an unevenly sampled recording: timestamps
+// (nrates 0) of `unit` seconds, the time base (1 us, or 1 ns with a start time
+// of nine digits) times the time multiplier. Binary timestamps are unsigned
+// 32-bit numbers: the multiplier grows to make the last one fit, and times
+// before 0 are written from the first one (an automatic choice of layout
+// takes ASCII for them).
+struct TimeBase {
+  double multiplier = 1;
+  double unit = 1e-6;
+  double shift = 0;  // seconds taken off every time
+};
+
+constexpr double kMaxTimestamp = 4294967294.0;  // 0xFFFFFFFF marks a missing one
+
+TimeBase TimeBaseOf(const Recording& r, ComtradeFormat format) {
+  TimeBase t;
+  if (r.start && r.start->fractionDigits == 9) t.unit = 1e-9;
+  if (!r.UnevenSampling() || format == ComtradeFormat::kAscii) return t;
+  const auto [lo, hi] = std::minmax_element(r.times.begin(), r.times.end());
+  if (*lo < 0) t.shift = *lo;
+  const double ticks = (*hi - t.shift) / t.unit;
+  if (ticks > kMaxTimestamp) {
+    t.multiplier = std::ceil(ticks / kMaxTimestamp);
+    t.unit *= t.multiplier;
+  }
+  return t;
+}
+
+double Timestamp(const Recording& r, const TimeBase& t, std::size_t i) {
+  return std::round((r.times[i] - t.shift) / t.unit);
 }
 
 std::string ConfigText(const Recording& r, const std::vector<OutAnalog>& analog,
-                       const std::vector<OutStatus>& status, ComtradeFormat format, int revision) {
+                       const std::vector<OutStatus>& status, ComtradeFormat format, int revision,
+                       const TimeBase& time) {
   std::string out;
   Line(out, Field(r.station) + "," + Field(r.device) + "," + std::to_string(revision));
   Line(out, std::to_string(analog.size() + status.size()) + "," + std::to_string(analog.size()) +
@@ -239,7 +298,7 @@ std::string ConfigText(const Recording& r, const std::vector<OutAnalog>& analog,
     const OutAnalog& o = analog[k];
     Line(out, std::to_string(k + 1) + "," + o.name + "," + o.phase + "," + o.circuit + "," + o.unit +
                   "," + NumberText(o.a) + "," + NumberText(o.b) + "," + NumberText(o.skew) + "," +
-                  MinMax(o.x()) + "," + NumberText(o.primary) + "," +
+                  MinMax(o.x(), o.floats) + "," + NumberText(o.primary) + "," +
                   NumberText(o.secondary) + "," + o.recordedIn);
   }
   for (std::size_t k = 0; k < status.size(); ++k) {
@@ -250,7 +309,7 @@ std::string ConfigText(const Recording& r, const std::vector<OutAnalog>& analog,
   const ComtradeDetails details = r.comtrade.value_or(ComtradeDetails{});
   Line(out, NumberText(details.lineFrequency.value_or(0)));
   const std::size_t n = r.Length();
-  if (r.rate > 0) {
+  if (r.rate > 0 && !r.UnevenSampling()) {
     Line(out, "1");
     Line(out, NumberText(r.rate) + "," + std::to_string(n));
   } else {
@@ -260,7 +319,7 @@ std::string ConfigText(const Recording& r, const std::vector<OutAnalog>& analog,
   Line(out, DateText(r.start));
   Line(out, DateText(details.trigger ? details.trigger : r.start));
   Line(out, ComtradeFormatName(format));
-  Line(out, "1");
+  Line(out, NumberText(time.multiplier));
   if (revision >= 2013) {
     const auto orZero = [](const std::string& s) { return s.empty() ? std::string("0") : Field(s); };
     Line(out, orZero(details.timeCode) + "," + orZero(details.localCode));
@@ -276,8 +335,11 @@ unsigned char* Put(unsigned char* out, T value) {
   return out + sizeof value;
 }
 
-// Timestamps in microseconds (ignored by readers when the rate is given).
-std::uint32_t BinaryTimestamp(const Recording& r, std::size_t i) {
+// Timestamps in microseconds (ignored by readers when the rate is given), or
+// the recorded times.
+std::uint32_t BinaryTimestamp(const Recording& r, const TimeBase& time, std::size_t i) {
+  if (r.UnevenSampling())
+    return static_cast<std::uint32_t>(std::clamp(Timestamp(r, time, i), 0.0, kMaxTimestamp));
   if (!(r.rate > 0)) return 0xFFFFFFFFu;
   const double t = std::round(static_cast<double>(i) * 1e6 / r.rate);
   return t < 4294967295.0 ? static_cast<std::uint32_t>(t) : 0xFFFFFFFFu;
@@ -300,13 +362,13 @@ std::vector<const double*> Columns(const std::vector<OutAnalog>& analog) {
 // Record by record into the file's bytes, sized once.
 template <typename Sample>
 void FillBinary(unsigned char* out, const Recording& r, const std::vector<OutAnalog>& analog,
-                const std::vector<OutStatus>& status) {
+                const std::vector<OutStatus>& status, const TimeBase& time) {
   const std::size_t n = r.Length();
   const std::size_t words = (status.size() + 15) / 16;
   const std::vector<const double*> columns = Columns(analog);
   for (std::size_t i = 0; i < n; ++i) {
     out = Put(out, static_cast<std::uint32_t>(i + 1));
-    out = Put(out, BinaryTimestamp(r, i));
+    out = Put(out, BinaryTimestamp(r, time, i));
     for (const double* x : columns) out = Put(out, BinaryNumber<Sample>(x[i]));
     for (std::size_t w = 0; w < words; ++w) {
       std::uint16_t word = 0;
@@ -320,50 +382,41 @@ void FillBinary(unsigned char* out, const Recording& r, const std::vector<OutAna
 }
 
 std::string BinaryData(const Recording& r, const std::vector<OutAnalog>& analog,
-                       const std::vector<OutStatus>& status, ComtradeFormat format) {
+                       const std::vector<OutStatus>& status, ComtradeFormat format,
+                       const TimeBase& time) {
   const std::size_t words = (status.size() + 15) / 16;
   const std::size_t width = format == ComtradeFormat::kBinary ? 2 : 4;
   std::string out(r.Length() * (8 + width * analog.size() + 2 * words), '\0');
   auto* bytes = reinterpret_cast<unsigned char*>(out.data());
-  if (format == ComtradeFormat::kBinary) FillBinary<std::int16_t>(bytes, r, analog, status);
-  else if (format == ComtradeFormat::kBinary32) FillBinary<std::int32_t>(bytes, r, analog, status);
-  else FillBinary<float>(bytes, r, analog, status);
+  if (format == ComtradeFormat::kBinary) FillBinary<std::int16_t>(bytes, r, analog, status, time);
+  else if (format == ComtradeFormat::kBinary32)
+    FillBinary<std::int32_t>(bytes, r, analog, status, time);
+  else FillBinary<float>(bytes, r, analog, status, time);
   return out;
 }
 
-// Whole numbers as integers (readers of the format expect integer fields,
-// where the shortest form would give 100000 as "1e+05"), others in the
-// shortest form.
-void AppendWhole(std::string& out, double v) {
-  if (std::fabs(v) < 9007199254740992.0 && v == std::trunc(v)) {
-    char buffer[24];
-    auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(v));
-    out.append(buffer, p);
-  } else {
-    AppendNumber(out, v);
-  }
-}
-
-void AppendAsciiNumber(std::string& out, double v) {
+void AppendAsciiNumber(std::string& out, double v, bool floats) {
   if (std::isnan(v)) return;  // an empty field: missing
-  AppendWhole(out, v);
+  if (floats) AppendFloat(out, static_cast<float>(v));
+  else AppendNumber(out, v);
   // 99999 marks a missing value; a real 99999 keeps a point.
   if (v == 99999) out += ".0";
 }
 
 std::string AsciiData(const Recording& r, const std::vector<OutAnalog>& analog,
-                      const std::vector<OutStatus>& status) {
+                      const std::vector<OutStatus>& status, const TimeBase& time) {
   const std::size_t n = r.Length();
   std::string out;
   out.reserve(n * (12 + 8 * analog.size() + 2 * status.size()));
   const std::vector<const double*> columns = Columns(analog);
   for (std::size_t i = 0; i < n; ++i) {
-    AppendWhole(out, static_cast<double>(i + 1));
+    AppendNumber(out, static_cast<double>(i + 1));
     out += ',';
-    if (r.rate > 0) AppendWhole(out, std::round(static_cast<double>(i) * 1e6 / r.rate));
-    for (const double* x : columns) {
+    if (r.UnevenSampling()) AppendNumber(out, Timestamp(r, time, i));
+    else if (r.rate > 0) AppendNumber(out, std::round(static_cast<double>(i) * 1e6 / r.rate));
+    for (std::size_t k = 0; k < columns.size(); ++k) {
       out += ',';
-      AppendAsciiNumber(out, x[i]);
+      AppendAsciiNumber(out, columns[k][i], analog[k].floats);
     }
     for (const OutStatus& o : status) {
       const double v = o.signal->raw[i];
@@ -393,9 +446,9 @@ ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOpti
       OutStatus o;
       o.signal = &s;
       o.name = Field(s.shortName);
+      o.circuit = CircuitField(s);
       if (s.channel) {
         o.phase = Field(s.channel->phase);
-        o.circuit = Field(s.channel->circuit);
         o.normalState = s.channel->normalState;
       }
       status.push_back(std::move(o));
@@ -406,14 +459,19 @@ ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOpti
   ComtradeFiles files;
   files.format = options.format == ComtradeFormat::kAuto ? ChooseFormat(analog, options.revision)
                                                          : options.format;
+  if (options.format == ComtradeFormat::kAuto && recording.UnevenSampling() &&
+      *std::min_element(recording.times.begin(), recording.times.end()) < 0)
+    files.format = ComtradeFormat::kAscii;
+  const TimeBase time = TimeBaseOf(recording, files.format);
   for (OutAnalog& o : analog) {
     if (files.format == ComtradeFormat::kBinary) FitIntegers(o, kInt16Limit);
     else if (files.format == ComtradeFormat::kBinary32) FitIntegers(o, kInt32Limit);
     else if (files.format == ComtradeFormat::kFloat32) FitFloats(o);
   }
-  files.cfg = ConfigText(recording, analog, status, files.format, options.revision);
-  files.dat = files.format == ComtradeFormat::kAscii ? AsciiData(recording, analog, status)
-                                                     : BinaryData(recording, analog, status, files.format);
+  files.cfg = ConfigText(recording, analog, status, files.format, options.revision, time);
+  files.dat = files.format == ComtradeFormat::kAscii
+                  ? AsciiData(recording, analog, status, time)
+                  : BinaryData(recording, analog, status, files.format, time);
   return files;
 }
 

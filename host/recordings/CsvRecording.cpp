@@ -1,5 +1,6 @@
 #include "host/recordings/CsvRecording.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,13 +23,18 @@ class CsvScanner {
   }
 
   // The next row; false at the end. `line` is the line the row starts on.
-  bool NextRow(std::vector<std::string>& cells, std::size_t& line) {
+  // A row of more than `limit` cells is refused at the cell past it, before
+  // the rest is taken apart.
+  bool NextRow(std::vector<std::string>& cells, std::size_t& line, std::size_t limit) {
     cells.clear();
     // Blank lines between rows carry nothing.
     while (pos_ < text_.size() && (text_[pos_] == '\n' || text_[pos_] == '\r')) NextLineEnd();
     if (pos_ >= text_.size()) return false;
     line = line_;
     while (true) {
+      if (cells.size() == limit)
+        throw RecordingError::AtLine(name_, line_, "the row has more than " +
+                                                       std::to_string(limit) + " cells");
       cells.emplace_back();
       std::string& cell = cells.back();
       if (pos_ < text_.size() && text_[pos_] == '"') {
@@ -102,25 +108,9 @@ void SplitHeader(std::string_view cell, std::string& name, std::string& unit) {
 
 bool IsTimeName(const std::string& name) { return name == "t" || name == "T"; }
 
-// The rate whose steps i / rate the times are. Times written as i / rate read
-// back as exactly that rate; others give the rate of the mean step.
-double RateOfTimes(const std::vector<double>& t, const std::string& name,
-                   const std::vector<std::size_t>& lines) {
+// The rate whose steps i / rate the uniform times are.
+double RateOfUniformTimes(const std::vector<double>& t, double span) {
   const std::size_t n = t.size();
-  if (n < 2) return 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::isnan(t[i])) throw RecordingError::AtLine(name, lines[i], "the time cell is empty");
-  const double span = t[n - 1] - t[0];
-  const double step = span / static_cast<double>(n - 1);
-  if (!(step > 0)) throw RecordingError::AtLine(name, lines[1], "the times do not increase");
-  for (std::size_t i = 1; i < n; ++i) {
-    const double d = t[i] - t[i - 1];
-    if (std::fabs(d - step) > 1e-3 * step)
-      throw RecordingError::AtLine(
-          name, lines[i],
-          "the times are not uniform: a step of " + NumberText(d) + " s, the mean step is " +
-              NumberText(step) + " s");
-  }
   const double rate = static_cast<double>(n - 1) / span;
   // Look a few ulps around for the rate the writer used.
   double candidate = rate;
@@ -130,6 +120,35 @@ double RateOfTimes(const std::vector<double>& t, const std::string& name,
       return candidate;
   }
   return rate;
+}
+
+// The sampling of the time column. Uniform times (every step within 0.1% of
+// the mean) give the rate whose steps i / rate they are: times written as
+// i / rate read back as exactly that rate. Others are kept as the times of
+// the samples, with the rate of the median step.
+void TakeTimes(Recording& r, std::vector<double> t, const std::string& name,
+               const std::vector<std::size_t>& lines) {
+  const std::size_t n = t.size();
+  if (n < 2) return;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!std::isfinite(t[i]))
+      throw RecordingError::AtLine(name, lines[i], std::isnan(t[i]) ? "the time cell is empty"
+                                                                    : "the time is not finite");
+  const double span = t[n - 1] - t[0];
+  const double step = span / static_cast<double>(n - 1);
+  bool uniform = step > 0;
+  for (std::size_t i = 1; i < n && uniform; ++i)
+    uniform = std::fabs(t[i] - t[i - 1] - step) <= 1e-3 * step;
+  if (!uniform) {
+    const double median = MedianInterval(t);
+    if (!(median > 0))
+      throw RecordingError::AtLine(name, lines[1], "the times do not increase (the median step is " +
+                                                       NumberText(median) + " s)");
+    r.rate = 1 / median;
+    r.times = std::move(t);
+    return;
+  }
+  r.rate = RateOfUniformTimes(t, span);
 }
 
 void AppendCell(std::string& out, std::string_view utf8) {
@@ -159,7 +178,17 @@ Recording ParseCsvRecording(std::string_view text, const std::string& name) {
   CsvScanner scanner(text, name);
   std::vector<std::string> cells;
   std::size_t line = 1;
-  if (!scanner.NextRow(cells, line)) throw RecordingError::InFile(name, "no header row");
+  // The time column and as many signals as a recording can have.
+  try {
+    if (!scanner.NextRow(cells, line, kMaxSignals + 1))
+      throw RecordingError::InFile(name, "no header row");
+  } catch (const RecordingError&) {
+    if (cells.size() <= kMaxSignals) throw;
+    throw RecordingError::AtLine(name, 1, "the header has more than " +
+                                              std::to_string(kMaxSignals + 1) +
+                                              " columns; a recording has at most " +
+                                              std::to_string(kMaxSignals) + " signals");
+  }
   Recording r;
   r.scale = kPrimary;
   std::string shortName, unit;
@@ -176,7 +205,7 @@ Recording ParseCsvRecording(std::string_view text, const std::string& name) {
   }
   std::vector<double> times;
   std::vector<std::size_t> lines;
-  while (scanner.NextRow(cells, line)) {
+  while (scanner.NextRow(cells, line, columns + 1)) {
     if (cells.size() != columns)
       throw RecordingError::AtLine(name, line, "the row has " + std::to_string(cells.size()) +
                                                    " cells, the header " + std::to_string(columns));
@@ -185,14 +214,14 @@ Recording ParseCsvRecording(std::string_view text, const std::string& name) {
       const NumberKind kind = ParseNumber(cells[c], value);
       if (kind == NumberKind::kInvalid)
         throw RecordingError::AtLine(name, line, "cell " + std::to_string(c + 1) +
-                                                     " is not a number: \"" + cells[c] + "\"");
+                                                     " is not a number: " + Quoted(cells[c]));
       if (kind == NumberKind::kEmpty) value = kNaN;
       if (hasTime && c == 0) times.push_back(value);
       else r.signals[c - (hasTime ? 1 : 0)].raw.push_back(value);
     }
     lines.push_back(line);
   }
-  if (hasTime) r.rate = RateOfTimes(times, name, lines);
+  if (hasTime) TakeTimes(r, std::move(times), name, lines);
   return r;
 }
 
@@ -205,7 +234,8 @@ std::string FormatCsvRecording(const Recording& recording) {
   CheckRecording(recording, "recording");
   // Without signals the time column is the header row, so that the file
   // reads back (an empty header row would not).
-  const bool hasTime = recording.rate > 0 || recording.signals.empty();
+  const bool hasTime =
+      recording.rate > 0 || recording.UnevenSampling() || recording.signals.empty();
   // A row of one empty cell would be a blank line, which readers skip: there
   // the cell is written as "".
   const bool oneColumn = !hasTime && recording.signals.size() == 1;
@@ -226,15 +256,20 @@ std::string FormatCsvRecording(const Recording& recording) {
   out += "\r\n";
   const std::size_t n = recording.Length();
   for (std::size_t i = 0; i < n; ++i) {
-    if (hasTime) AppendNumber(out, static_cast<double>(i) / recording.rate);
+    if (recording.UnevenSampling()) AppendNumber(out, recording.times[i]);
+    else if (hasTime) AppendNumber(out, static_cast<double>(i) / recording.rate);
     for (std::size_t k = 0; k < recording.signals.size(); ++k) {
       const Signal& s = recording.signals[k];
       if (k || hasTime) out += ',';
-      const double v = s.created && !s.created->values.empty()
-                           ? static_cast<double>(s.created->values[i])
-                           : s.Value(i, recording.scale);
-      if (!std::isnan(v)) AppendNumber(out, v);
-      else if (oneColumn) out += "\"\"";
+      const bool floats = s.created && !s.created->values.empty();
+      const double v = floats ? static_cast<double>(s.created->values[i]) : s.Value(i, recording.scale);
+      if (std::isnan(v)) {
+        if (oneColumn) out += "\"\"";
+      } else if (floats) {
+        AppendFloat(out, s.created->values[i]);
+      } else {
+        AppendNumber(out, v);
+      }
     }
     out += "\r\n";
   }

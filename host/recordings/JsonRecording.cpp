@@ -46,6 +46,8 @@ struct SampleArray {
 };
 // By signal (its place in "signals") and key.
 using SampleArrays = std::map<std::pair<std::size_t, std::string>, SampleArray>;
+// The place of the recording's own arrays ("times").
+constexpr std::size_t kRecordingArrays = static_cast<std::size_t>(-1);
 
 // Builds the document from the parser's events as json::parse does, except
 // for the sample arrays of the signals: those, the bulk of a recording, go
@@ -84,7 +86,10 @@ class RecordingSax {
   bool end_object() { return inSamples_ ? Close() : Pop(); }
   bool start_array(std::size_t) {
     if (inSamples_) return Open();
-    if (stack_.size() == 3 && stack_[1] == signals_ && (key_ == "raw" || key_ == "values")) {
+    const bool times = stack_.size() == 1 && root.is_object() && key_ == "times";
+    if (times) signal_ = kRecordingArrays;
+    if (times ||
+        (stack_.size() == 3 && stack_[1] == signals_ && (key_ == "raw" || key_ == "values"))) {
       Put(json::array());
       inSamples_ = true;
       current_ = SampleArray();
@@ -184,7 +189,11 @@ class JsonReader {
     const auto it = root.find("signals");
     if (it == root.end()) Fail("", "no \"signals\" array");
     if (!it->is_array()) Fail("", "\"signals\" is not an array");
+    if (it->size() > kMaxSignals)
+      Fail("", "\"signals\" holds " + std::to_string(it->size()) + " signals, more than the " +
+                   std::to_string(kMaxSignals) + " a recording can have");
     for (std::size_t k = 0; k < it->size(); ++k) r.signals.push_back(ReadSignal((*it)[k], k));
+    r.times = Samples<double>(root, "times", kRecordingArrays, "");
     FillCreatedRaw(r);
     CheckRecording(r, name_);
     return r;
@@ -277,7 +286,7 @@ class JsonReader {
     if (!o.is_object()) Fail(where, "is not an object");
     Signal s;
     s.shortName = Text(o, "short", where, "", '_');
-    where += " (" + Utf8From1251(s.shortName) + ")";
+    where += " (" + Excerpt(Utf8From1251(s.shortName)) + ")";
     s.longName = Text(o, "long", where, s.shortName);
     s.unit = Text(o, "unit", where, "");
     const std::int64_t type = Integer(o, "type", where, kAnalogue);
@@ -339,8 +348,9 @@ json SignalHead(const Signal& s) {
   return o;
 }
 
-// ,"key":[...] with the shortest texts that read back as the same doubles;
-// NaN and the infinities, which JSON cannot hold, as null.
+// ,"key":[...] with the shortest texts that read back as the same doubles
+// (floats: the same floats); NaN and the infinities, which JSON cannot hold,
+// as null.
 template <typename T>
 void AppendSamples(std::string& out, const char* key, const std::vector<T>& samples) {
   out += ",\"";
@@ -348,17 +358,30 @@ void AppendSamples(std::string& out, const char* key, const std::vector<T>& samp
   out += "\":[";
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (i) out += ',';
-    const double v = static_cast<double>(samples[i]);
-    if (std::isfinite(v)) AppendNumber(out, v);
-    else out += "null";
+    if (!std::isfinite(samples[i])) out += "null";
+    else if constexpr (std::is_same_v<T, float>) AppendFloat(out, samples[i]);
+    else AppendNumber(out, samples[i]);
   }
   out += ']';
+}
+
+// Whether the raw readings are the created values (as the host keeps them):
+// then "values" alone says both.
+bool RawIsValues(const Signal& s) {
+  if (!s.created || s.raw.size() != s.created->values.size() ||
+      s.factors != std::array<double, 3>{1.0, 1.0, 1.0})
+    return false;
+  for (std::size_t i = 0; i < s.raw.size(); ++i) {
+    const double v = s.created->values[i];
+    if (!(s.raw[i] == v || (std::isnan(s.raw[i]) && std::isnan(v)))) return false;
+  }
+  return true;
 }
 
 void AppendSignal(std::string& out, const Signal& s) {
   out += SignalHead(s).dump(-1, ' ', false, json::error_handler_t::replace);
   out.pop_back();  // the closing brace
-  AppendSamples(out, "raw", s.raw);
+  if (!RawIsValues(s) || s.created->values.empty()) AppendSamples(out, "raw", s.raw);
   if (s.created) AppendSamples(out, "values", s.created->values);
   out += '}';
 }
@@ -399,6 +422,9 @@ std::string FormatJsonRecording(const Recording& recording) {
   // One signal to a line: readable, and diff-friendly for fixtures.
   std::string out = head.dump();
   out.pop_back();  // the closing brace
+  if (recording.UnevenSampling()) {
+    AppendSamples(out, "times", recording.times);
+  }
   out += out.size() > 1 ? ",\n \"signals\": [" : "\n \"signals\": [";
   // Room for 16-bit readings ("-1234,") and headers, so that the text is
   // not copied as it grows.

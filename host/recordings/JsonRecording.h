@@ -11,8 +11,12 @@
 // "device" and "start" ("2011-01-12T05:55:30.075011") carry the recording's
 // identification. Signals created by the module add "units" ([primary,
 // secondary]), "color", "position" and "values" (their samples; "raw" may then
-// be left out and is the values). A null sample is a missing one (NaN), and
-// NaN is written as null. Texts are UTF-8 in the file, 1251 in the model.
+// be left out and is the values, and is written only where it differs). An
+// unevenly sampled recording has "times", the time of each sample in
+// seconds. A null sample is a missing one (NaN), and NaN is written as null.
+// Numbers are written in the shortest form that reads back the same (the
+// same float for "values"). Texts are UTF-8 in the file, 1251 in the model.
+// Nothing but blanks may follow the document.
 //
 // Bad input throws RecordingError: a syntax error names the line; a wrong
 // value names the member ("signal 2 (U1): raw[5] is not a number"); raw

@@ -52,21 +52,39 @@ bool ParseInteger(std::string_view field, std::int64_t& value) {
   return ec == std::errc() && p == t.data() + t.size();
 }
 
+namespace {
+
+// Whole numbers below 2^53 as integers: readers of every format take them,
+// where the shortest form gives 100000 as "1e+05". Returns false for others.
+bool AppendWhole(std::string& out, double value) {
+  if (!(std::fabs(value) < 9007199254740992.0)) return false;
+  const auto integer = static_cast<std::int64_t>(value);
+  if (static_cast<double>(integer) != value) return false;
+  char buffer[24];
+  auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, integer);
+  out.append(buffer, p);
+  return true;
+}
+
+bool AppendNonFinite(std::string& out, double value) {
+  if (std::isnan(value)) out += "nan";
+  else if (std::isinf(value)) out += value > 0 ? "inf" : "-inf";
+  else return false;
+  return true;
+}
+
+}  // namespace
+
 void AppendNumber(std::string& out, double value) {
-  if (std::isnan(value)) { out += "nan"; return; }
-  if (std::isinf(value)) { out += value > 0 ? "inf" : "-inf"; return; }
+  if (AppendNonFinite(out, value) || AppendWhole(out, value)) return;  // -0 is 0 there
   char buffer[32];
-  // Small whole numbers (the readings of recorders) as integers: the same
-  // text as the shortest form gives them (below 1e5 no exponent form is
-  // shorter), at a fraction of its cost. -0 keeps its sign below.
-  if (value > -1e5 && value < 1e5) {
-    const auto integer = static_cast<std::int32_t>(value);
-    if (static_cast<double>(integer) == value && !(integer == 0 && std::signbit(value))) {
-      auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, integer);
-      out.append(buffer, p);
-      return;
-    }
-  }
+  auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, p);
+}
+
+void AppendFloat(std::string& out, float value) {
+  if (AppendNonFinite(out, value) || AppendWhole(out, value)) return;
+  char buffer[32];
   auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, p);
 }

@@ -3,7 +3,8 @@
 // Parsing is locale-independent (std::from_chars), allocation-free and takes
 // the forms recorders write: blanks around the number, a leading '+', zero
 // padding ("-000170"), integers and reals with exponents ("2.836798e+000").
-// Formatting gives the shortest text that reads back as the same double.
+// Formatting gives the shortest text that reads back as the same double, or
+// float for samples of 32 bits.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +25,13 @@ NumberKind ParseNumber(std::string_view field, double& value);
 // Parses a whole field as a signed integer (blanks, '+' allowed).
 bool ParseInteger(std::string_view field, std::int64_t& value);
 
-// Shortest round-trip form ("5", "0.1", "1e+20"); NaN and infinities as
-// "nan", "inf", "-inf" (callers that cannot store those check first).
+// Shortest round-trip form ("0.1", "1e+300"), whole numbers below 2^53 as
+// integers ("100000") and -0 as "0"; NaN and infinities as "nan", "inf",
+// "-inf" (callers that cannot store those check first).
 void AppendNumber(std::string& out, double value);
+// The same for a sample of 32 bits: the shortest text that reads back as the
+// same float ("-62.37", where the double of that float is -62.369998931884766).
+void AppendFloat(std::string& out, float value);
 std::string NumberText(double value);
 
 }  // namespace recordings

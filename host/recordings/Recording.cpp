@@ -1,5 +1,6 @@
 #include "host/recordings/Recording.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -41,6 +42,14 @@ void CheckRecording(const Recording& recording, std::string_view file) {
                                              " values for " + std::to_string(length) +
                                              " samples");
   }
+}
+
+double MedianInterval(const std::vector<double>& times) {
+  std::vector<double> steps(times.size() - 1);
+  for (std::size_t i = 1; i < times.size(); ++i) steps[i - 1] = times[i] - times[i - 1];
+  const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  return *middle;
 }
 
 void FillCreatedRaw(Recording& recording) {

@@ -45,6 +45,10 @@ inline constexpr std::uint8_t kEventMarks = 3;
 inline constexpr std::uint8_t kComputed = 4;
 inline constexpr std::uint8_t kAnnotations = 6;
 
+// The most signals a recording can have: as many as the module takes into
+// one calculation. Readers refuse more before they allocate them.
+inline constexpr std::size_t kMaxSignals = 32768;
+
 // Value scales.
 inline constexpr int kQuanta = 0;
 inline constexpr int kPrimary = 1;
@@ -123,6 +127,10 @@ struct Recording {
 // scale outside 0..2, a negative or non-finite rate, times of another length
 // than the samples or not finite.
 void CheckRecording(const Recording& recording, std::string_view file);
+
+// The median of the intervals between successive times (at least two): the
+// interval whose frequency an unevenly sampled recording has.
+double MedianInterval(const std::vector<double>& times);
 
 // Gives created signals without raw readings their values as raw readings
 // (factors 1), as the host keeps them.

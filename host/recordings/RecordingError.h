@@ -20,6 +20,21 @@
 
 namespace recordings {
 
+// At most this many bytes of a bad field go into a message.
+inline constexpr std::size_t kExcerptBytes = 40;
+
+// The start of `text` for a message: whole when short, else its first
+// kExcerptBytes (not cutting a UTF-8 character) and "...".
+inline std::string Excerpt(std::string_view text) {
+  if (text.size() <= kExcerptBytes) return std::string(text);
+  std::size_t cut = kExcerptBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
+// "\"<excerpt>\"", as messages quote a field.
+inline std::string Quoted(std::string_view text) { return "\"" + Excerpt(text) + "\""; }
+
 class RecordingError : public std::runtime_error {
  public:
   explicit RecordingError(const std::string& message) : std::runtime_error(message) {}

@@ -163,7 +163,8 @@ const std::vector<SampleCase>& Cases() {
        }},
       {P(kIo, "ascii_cff_2013.cff"), "", 10000, 96, 192, 186, "GHBZ", "220kV????", 2013,
        [](const Recording& r) {
-         EXPECT_EQ(r.signals[0].longName, "220kV??_Ua");
+         EXPECT_EQ(r.signals[0].shortName, "220kV___Ua");
+         EXPECT_EQ(r.signals[0].longName, "220kV??U");  // the circuit component
          EXPECT_EQ(r.signals[0].raw[0], -2611);
          EXPECT_EQ(r.signals[1].channel->skew, -0.712256580);
          EXPECT_EQ(r.signals[0].channel->recordedIn, 'S');
@@ -239,28 +240,29 @@ TEST(ComtradeSamples, MissingValuesBecomeNaNOnlyWhereMarked) {
   }
 }
 
-TEST(ComtradeSamples, RefusedWithAMessageNamingTheCause) {
+// Uneven sampling: nrates 0 with timestamps that are not uniform, and 83
+// rate segments; each sample keeps its time.
+TEST(ComtradeSamples, UnevenSamplingOpensWithTheRecordedTimes) {
   EVALON_NEEDS_PEER_RECORDINGS();
-  struct Case {
-    std::string cfg;
-    std::vector<std::string> parts;
-  };
-  const Case cases[] = {
-      {P(kWisp, "ExampleSet2/1.cfg"),
-       {"1.cfg: line 23:", "different sampling rates", "2401.509521", "2400.823242"}},
-      {P(kJulia, "1999-binary-hif-sel.cfg"),
-       {"1999-binary-hif-sel.dat: byte ", "timestamps are not uniform", "record 2701"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cfg);
-    try {
-      ReadComtrade(Sample(c.cfg));
-      ADD_FAILURE() << "read without error";
-    } catch (const RecordingError& e) {
-      for (const std::string& part : c.parts)
-        EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
-    }
-  }
+  const Recording hif = ReadComtrade(Sample(P(kJulia, "1999-binary-hif-sel.cfg")));
+  ASSERT_EQ(hif.Length(), 20700u);
+  ASSERT_EQ(hif.times.size(), 20700u);
+  EXPECT_EQ(hif.times[0], 0);
+  EXPECT_DOUBLE_EQ(hif.times[1], 0.033331);
+  EXPECT_DOUBLE_EQ(hif.times[2], 0.066662);
+  EXPECT_DOUBLE_EQ(hif.rate, 1 / MedianInterval(hif.times));
+  // raw 0x8001 with a = 1, b = 32767: 0
+  EXPECT_EQ(hif.signals[0].shortName, "IARMS");
+  EXPECT_EQ(hif.signals[0].factors[kPrimary], 1);
+  for (std::size_t i = 1; i < hif.Length(); ++i) ASSERT_GT(hif.times[i], hif.times[i - 1]) << i;
+
+  const Recording wisp = ReadComtrade(Sample(P(kWisp, "ExampleSet2/1.cfg")));
+  EXPECT_EQ(wisp.Length(), 5316u);
+  ASSERT_EQ(wisp.times.size(), 5316u);
+  EXPECT_EQ(wisp.times[0], 0);
+  EXPECT_GT(wisp.rate, 2394);
+  EXPECT_LT(wisp.rate, 2411);
+  for (std::size_t i = 1; i < wisp.Length(); ++i) ASSERT_GT(wisp.times[i], wisp.times[i - 1]) << i;
 }
 
 // The writer keeps every value of what other tools wrote, in the layout it

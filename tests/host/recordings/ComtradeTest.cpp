@@ -270,13 +270,37 @@ TEST(ComtradeRead, AsciiErrorsCountEveryKindOfLineEnd) {
             "sampling rate");
 }
 
-TEST(ComtradeRead, RefusesSeveralSamplingRatesNamingThem) {
-  const std::string error = ErrorOf(Config({kPlain}, {}, "2\n1000,4\n500,6", "ASCII"),
-                                    "1,0,1\n2,0,1\n3,0,1\n4,0,1\n5,0,1\n6,0,1\n");
-  EXPECT_NE(error.find("recording.cfg: line 5: the recording has 2 different sampling rates "
-                       "(1000, 500 Hz)"),
-            std::string::npos)
-      << error;
+// Several rates, or timestamps that are not uniform where the configuration
+// gives none: every sample keeps its time, the rate is the median interval's.
+TEST(ComtradeRead, UnevenSamplingKeepsTheTimeOfEverySample) {
+  const std::string records = "1,0,1\n2,1000,1\n3,2000,1\n4,3000,1\n5,5000,1\n6,7000,1\n";
+  struct Case {
+    std::string rates, format, dat;
+    std::vector<double> times;
+    double rate;
+  };
+  std::string binary;
+  for (std::uint32_t ts : {0u, 10u, 20u, 40u, 45u}) {
+    Put(binary, ts / 5 + 1);
+    Put(binary, ts);
+    Put(binary, std::int16_t{1});
+  }
+  const Case cases[] = {
+      // endsamp is the number of a segment's last sample
+      {"2\n1000,4\n500,6", "ASCII", records, {0, .001, .002, .003, .005, .007}, 1000},
+      {"0\n0,6", "ASCII", records, {0, .001, .002, .003, .005, .007}, 1000},
+      {"0\n0,5", "BINARY", binary, {0, 10e-6, 20e-6, 40e-6, 45e-6}, 1e5},
+      // a repeated rate is one rate; an empty segment gives no time
+      {"3\n1000,2\n1000,2\n250,4", "ASCII", "1,0,1\n2,0,1\n3,0,1\n4,0,1\n", {0, .001, .005, .009}, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rates + " " + c.format);
+    const Recording r = Parse(Config({kPlain}, {}, c.rates, c.format), c.dat);
+    ASSERT_EQ(r.times.size(), c.times.size());
+    for (std::size_t i = 0; i < c.times.size(); ++i) EXPECT_NEAR(r.times[i], c.times[i], 1e-15) << i;
+    EXPECT_DOUBLE_EQ(r.rate, c.rate);
+    EXPECT_TRUE(r.UnevenSampling());
+  }
 }
 
 TEST(ComtradeRead, BadInputNamesTheFileAndTheLineOrByte) {

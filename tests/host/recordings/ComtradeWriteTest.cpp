@@ -112,13 +112,14 @@ Recording WithCreatedSignal() {
   return r;
 }
 
-TEST(ComtradeWrite, CreatedSignalsBecomeAnalogueChannelsWithTheirLongNameAndValues) {
+TEST(ComtradeWrite, CreatedSignalsBecomeAnalogueChannelsWithTheirNamesAndValues) {
   const Recording r = WithCreatedSignal();
   const Recording back = ReadBack(FormatComtrade(r));
   ASSERT_EQ(back.signals.size(), 2u);
   const Signal& c = back.signals[1];
   EXPECT_EQ(c.type, kAnalogue);
-  EXPECT_EQ(c.shortName, "U1*2");
+  EXPECT_EQ(c.shortName, "ВС-1"_w);
+  EXPECT_EQ(c.longName, "U1*2");
   EXPECT_EQ(c.unit, "кВ"_w);
   EXPECT_EQ(c.raw, (std::vector<double>{0.0, 1.25, static_cast<double>(-2.5e-7f)}));
   // The recorded signal keeps its values in every scale, quanta included.

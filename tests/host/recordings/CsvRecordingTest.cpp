@@ -64,7 +64,8 @@ TEST(CsvRecording, BadFilesNameTheFileAndLine) {
   const Case cases[] = {
       {"A,B\n1,2\n3\n", "r.csv: line 3: the row has 1 cells, the header 2"},
       {"A,B\n1,2\n3,x4\n", "r.csv: line 3: cell 2 is not a number: \"x4\""},
-      {"t,A\n0,1\n0.1,2\n0.3,3\n", "r.csv: line 3: the times are not uniform"},
+      {"t,A\n0,1\n0.1,2\n0,3\n0,4\n", "r.csv: line 3: the times do not increase"},
+      {"t,A\n0,1\n,2\n", "r.csv: line 3: the time cell is empty"},
       {"A,\"B\n1,2\n", "r.csv: line 1: a quoted field has no closing quote"},
       {"", "r.csv: no header row"},
       {"A,B\n1,2\n\xC4\xE0,3\n", "r.csv: line 3: the text is not UTF-8"},

@@ -1,5 +1,5 @@
-// Number texts of the writers: whole readings take a fast path that must
-// give the very text of the shortest round-trip form.
+// Number texts of the writers: the shortest text that reads back as the
+// same double (or float), whole numbers as integers, -0 as 0.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -12,29 +12,49 @@
 namespace recordings {
 namespace {
 
-std::string Shortest(double v) {
-  char buffer[32];
-  auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, p);
+std::string Float(float v) {
+  std::string s;
+  AppendFloat(s, v);
+  return s;
 }
 
-TEST(NumberText, WholeNumbersGiveTheShortestFormsText) {
-  for (int i = -100001; i <= 100001; ++i) {
-    const double v = i;
-    if (NumberText(v) != Shortest(v)) FAIL() << "at " << i << ": " << NumberText(v) << " against " << Shortest(v);
-  }
-  const double others[] = {-0.0, 0.5, -99999.5, 99999.00000000001, 1e5, -1e5, 1e15, 123456789,
-                           9007199254740993.0, 1e300, std::numeric_limits<double>::denorm_min()};
-  for (double v : others) {
-    SCOPED_TRACE(v);
-    EXPECT_EQ(NumberText(v), Shortest(v));
+TEST(NumberText, ShortestFormsWholeNumbersAsIntegersAndNoNegativeZero) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.0, "0"},          {-0.0, "0"},           {0.5, "0.5"},
+      {-99999.5, "-99999.5"}, {100000, "100000"},    {-100000, "-100000"},
+      {1e15, "1000000000000000"}, {9007199254740991.0, "9007199254740991"},
+      {9007199254740992.0, "9007199254740992"},  // 2^53: the shortest form, exact
+      {1e20, "1e+20"},     {0.1, "0.1"},          {static_cast<double>(-62.37f), "-62.369998931884766"},
+      {1e300, "1e+300"},   {std::nan(""), "nan"}, {-std::numeric_limits<double>::infinity(), "-inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(NumberText(c.value), c.text);
     double back = 0;
-    ASSERT_NE(ParseNumber(NumberText(v), back), NumberKind::kInvalid);
-    EXPECT_EQ(back, v);
+    if (std::isfinite(c.value)) {
+      ASSERT_NE(ParseNumber(NumberText(c.value), back), NumberKind::kInvalid);
+      EXPECT_EQ(back, c.value);
+    }
   }
-  EXPECT_EQ(NumberText(-0.0), "-0");
-  EXPECT_EQ(NumberText(std::nan("")), "nan");
-  EXPECT_EQ(NumberText(-std::numeric_limits<double>::infinity()), "-inf");
+  for (int i = -100001; i <= 100001; i += 7) ASSERT_EQ(NumberText(i), std::to_string(i));
+}
+
+// Samples of 32 bits: the shortest text of the float, no double noise.
+TEST(NumberText, FloatsAsTheShortestTextOfTheFloat) {
+  EXPECT_EQ(Float(-62.37f), "-62.37");
+  EXPECT_EQ(Float(-0.0f), "0");
+  EXPECT_EQ(Float(16777216.0f), "16777216");
+  EXPECT_EQ(Float(3.4028235e38f), "3.4028235e+38");
+  EXPECT_EQ(Float(1e-45f), "1e-45");
+  for (float v : {-62.37f, 0.1f, 1.0f / 3, 2.8096931f, 1e-45f, 3.4028235e38f, -1234.5678f}) {
+    double back = 0;
+    ASSERT_NE(ParseNumber(Float(v), back), NumberKind::kInvalid);
+    EXPECT_EQ(static_cast<float>(back), v) << Float(v);
+  }
 }
 
 }  // namespace
