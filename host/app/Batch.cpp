@@ -99,6 +99,8 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
   if (!recording) return kFailed;
   const int scale = options.scale.value_or(recording->scale);
   recording->scale = scale;
+  if (const std::string note = SamplingNote(*recording); !note.empty())
+    err << "evalon-host: " << options.recording << ": " << note << '\n';
 
   QProcess process = 0;
   try {

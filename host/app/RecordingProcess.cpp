@@ -2,6 +2,7 @@
 #include "host/app/RecordingProcess.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,7 @@ QProcess OpenProcess(const recordings::Recording& recording, int valueScale) {
   const QProcess process =
       quandle::CreateProcess(recording.rate, static_cast<std::int32_t>(length), valueScale);
   try {
+    if (recording.UnevenSampling()) quandle::SetSampleTimes(process, recording.times);
     for (const recordings::Signal& signal : recording.signals)
       quandle::AddSignal(process, SpecOf(signal, valueScale));
   } catch (...) {
@@ -58,6 +60,13 @@ QProcess OpenProcess(const recordings::Recording& recording, int valueScale) {
     throw;
   }
   return process;
+}
+
+std::string SamplingNote(const recordings::Recording& recording) {
+  if (!recording.UnevenSampling()) return {};
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%.6g", recording.rate);
+  return std::string(kUnevenSampling) + ", " + rate + " Гц";
 }
 
 recordings::Signal ToRecordingSignal(const quandle::Signal& created, int valueScale) {

@@ -1,7 +1,9 @@
 // Opening a recording as a process of the host's signal library, and taking
 // the signals the module created back into a recording.
 //
-// OpenProcess makes a Quandle process of the recording's rate and length, in
+// OpenProcess makes a Quandle process of the recording's rate and length (and,
+// for uneven sampling, the time of every sample, which its time signal T
+// holds), in
 // the value scale asked for, with one signal per recorded signal (in order,
 // with their names, unit, type, draw mode, raw readings and factors). A signal
 // the module created in an earlier run (a recording written by the host)
@@ -19,12 +21,22 @@
 // lengths, more records than a 32-bit count holds).
 #pragma once
 
+#include <string>
+
 #include "host/quandle/Store.h"
 #include "host/recordings/Recording.h"
 
 namespace hostapp {
 
 QProcess OpenProcess(const recordings::Recording& recording, int valueScale);
+
+// What the host says of an unevenly sampled recording, once, when it opens
+// it ("неравномерная дискретизация: частота по медианному интервалу, 30 Гц",
+// UTF-8); empty for an evenly sampled one. The window mode shows the same
+// in the process window's title.
+std::string SamplingNote(const recordings::Recording& recording);
+inline constexpr const char* kUnevenSampling =
+    "неравномерная дискретизация: частота по медианному интервалу";
 
 void AddCreatedSignals(QProcess process, recordings::Recording& recording);
 

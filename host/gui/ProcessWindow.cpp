@@ -115,7 +115,11 @@ void ProcessWindow::SetValueScale(int scale) {
 }
 
 QString ProcessWindow::Title() const {
-  return QString::fromStdString(path_.filename().string()) + QStringLiteral("[*] — ") + ScaleName(ValueScale());
+  const QString uneven = recording_.UnevenSampling()
+                             ? QStringLiteral(" — ") + QString::fromUtf8(hostapp::kUnevenSampling)
+                             : QString();
+  return QString::fromStdString(path_.filename().string()) + QStringLiteral("[*] — ") +
+         ScaleName(ValueScale()) + uneven;
 }
 
 QString ProcessWindow::Summary() const {

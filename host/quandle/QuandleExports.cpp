@@ -122,10 +122,14 @@ QUANDLE_API QSignal EVALON_STDCALL CreateTimeSignal(QProcess p) {
     signal->longName = "Время"_w;
     signal->units = {"с"_w, "с"_w};
     signal->type = quandle::kTime;
-    signal->raw.resize(static_cast<std::size_t>(process->info.recordCount));
-    for (std::size_t i = 0; i < signal->raw.size(); ++i) {
-      const auto n = static_cast<double>(i);
-      signal->raw[i] = frequency != 0.0 ? n / frequency : n;
+    if (!process->info.sampleTimes.empty()) {
+      signal->raw = process->info.sampleTimes;  // uneven sampling: the recorded times
+    } else {
+      signal->raw.resize(static_cast<std::size_t>(process->info.recordCount));
+      for (std::size_t i = 0; i < signal->raw.size(); ++i) {
+        const auto n = static_cast<double>(i);
+        signal->raw[i] = frequency != 0.0 ? n / frequency : n;
+      }
     }
     const QSignal handle = quandle::detail::StoreSignal(std::move(signal));
     process->timeSignals.push_back(handle);

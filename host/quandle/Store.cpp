@@ -151,6 +151,14 @@ void SetValueScale(QProcess p, std::int32_t valueScale) {
   RequireProcess(p).info.valueScale = valueScale;
 }
 
+void SetSampleTimes(QProcess p, std::vector<double> times) {
+  auto& record = RequireProcess(p);
+  if (!times.empty() && times.size() != static_cast<std::size_t>(record.info.recordCount))
+    throw std::invalid_argument("quandle: " + std::to_string(times.size()) + " sample times for " +
+                                std::to_string(record.info.recordCount) + " records");
+  record.info.sampleTimes = std::move(times);
+}
+
 void SetEventHook(QProcess p, EventHook hook) { RequireProcess(p).hook = std::move(hook); }
 
 const Process* FindProcess(QProcess p) {

@@ -101,6 +101,10 @@ struct Process {
   std::int32_t recordCount = 0;      // samples of every signal
   std::int32_t valueScale = kPrimary;
   std::vector<QSignal> channels;     // in channel order (recorded, then created)
+  // Uneven sampling: the time of every sample in seconds, which the time
+  // signal holds; `frequency` is then that of the median interval. Empty:
+  // sample i is at i / frequency.
+  std::vector<double> sampleTimes;
 };
 
 // Something the module did to a process; the host redraws on it.
@@ -129,6 +133,8 @@ QUANDLE_HOST_API QSignal AddSignal(QProcess p, const SignalSpec& desc);
 // have.
 QUANDLE_HOST_API bool RemoveSignal(QProcess p, QSignal s);
 QUANDLE_HOST_API void SetValueScale(QProcess p, std::int32_t valueScale);
+// The times of an unevenly sampled process (recordCount of them, or none).
+QUANDLE_HOST_API void SetSampleTimes(QProcess p, std::vector<double> times);
 // The hook is called after each event of the process, on the caller's thread.
 // An empty function removes it. Whatever the hook throws is swallowed.
 QUANDLE_HOST_API void SetEventHook(QProcess p, EventHook hook);

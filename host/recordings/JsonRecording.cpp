@@ -388,14 +388,33 @@ void AppendSignal(std::string& out, const Signal& s) {
 
 }  // namespace
 
+// The parser's message with the text it quotes ("last read: '...'") cut to
+// an excerpt.
+std::string ShortParseMessage(std::string what) {
+  if (const std::size_t at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
+  const std::string lead = "last read: '";
+  const std::size_t from = what.find(lead);
+  if (from == std::string::npos) return what;
+  const std::size_t start = from + lead.size();
+  const std::size_t end = what.find("';", start);
+  const std::size_t stop = end == std::string::npos ? what.size() : end;
+  return what.substr(0, start) + Excerpt(std::string_view(what).substr(start, stop - start)) +
+         what.substr(stop);
+}
+
 Recording ParseJsonRecording(std::string_view text, const std::string& name) {
+  // JSON text holds no NUL byte (a string escapes it); the parser would take
+  // one for the end of the input and ignore what follows it.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+    throw RecordingError::AtLine(name, LineOfByte(text, nul),
+                                 "a NUL byte (byte " + std::to_string(nul) +
+                                     ") where JSON text or its end should be");
   RecordingSax sax;
   try {
     json::sax_parse(text.begin(), text.end(), &sax);
   } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    if (const std::size_t at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
-    throw RecordingError::AtLine(name, LineOfByte(text, e.byte == 0 ? 0 : e.byte - 1), what);
+    throw RecordingError::AtLine(name, LineOfByte(text, e.byte == 0 ? 0 : e.byte - 1),
+                                 ShortParseMessage(e.what()));
   } catch (const json::exception& e) {
     // The parser's other refusals, a number too large for a double ("1e400")
     // among them.

@@ -117,6 +117,27 @@ TEST_F(BatchCalc, SignalFromJsonAsTextLine) {
             "draw=0 count=4 values=10,40,90,160\n");
 }
 
+// Uneven sampling: T holds the recorded times, DIF uses the frequency of the
+// median interval, and the host says so once; the output keeps the times.
+TEST_F(BatchCalc, AnUnevenlySampledRecordingOpensWithItsTimes) {
+  const std::string input = dir_.Write(
+      "uneven.csv", "t [s],U1 [V]\r\n0,1\r\n0.001,2\r\n0.002,4\r\n0.0035,8\r\n0.01,16\r\n");
+  const std::string output = dir_ / "out.cfg";
+  const HostRun run =
+      Calc(input, {"--expr", "T*1000", "--f9", "--expr", "DIF(U1)", "--ok", "--values", "-o", output});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "evalon-host: " + input +
+                ": неравномерная дискретизация: частота по медианному интервалу, 666.667 Гц\n");
+  const std::vector<std::string> lines = run.Lines();
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_THAT(lines[0], HasSubstr("values=0,1,2,3.5,10"));
+  EXPECT_THAT(hosttest::ReadFile(output), HasSubstr("\r\n0\r\n0,5\r\n"));  // nrates 0
+  const HostRun again = Calc(output, {"--expr", "T*1000", "--ok", "--values"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_THAT(again.out, HasSubstr("values=0,1,2,3.5,10"));
+}
+
 TEST_F(BatchCalc, NumberResultIsAMessageAndNoSignal) {
   const HostRun run = Calc(Recording(), {"--expr", "2*PI", "--json"});
   EXPECT_EQ(run.status, 0) << run.err;

@@ -37,6 +37,20 @@ class RecordingProcessTest : public ::testing::Test {
   }
 };
 
+TEST_F(RecordingProcessTest, TheTimeSignalOfAnUnevenRecordingHoldsItsTimes) {
+  recordings::Recording r = TwoSignals();
+  r.times = {0, 0.25, 1.5};
+  r.rate = 4;
+  const QProcess p = hostapp::OpenProcess(r, recordings::kPrimary);
+  EXPECT_EQ(GetFDiscr(p), 4.0);
+  const QSignal t = CreateTimeSignal(p);
+  ASSERT_NE(t, 0u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadSignalDotR(t, i), r.times[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(DestroyTimeSignal(t), 0);
+  EXPECT_NE(hostapp::SamplingNote(r).find("неравномерная дискретизация"), std::string::npos);
+  EXPECT_EQ(hostapp::SamplingNote(TwoSignals()), "");
+}
+
 TEST_F(RecordingProcessTest, SignalsKeepTheirOrderNamesFactorsAndReadings) {
   const QProcess p = hostapp::OpenProcess(TwoSignals(), recordings::kPrimary);
   const quandle::Process* process = quandle::FindProcess(p);
