@@ -32,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       recordings::ParseCsvRecording(recordings::FormatCsvRecording(recording));
   if (back.signals.size() != recording.signals.size()) std::abort();
   if (back.Length() != recording.Length()) std::abort();
+  if (back.times.size() != recording.times.size()) std::abort();
   return 0;
 }

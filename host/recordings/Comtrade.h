@@ -3,19 +3,24 @@
 // Reading takes a .cfg with its .dat (ASCII, BINARY, BINARY32, FLOAT32) or a
 // single .cff file, of any revision year the file states (1991 when it states
 // none). The .cfg text is decoded to 1251 by the rule of Encoding.h, one
-// encoding per file; texts are trimmed of blanks. Analogue channels become
-// analogue signals with the factors described in Recording.h, status channels
-// digital ones (type 2, raws 0/1, factors 1); a 1991 channel has no ratio,
-// so its primary and secondary values are the same. Short and long names are the
-// channel id (a short name with characters 1251 cannot hold gets '_' for
-// them, and the channel number when that makes it clash with an earlier one).
+// encoding per file; texts are trimmed of blanks, and a text in double quotes
+// loses them ("" is a quote). Analogue channels become analogue signals with
+// the factors described in Recording.h, status channels digital ones (type 2,
+// raws 0/1, factors 1); a 1991 channel has no ratio, so its primary and
+// secondary values are the same. The short name is the channel id (with '_'
+// for characters 1251 cannot hold, and the channel number when that makes it
+// clash with an earlier one); the long name is the circuit component (ccbm)
+// where the channel has one, else the channel id.
 //
 // Time: with one sampling rate in the .cfg the rate is the recording's and
-// the .dat timestamps are ignored (recorders write zeros or wrap them);
-// several different rates are refused, naming them. With nrates 0 (or a rate
-// of 0) the timestamps give the rate when they are uniform (every interval
-// within 1% or 2 ticks of the mean), else the file is refused; a recording of
-// one record or without any timestamp has rate 0.
+// the .dat timestamps are ignored (recorders write zeros or wrap them). With
+// several rates every sample keeps its time (the segments one after the
+// other, endsamp the number of a segment's last sample) in Recording::times,
+// and the rate is that of the median interval. With nrates 0 (or a rate of
+// 0) the timestamps give the time: uniform ones (every interval within 1% or
+// 2 ticks of the mean) the rate of the mean interval, others the times of
+// the samples and the rate of the median interval; a recording of one record
+// or without any timestamp has rate 0.
 //
 // Records: at most endsamp records are read; extra records and 0x1A padding
 // after them are ignored, fewer whole records are accepted. Missing-value
@@ -24,16 +29,24 @@
 //
 // Failures throw RecordingError naming the file and the line (text) or byte
 // offset (binary): a truncated record, counts that disagree, a field that is
-// no number, a .cfg without its .dat, an unknown file type.
+// no number or no finite one, a negative rate or ratio, more channels than a
+// recording can have, a .cfg without its .dat, an unknown file type.
 //
 // Writing makes a .cfg + .dat (or a .cff, always revision 2013) in UTF-8 text
 // with CR LF line ends. The default format keeps every value exactly: BINARY
 // when all analogue raws are integers of 16 bits, else (2013) BINARY32 for
 // 32-bit integers or FLOAT32 for floats, else ASCII with shortest round-trip
-// numbers (whole numbers and timestamps as plain integers). A format chosen
-// explicitly is used as asked and rescales (with a and b) what it cannot
-// hold. Signals created by the module are written as analogue channels named
-// by their long name, with their primary unit and their values.
+// numbers (whole numbers and timestamps as plain integers, the module's
+// samples as the shortest text of their float). A format chosen explicitly is
+// used as asked and rescales (with a and b) what it cannot hold. Each channel
+// id is the signal's short name and its ccbm the long name where that
+// differs; a text with a comma, a leading quote or blanks at an end is
+// written in double quotes. Signals created by the module are written as
+// analogue channels with their primary unit and their values. An unevenly
+// sampled recording is written with nrates 0 and its times as timestamps
+// (1 us, or 1 ns with a start time of nine digits; in binary layouts the
+// time multiplier grows to fit 32 bits, and times before 0 count from the
+// first).
 #pragma once
 
 #include <cstddef>

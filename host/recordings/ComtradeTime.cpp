@@ -17,13 +17,11 @@ RecordingError AtRecord(const ComtradeSource& source, const DataColumns& d, std:
   return RecordingError::AtByte(source.datName, source.datFirstByte + i * d.recordBytes, what);
 }
 
-// Uneven times: the rate of the median interval, the times kept.
-Sampling Uneven(std::vector<double> times, const std::string& file, std::size_t line) {
+// Uneven times: the rate of the median interval, the times kept; `refusal`
+// where that interval is not positive.
+Sampling Uneven(std::vector<double> times, const RecordingError& refusal) {
   const double median = MedianInterval(times);
-  if (!(median > 0))
-    throw RecordingError::AtLine(file, line,
-                                 "the sample times do not increase (the median interval is " +
-                                     NumberText(median) + " s)");
+  if (!(median > 0)) throw refusal;
   Sampling s;
   s.rate = 1.0 / median;
   s.times = std::move(times);
@@ -57,13 +55,10 @@ Sampling OfTimestamps(const ComtradeConfig& config, const ComtradeSource& source
   }
   std::vector<double> times(ts.size());
   for (std::size_t i = 0; i < ts.size(); ++i) times[i] = ts[i] * unit;
-  try {
-    return Uneven(std::move(times), source.cfgName, config.ratesLine);
-  } catch (const RecordingError&) {
-    throw RecordingError::InFile(source.datName,
-                                 "the configuration gives no sampling rate and the timestamps "
-                                 "do not increase");
-  }
+  return Uneven(std::move(times),
+                RecordingError::InFile(source.datName,
+                                       "the configuration gives no sampling rate and the "
+                                       "timestamps do not increase"));
 }
 
 // Several rates: sample n of segment k (numbers from 1, endsamp the number
@@ -76,7 +71,8 @@ std::vector<double> SegmentTimes(const ComtradeConfig& config, std::size_t count
   std::size_t i = 0;
   for (const RateSegment& segment : config.rates) {
     for (; i < count && static_cast<std::int64_t>(i) < segment.endSample; ++i)
-      times[i] = last + static_cast<double>(static_cast<std::int64_t>(i) + 1 - lastSample) / segment.rate;
+      times[i] =
+          last + static_cast<double>(static_cast<std::int64_t>(i) + 1 - lastSample) / segment.rate;
     if (i > 0) {
       last = times[i - 1];
       lastSample = static_cast<std::int64_t>(i);
@@ -107,7 +103,9 @@ Sampling SamplingOf(const ComtradeConfig& config, const ComtradeSource& source,
     s.rate = config.rates.front().rate;
     return s;
   }
-  return Uneven(SegmentTimes(config, d.count), source.cfgName, config.ratesLine);
+  return Uneven(SegmentTimes(config, d.count),
+                RecordingError::AtLine(source.cfgName, config.ratesLine,
+                                       "the sampling rates give times that do not increase"));
 }
 
 }  // namespace recordings

@@ -251,9 +251,12 @@ TEST(ComtradeSamples, UnevenSamplingOpensWithTheRecordedTimes) {
   EXPECT_DOUBLE_EQ(hif.times[1], 0.033331);
   EXPECT_DOUBLE_EQ(hif.times[2], 0.066662);
   EXPECT_DOUBLE_EQ(hif.rate, 1 / MedianInterval(hif.times));
-  // raw 0x8001 with a = 1, b = 32767: 0
+  // raw 0x8001 (-32767) with a = 1, b = 32767: 0; SDIA -32760 and -32759
+  // with a = 11.313708, b = 370716.2864
   EXPECT_EQ(hif.signals[0].shortName, "IARMS");
-  EXPECT_EQ(hif.signals[0].factors[kPrimary], 1);
+  EXPECT_EQ(hif.signals[0].Value(0, kPrimary), 0);
+  EXPECT_NEAR(hif.signals[3].Value(0, kPrimary), 11.313708 * -32760 + 370716.2864, 1e-6);
+  EXPECT_NEAR(hif.signals[3].Value(1, kPrimary), 11.313708 * -32759 + 370716.2864, 1e-6);
   for (std::size_t i = 1; i < hif.Length(); ++i) ASSERT_GT(hif.times[i], hif.times[i - 1]) << i;
 
   const Recording wisp = ReadComtrade(Sample(P(kWisp, "ExampleSet2/1.cfg")));
