@@ -106,7 +106,8 @@ Recording ParseComtrade(const ComtradeSource& source) {
   }
   Sampling sampling = SamplingOf(config, source, d);
   Recording r = BuildRecording(config, d, sampling.rate);
-  r.times = std::move(sampling.times);
+  // Without channels a recording has no samples for the times to belong to.
+  if (!r.signals.empty()) r.times = std::move(sampling.times);
   return r;
 }
 

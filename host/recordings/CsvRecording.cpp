@@ -145,7 +145,8 @@ void TakeTimes(Recording& r, std::vector<double> t, const std::string& name,
       throw RecordingError::AtLine(name, lines[1], "the times do not increase (the median step is " +
                                                        NumberText(median) + " s)");
     r.rate = 1 / median;
-    r.times = std::move(t);
+    // Without signals a recording has no samples for the times to belong to.
+    if (!r.signals.empty()) r.times = std::move(t);
     return;
   }
   r.rate = RateOfUniformTimes(t, span);

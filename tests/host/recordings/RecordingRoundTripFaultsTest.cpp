@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/recordings/Comtrade.h"
 #include "host/recordings/CsvRecording.h"
 #include "host/recordings/JsonRecording.h"
 #include "host/recordings/RecordingError.h"
@@ -94,6 +95,23 @@ TEST(RecordingFuzzFindings, CsvNamesEndingInABracketReadBackTheSame) {
     EXPECT_EQ(back.signals[0].shortName, c.name);
     EXPECT_EQ(back.signals[0].unit, c.unit);
     EXPECT_EQ(back.Length(), 1u);
+  }
+}
+
+// Uneven times without a signal to hold samples: a time column alone, a
+// configuration without channels over records with uneven timestamps. The
+// rate stays, the times have nothing to belong to.
+TEST(RecordingFuzzFindings, UnevenTimesWithoutSignalsGiveARecordingThatKeepsItsRules) {
+  recordings::ComtradeSource source;
+  source.cfg = "S,D,1999\n0,0A,0D\n50\n0\n0,3\n01/01/2024,00:00:00\n01/01/2024,00:00:00\nASCII\n1\n";
+  source.dat = "1,0\n2,1000\n3,3000\n";
+  const Recording readings[] = {recordings::ParseCsvRecording("t\n0\n1\n3\n"),
+                                recordings::ParseComtrade(source)};
+  for (const Recording& r : readings) {
+    EXPECT_TRUE(r.times.empty());
+    EXPECT_GT(r.rate, 0);
+    recordings::CheckRecording(r, "fuzz");
+    EXPECT_EQ(recordings::ParseCsvRecording(recordings::FormatCsvRecording(r)).signals.size(), 0u);
   }
 }
 
