@@ -135,14 +135,14 @@ Recording ReadComtrade(const std::filesystem::path& cfg, const std::filesystem::
   source.dat = datBytes.View();
   source.cfgName = DisplayName(cfg);
   source.datName = DisplayName(dat);
-  return ParseComtrade(source);
+  return ParseGuarded({&cfgBytes, &datBytes}, [&] { return ParseComtrade(source); });
 }
 
 Recording ReadComtrade(const std::filesystem::path& path) {
   const std::string ext = LowerExtension(path);
   if (ext == ".cff") {
     const FileBytes bytes(path);
-    return ParseCff(bytes.View(), DisplayName(path));
+    return ParseGuarded({&bytes}, [&] { return ParseCff(bytes.View(), DisplayName(path)); });
   }
   if (ext == ".dat") {
     const auto cfg = Companion(path, ".cfg");

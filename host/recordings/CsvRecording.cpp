@@ -228,7 +228,7 @@ Recording ParseCsvRecording(std::string_view text, const std::string& name) {
 
 Recording ReadCsvRecording(const std::filesystem::path& path) {
   const FileBytes bytes(path);
-  return ParseCsvRecording(bytes.View(), DisplayName(path));
+  return ParseGuarded({&bytes}, [&] { return ParseCsvRecording(bytes.View(), DisplayName(path)); });
 }
 
 std::string FormatCsvRecording(const Recording& recording) {

@@ -11,8 +11,13 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <mutex>
 #endif
 
 #include "host/recordings/RecordingError.h"
@@ -60,24 +65,32 @@ std::unique_ptr<char[]> Buffer(const std::filesystem::path& path, std::uint64_t 
 }  // namespace
 
 #if defined(_WIN32)
-FileBytes::FileBytes(const std::filesystem::path& path) {
+FileBytes::FileBytes(const std::filesystem::path& path) : name_(DisplayName(path)) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    throw RecordingError::InFile(DisplayName(path), "cannot open: " + (ec ? ec.message() : "no such file"));
-  }
+  if (ec || !std::filesystem::exists(status))
+    throw RecordingError::InFile(name_, "cannot open: " + (ec ? ec.message() : "no such file"));
   if (!std::filesystem::is_regular_file(status)) NotRegular(path);
   FilePtr file(std::fopen(path.string().c_str(), "rb"));
-  if (!file) throw RecordingError::InFile(DisplayName(path), "cannot open: " + SystemReason());
+  if (!file) throw RecordingError::InFile(name_, "cannot open: " + SystemReason());
   const std::uint64_t size = std::filesystem::file_size(path, ec);
-  if (ec) throw RecordingError::InFile(DisplayName(path), "cannot read: " + ec.message());
-  data_ = Buffer(path, size);
+  if (ec) throw RecordingError::InFile(name_, "cannot read: " + ec.message());
+  copy_ = Buffer(path, size);
+  data_ = copy_.get();
   size_ = static_cast<std::size_t>(size);
-  const std::size_t got = std::fread(data_.get(), 1, size_, file.get());
+  const std::size_t got = std::fread(copy_.get(), 1, size_, file.get());
   if (std::ferror(file.get()))
-    throw RecordingError::InFile(DisplayName(path), "cannot read: " + SystemReason());
+    throw RecordingError::InFile(name_, "cannot read: " + SystemReason());
   if (got < size_) Changed(path, got, size_);
 }
+
+FileBytes::~FileBytes() = default;
+
+namespace {
+
+bool GuardFaulted(int) { return false; }  // nothing is mapped here
+
+}  // namespace
 #else
 namespace {
 
@@ -86,33 +99,131 @@ struct FdCloser {
   ~FdCloser() { ::close(fd); }
 };
 
+// The guarded mappings: a SIGBUS inside one (a page past the end of a file
+// that was cut short) maps a page of zeros there, marks the mapping and
+// lets the parse go on; ParseGuarded then reports the change. A SIGBUS
+// anywhere else goes to the handler that was there before (or ends the
+// process as it would have).
+constexpr int kGuards = 64;
+struct Guard {
+  std::atomic<std::uintptr_t> begin{0}, end{0};
+  std::atomic<bool> faulted{false};
+};
+Guard guards[kGuards];
+struct sigaction previousBus {};
+std::uintptr_t pageSize = 4096;
+
+void OnBus(int signal, siginfo_t* info, void* context) {
+  const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  for (Guard& g : guards) {
+    const std::uintptr_t begin = g.begin.load(std::memory_order_acquire);
+    if (begin == 0 || address < begin || address >= g.end.load(std::memory_order_acquire)) continue;
+    void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
+    if (::mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+        MAP_FAILED)
+      break;
+    g.faulted.store(true, std::memory_order_release);
+    return;
+  }
+  if ((previousBus.sa_flags & SA_SIGINFO) != 0 && previousBus.sa_sigaction != nullptr) {
+    previousBus.sa_sigaction(signal, info, context);
+  } else if (previousBus.sa_handler != SIG_DFL && previousBus.sa_handler != SIG_IGN) {
+    previousBus.sa_handler(signal);
+  } else {
+    // The fault comes again on return, now with the default action.
+    ::signal(signal, SIG_DFL);
+  }
+}
+
+bool InstallBusHandler() {
+  pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  struct sigaction action {};
+  action.sa_sigaction = OnBus;
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  return ::sigaction(SIGBUS, &action, &previousBus) == 0;
+}
+
+// A free place for the mapping, -1 when every place is taken.
+int Register(const void* data, std::size_t size) {
+  static const bool installed = InstallBusHandler();
+  if (!installed) return -1;
+  static std::mutex places;
+  const std::lock_guard<std::mutex> lock(places);
+  for (int k = 0; k < kGuards; ++k) {
+    if (guards[k].begin.load() != 0) continue;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    guards[k].faulted.store(false);
+    guards[k].end.store(begin + size, std::memory_order_release);
+    guards[k].begin.store(begin, std::memory_order_release);
+    return k;
+  }
+  return -1;
+}
+
+void Unregister(int k) {
+  guards[k].begin.store(0, std::memory_order_release);
+  guards[k].end.store(0, std::memory_order_release);
+}
+
+// Whether the guarded mapping k faulted past the end of its file.
+bool GuardFaulted(int k) { return guards[k].faulted.load(std::memory_order_acquire); }
+
 }  // namespace
 
-FileBytes::FileBytes(const std::filesystem::path& path) {
+FileBytes::FileBytes(const std::filesystem::path& path) : name_(DisplayName(path)) {
   // Non-blocking, so that opening a FIFO does not wait for a writer; the
   // descriptor is only read if it is a regular file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw RecordingError::InFile(DisplayName(path), "cannot open: " + SystemReason());
+  if (fd < 0) throw RecordingError::InFile(name_, "cannot open: " + SystemReason());
   const FdCloser closer{fd};
   struct stat info {};
-  if (::fstat(fd, &info) != 0)
-    throw RecordingError::InFile(DisplayName(path), "cannot read: " + SystemReason());
+  if (::fstat(fd, &info) != 0) throw RecordingError::InFile(name_, "cannot read: " + SystemReason());
   if (!S_ISREG(info.st_mode)) NotRegular(path);
   const auto size = static_cast<std::uint64_t>(info.st_size);
-  data_ = Buffer(path, size);
+  if (size == 0) return;
+  if (size <= std::numeric_limits<std::size_t>::max()) {
+    size_ = static_cast<std::size_t>(size);
+    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p != MAP_FAILED) {
+      guard_ = Register(p, size_);
+      if (guard_ >= 0) {
+        ::madvise(p, size_, MADV_SEQUENTIAL);
+        mapping_ = p;
+        data_ = static_cast<const char*>(p);
+        return;
+      }
+      ::munmap(p, size_);
+    }
+  }
+  // Not mapped (no address space for it, or every guard taken): read it.
+  copy_ = Buffer(path, size);
+  data_ = copy_.get();
   size_ = static_cast<std::size_t>(size);
   std::size_t got = 0;
   while (got < size_) {
-    const ssize_t n = ::pread(fd, data_.get() + got, size_ - got, static_cast<off_t>(got));
+    const ssize_t n = ::pread(fd, copy_.get() + got, size_ - got, static_cast<off_t>(got));
     if (n == 0) Changed(path, got, size_);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw RecordingError::InFile(DisplayName(path), "cannot read: " + SystemReason());
+      throw RecordingError::InFile(name_, "cannot read: " + SystemReason());
     }
     got += static_cast<std::size_t>(n);
   }
 }
+
+FileBytes::~FileBytes() {
+  if (mapping_ == nullptr) return;
+  Unregister(guard_);
+  ::munmap(mapping_, size_);
+}
 #endif
+
+void FileBytes::CheckUnchanged() const {
+  if (guard_ >= 0 && GuardFaulted(guard_))
+    throw RecordingError::InFile(name_, "the file changed while it was read (another program "
+                                        "cut it short)");
+}
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path temp = path;

@@ -2,22 +2,29 @@
 // formats (internal to host/recordings).
 //
 // Readers take a file in one go and parse the bytes in memory. FileBytes
-// reads a regular file into memory of its size, never more: anything else
-// (a pipe, a device, a folder) is refused before a byte is read, so that a
-// FIFO never blocks the host and /dev/zero never fills its memory. The file
-// is read, not mapped: another program that truncates it meanwhile gives the
-// error "the file changed while it was read" instead of a SIGBUS that would
-// take every open recording down. Where the memory for the file cannot be
-// had, the message names the file and its size. Writers build the whole
-// file in memory and replace the target atomically (a temporary file beside
-// it, then a rename), so a failed write never leaves a torn recording. Both
+// maps a regular file read-only (populated up front, so the parse does not
+// fault page by page, and without copying it out of the page cache), and
+// refuses anything else (a pipe, a device, a folder) before a byte is read,
+// so that a FIFO never blocks the host and /dev/zero never fills its memory.
+// A mapped file that another program truncates while it is parsed would
+// fault (SIGBUS) and take the host with every open recording down: the
+// mapping is guarded, a page past the new end reads as zeros, and
+// ParseGuarded turns whatever the parse then made of them into the error
+// "the file changed while it was read". Where the file cannot be mapped it
+// is read into memory of its size; where that memory cannot be had, the
+// message names the file and its size. Writers build the whole file in
+// memory and replace the target atomically (a temporary file beside it,
+// then a rename), so a failed write never leaves a torn recording. Both
 // throw a RecordingError naming the file and the system's reason.
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "host/recordings/RecordingError.h"
 
 namespace recordings {
 
@@ -28,15 +35,37 @@ std::string DisplayName(const std::filesystem::path& path);
 class FileBytes {
  public:
   explicit FileBytes(const std::filesystem::path& path);
+  ~FileBytes();
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
 
-  std::string_view View() const { return {data_.get(), size_}; }
+  std::string_view View() const { return {data_, size_}; }
+  // Throws "the file changed while it was read" when another program cut the
+  // file short while its bytes were in use.
+  void CheckUnchanged() const;
 
  private:
-  std::unique_ptr<char[]> data_;  // not zeroed first: every byte is read into it
+  std::string name_;
+  const char* data_ = nullptr;
   std::size_t size_ = 0;
+  void* mapping_ = nullptr;      // set when mapped
+  int guard_ = -1;               // the mapping's place among the guarded ones
+  std::unique_ptr<char[]> copy_;  // else the bytes read
 };
+
+// parse() with the files' bytes in use: a change of any of them while it ran
+// is the error, whatever parse() gave or threw.
+template <typename Parse>
+auto ParseGuarded(std::initializer_list<const FileBytes*> files, Parse parse) -> decltype(parse()) {
+  try {
+    auto result = parse();
+    for (const FileBytes* f : files) f->CheckUnchanged();
+    return result;
+  } catch (const RecordingError&) {
+    for (const FileBytes* f : files) f->CheckUnchanged();
+    throw;
+  }
+}
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 

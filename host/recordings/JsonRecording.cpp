@@ -427,7 +427,7 @@ Recording ParseJsonRecording(std::string_view text, const std::string& name) {
 
 Recording ReadJsonRecording(const std::filesystem::path& path) {
   const FileBytes bytes(path);
-  return ParseJsonRecording(bytes.View(), DisplayName(path));
+  return ParseGuarded({&bytes}, [&] { return ParseJsonRecording(bytes.View(), DisplayName(path)); });
 }
 
 std::string FormatJsonRecording(const Recording& recording) {
