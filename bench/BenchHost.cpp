@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "bench/BenchSupport.h"
-#include "platform/Paths.h"
+#include "host/session/HostHome.h"
 
 namespace bench {
 
@@ -16,41 +16,36 @@ ModuleBench::ModuleBench()
     : home_(std::filesystem::temp_directory_path() / ("evalon-bench-" + std::to_string(getpid()))) {
   std::filesystem::remove_all(home_);
   std::filesystem::create_directories(home_);
-  platform::SetHostExecutablePath((home_ / "evalon-host").string());
+  hostapp::SetHostHome(home_.string());
   // The back-end is in place before the module is loaded.
   Backend().SetAutomation(this);
-  module_ = std::make_unique<host::LoadedModule>(
-      host::LoadedModule::Load(std::string(EVALON_BIN_DIR) + "/Evalon.so"));
-  if ((*module_)->WPluginInitialize(0, shell_.Object(), 0, 0) != 1)
-    throw std::runtime_error("the module refused to initialise");
+  session_ = std::make_unique<hostapp::ModuleSession>(hostapp::ModuleBesideProgram());
+  if (!session_->Initialize()) throw std::runtime_error("the module refused to initialise");
 }
 
 ModuleBench::~ModuleBench() {
-  (*module_)->WPluginShutdown(0);
-  module_.reset();
+  session_.reset();  // shuts the module down and unloads it
   Backend().SetAutomation(nullptr);
-  platform::SetHostExecutablePath("");
+  hostapp::SetHostHome("");
   std::error_code ignored;
   std::filesystem::remove_all(home_, ignored);
 }
 
 std::uint32_t ModuleBench::Open(QProcess process) {
   const std::uint32_t window = ++lastWindow_;
-  (*module_)->WProcessStartEvent(window, 0, 0, process);
-  (*module_)->WProcessChangeEvent(window, process);
+  session_->OpenWindow(window, process);
+  session_->ActivateWindow(window, process);
   return window;
 }
 
-void ModuleBench::Close(std::uint32_t window) { (*module_)->WProcessStopEvent(window); }
+void ModuleBench::Close(std::uint32_t window) { session_->CloseWindow(window); }
 
 void ModuleBench::Run(Script script) {
-  const host::MenuItem* command = nullptr;
-  for (const host::MenuItem& item : shell_.Items())
-    if (item.type == 12) command = &item;
-  if (command == nullptr) throw std::runtime_error("the module placed no command");
   script_ = std::move(script);
-  const host::InvokeResult result = shell_.Invoke(command->handle);
+  const host::InvokeResult result = session_->RunCommand();
   script_ = nullptr;
+  if (result == host::InvokeResult::NoSuchItem)
+    throw std::runtime_error("the module placed no command");
   if (result != host::InvokeResult::Invoked) throw std::runtime_error("the command did not run");
 }
 

@@ -1,7 +1,8 @@
-// A host for the benchmarks that run the real module: Evalon.so loaded by
-// path from the build's bin folder with the host shell stand-in, the
-// headless back-end's automation playing the user, and the host "installed"
-// in a temporary directory of its own (where Evalon.ini lands).
+// A host for the benchmarks that run the real module: the module loaded from
+// beside the benchmark program through the host's own session
+// (host/session/ModuleSession.h), the headless back-end's automation playing
+// the user, and the host "installed" in a temporary directory of its own
+// (where Evalon.ini lands).
 //
 //   bench::ModuleBench host;                      // loaded and initialised
 //   const std::uint32_t window = host.Open(p);     // start and change events
@@ -17,8 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "host/loader/ModuleLoader.h"
-#include "host/shell/Shell.h"
+#include "host/session/ModuleSession.h"
 #include "platform/headless/Automation.h"
 #include "platform/headless/FormDriver.h"
 #include "plugin/Quandle.h"
@@ -45,8 +45,7 @@ class ModuleBench : private platform::headless::Automation {
   void OnModalForm(platform::Form& form) override;
 
   std::filesystem::path home_;
-  host::Shell shell_;  // outlives the module
-  std::unique_ptr<host::LoadedModule> module_;
+  std::unique_ptr<hostapp::ModuleSession> session_;
   Script script_;
   std::uint32_t lastWindow_ = 0;
 };

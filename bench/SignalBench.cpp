@@ -40,7 +40,7 @@
 #include "expr/VectorFunctions.h"
 #include "platform/Application.h"
 #include "plugin/Quandle.h"
-#include "support/AppUtils.h"
+#include "support/app/AppUtils.h"
 
 namespace {
 

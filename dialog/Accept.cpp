@@ -15,7 +15,7 @@
 #include "plugin/ModuleState.h"
 #include "plugin/Quandle.h"
 #include "plugin/TesmarShell.h"
-#include "support/AppUtils.h"
+#include "support/app/AppUtils.h"
 #include "support/EdIzm.h"
 #include "support/Prefix.h"
 #include "support/Strings.h"

@@ -13,10 +13,10 @@
 #include "plugin/Command.h"
 #include "plugin/ModuleState.h"
 #include "plugin/Quandle.h"
-#include "support/AppUtils.h"
+#include "support/app/AppUtils.h"
 #include "support/Strings.h"
 #include "support/Text1251.h"
-#include "support/VersionInfo.h"
+#include "support/app/VersionInfo.h"
 
 namespace dialog {
 

@@ -24,7 +24,7 @@
 #include "dialog/SignalSamples.h"
 #include "expr/Errors.h"
 #include "expr/Functions.h"
-#include "support/AppUtils.h"
+#include "support/app/AppUtils.h"
 #include "support/EdIzm.h"
 #include "support/Prefix.h"
 #include "support/Strings.h"

@@ -8,7 +8,7 @@
 #include "plugin/Command.h"
 #include "plugin/Exports.h"
 #include "plugin/ModuleState.h"
-#include "support/AppUtils.h"
+#include "support/app/AppUtils.h"
 #include "support/Text1251.h"
 
 namespace plugin {

@@ -2,7 +2,7 @@
 #include "plugin/TesmarShell.h"
 
 #include "platform/Application.h"
-#include "support/AppUtils.h"
+#include "support/app/AppUtils.h"
 #include "support/Text1251.h"
 
 namespace plugin {

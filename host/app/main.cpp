@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string_view>
 
-#include "host/app/Batch.h"
-#include "host/app/BatchArguments.h"
+#include "host/batch/Batch.h"
+#include "host/batch/BatchArguments.h"
 #if defined(EVALON_HOST_GUI)
 #include "host/gui/Gui.h"
 #endif

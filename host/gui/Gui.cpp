@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "host/app/ModuleSession.h"
+#include "host/session/HostHome.h"
+#include "host/session/ModuleSession.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ModuleLink.h"
-#include "platform/Paths.h"
 #include "platform/qt/QtBackend.h"
 
 namespace hostgui {
@@ -18,12 +18,6 @@ namespace hostgui {
 namespace {
 
 constexpr int kBadArguments = 2;
-
-std::string ModuleBesideProgram() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("Evalon.so") : (self.parent_path() / "Evalon.so").string();
-}
 
 int ScaleOf(const QString& name) {
   if (name == QStringLiteral("quanta")) return 0;
@@ -67,13 +61,11 @@ int RunGui(int argc, char** argv) {
   }
 
   platform::qt::QtBackend::Install();
-  if (parser.isSet(home))
-    platform::SetHostExecutablePath(platform::FromNativePath(
-        (std::filesystem::path(parser.value(home).toStdString()) / "evalon-host").string()));
+  if (parser.isSet(home)) hostapp::SetHostHome(parser.value(home).toStdString());
 
   try {
     hostapp::ModuleSession session(parser.isSet(module) ? parser.value(module).toStdString()
-                                                        : ModuleBesideProgram());
+                                                        : hostapp::ModuleBesideProgram());
     if (!session.Initialize())
       std::cerr << "evalon-host: the module did not place its command in the menu\n";
     SessionLink link(session);

@@ -27,11 +27,11 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "host/app/RecordingProcess.h"
 #include "host/gui/AppIcon.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalPlot.h"
 #include "host/recordings/RecordingFiles.h"
+#include "host/session/RecordingProcess.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/app/ModuleSession.h"
+#include "host/session/ModuleSession.h"
 #include "host/shell/Shell.h"
 
 namespace hostgui {

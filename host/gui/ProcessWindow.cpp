@@ -7,11 +7,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "host/app/RecordingProcess.h"
 #include "host/gui/Palette.h"
 #include "host/gui/SignalList.h"
 #include "host/gui/SignalPlot.h"
 #include "host/recordings/RecordingFiles.h"
+#include "host/session/RecordingProcess.h"
 #include "platform/Backend.h"
 #include "platform/qt/QtText.h"
 #include "support/Text1251.h"

@@ -149,7 +149,7 @@ TEST_F(ModuleFaults, LoadedAndUnloadedAgainAndAgainTheModuleLeavesNothingBehind)
     });
     EXPECT_EQ(quandle::CreatedSignals(p).size(), 1u);
     EXPECT_EQ(quandle::LiveTimeSignals(p), 0u);
-    module_->Stop(kWindow);
+    module_->CloseWindow(kWindow);
     module_->Shutdown();
     EXPECT_TRUE(module_->Shell().Items().empty());
     module_.reset();

@@ -142,7 +142,7 @@ TEST_F(SettingsFaults, BadSettingsFilesGiveTheDefaultsAndTheAcceptGoesOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    module_->Stop(kWindow);
+    module_->CloseWindow(kWindow);
     quandle::Reset();
     const QProcess p = StartDefault();
     WriteBytes(Ini(), c.bytes);

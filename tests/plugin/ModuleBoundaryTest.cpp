@@ -91,13 +91,13 @@ TEST_F(ModuleBoundary, CommandStateFollowsTheCurrentProcess) {
     bool enabled;
   };
   const std::vector<Step> steps = {
-      {"start 7", [&] { EXPECT_TRUE(module.Start(7, 101)); }, {{12, {h, 1}}}, true},
-      {"start 8 (no change)", [&] { EXPECT_TRUE(module.Start(8, 102)); }, {{12, {h, 1}}}, true},
-      {"stop 7, not current", [&] { module.Stop(7); }, {}, true},
-      {"stop 8, current", [&] { module.Stop(8); }, {{12, {h, 0}}}, false},
-      {"change to 9", [&] { module.Change(9, 103); }, {{12, {h, 1}}}, true},
-      {"change with nil", [&] { module.Change(9, 0); }, {{12, {h, 0}}}, false},
-      {"stop of an unknown window", [&] { module.Stop(42); }, {}, false},
+      {"start 7", [&] { EXPECT_TRUE(module.OpenWindow(7, 101)); }, {{12, {h, 1}}}, true},
+      {"start 8 (no change)", [&] { EXPECT_TRUE(module.OpenWindow(8, 102)); }, {{12, {h, 1}}}, true},
+      {"stop 7, not current", [&] { module.CloseWindow(7); }, {}, true},
+      {"stop 8, current", [&] { module.CloseWindow(8); }, {{12, {h, 0}}}, false},
+      {"change to 9", [&] { module.ActivateWindow(9, 103); }, {{12, {h, 1}}}, true},
+      {"change with nil", [&] { module.ActivateWindow(9, 0); }, {{12, {h, 0}}}, false},
+      {"stop of an unknown window", [&] { module.CloseWindow(42); }, {}, false},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -110,7 +110,7 @@ TEST_F(ModuleBoundary, CommandStateFollowsTheCurrentProcess) {
 TEST_F(ModuleBoundary, ShutdownRemovesTheCommand) {
   testhost::ModuleHost module;
   ASSERT_TRUE(module.Initialize());
-  module.Start(7, 101);
+  module.OpenWindow(7, 101);
   const std::uint32_t h = module.Command()->handle;
   TakeCalls(module);
   module.Shutdown();
@@ -127,7 +127,7 @@ TEST_F(ModuleBoundary, RefusedPlacementReturnsFalseAndShutdownCallsNothing) {
   EXPECT_EQ(calls[1].first, hostshell::kPlaceAfter);
   EXPECT_EQ(calls[2], (std::pair<int, Args>{hostshell::kEnableItem, {0, 0}}));
   // Processes are still followed; the forgotten item gets handle 0.
-  module.Start(7, 101);
+  module.OpenWindow(7, 101);
   EXPECT_EQ(TakeCalls(module), (Calls{{hostshell::kEnableItem, {0, 1}}}));
   module.Shutdown();
   EXPECT_TRUE(TakeCalls(module).empty());
@@ -136,8 +136,8 @@ TEST_F(ModuleBoundary, RefusedPlacementReturnsFalseAndShutdownCallsNothing) {
 TEST_F(ModuleBoundary, CommandWithoutAProcessShowsTheErrorBox) {
   testhost::ModuleHost module;
   ASSERT_TRUE(module.Initialize());
-  EXPECT_EQ(module.Click(), host::InvokeResult::Disabled);
-  EXPECT_EQ(module.Click(true), host::InvokeResult::Invoked);
+  EXPECT_EQ(module.RunCommand(), host::InvokeResult::Disabled);
+  EXPECT_EQ(module.RunCommand(true), host::InvokeResult::Invoked);
   ASSERT_EQ(backend_->MessageBoxes().size(), 1u);
   const auto& box = backend_->MessageBoxes()[0];
   EXPECT_EQ(box.caption, "Ошибка!"_w);
@@ -154,7 +154,7 @@ TEST_F(ModuleBoundary, CommandWithAProcessShowsNoError) {
   const QProcess p = testhost::ProcessBuilder(1000.0, 3).Signal("U1", "В"_w, {0, 1, 2}).Build();
   module.Open(p);
   EXPECT_TRUE(module.Command()->enabled);
-  EXPECT_EQ(module.Click(), host::InvokeResult::Invoked);
+  EXPECT_EQ(module.RunCommand(), host::InvokeResult::Invoked);
   EXPECT_TRUE(backend_->MessageBoxes().empty());
 }
 
@@ -172,9 +172,9 @@ TEST_F(ModuleBoundary, ParameterAndPrintExportsDoNothing) {
 TEST_F(ModuleBoundary, CallsOutsideTheModulesLifeDoNotCrash) {
   testhost::ModuleHost module;
   // Before initialisation: ignored.
-  EXPECT_TRUE(module.Start(7, 101));
-  module.Change(7, 101);
-  module.Stop(7);
+  EXPECT_TRUE(module.OpenWindow(7, 101));
+  module.ActivateWindow(7, 101);
+  module.CloseWindow(7);
   module.Shutdown();
   EXPECT_TRUE(module.Shell().Calls().empty());
 
@@ -186,13 +186,13 @@ TEST_F(ModuleBoundary, CallsOutsideTheModulesLifeDoNotCrash) {
   ASSERT_EQ(module.Shell().Items().size(), 1u);
   EXPECT_NE(module.Command()->handle, first);
 
-  module.Start(7, 101);
+  module.OpenWindow(7, 101);
   module.Shutdown();
   module.Shell().ClearCalls();
   // After shutdown: ignored; the click procedure only reports no process.
-  EXPECT_TRUE(module.Start(8, 102));
-  module.Change(8, 102);
-  module.Stop(8);
+  EXPECT_TRUE(module.OpenWindow(8, 102));
+  module.ActivateWindow(8, 102);
+  module.CloseWindow(8);
   module.Shutdown();
   EXPECT_TRUE(module.Shell().Calls().empty());
   click();
@@ -203,8 +203,8 @@ TEST_F(ModuleBoundary, CallsOutsideTheModulesLifeDoNotCrash) {
 TEST_F(ModuleBoundary, InitializeWithoutAShellObjectReturnsFalse) {
   testhost::ModuleHost module;
   EXPECT_EQ(module.Exports().WPluginInitialize(0, nullptr, 0, 0), 0);
-  EXPECT_TRUE(module.Start(7, 101));
-  module.Stop(7);
+  EXPECT_TRUE(module.OpenWindow(7, 101));
+  module.CloseWindow(7);
   module.Exports().WPluginShutdown(0);
 }
 

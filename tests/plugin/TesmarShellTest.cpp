@@ -11,7 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Paths.h"
 #include "plugin/TesmarShell.h"
-#include "support/AppUtils.h"
+#include "support/app/AppUtils.h"
 #include "support/Text1251.h"
 #include "tests/support_host/TestHost.h"
 

@@ -23,7 +23,7 @@
 #include <QTextBrowser>
 #include <QToolTip>
 
-#include "host/app/ModuleSession.h"
+#include "host/session/ModuleSession.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalPlot.h"

@@ -16,7 +16,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
-#include "host/app/ModuleSession.h"
+#include "host/session/ModuleSession.h"
 #include "host/gui/MainWindow.h"
 #include "platform/Backend.h"
 #include "platform/Dialogs.h"

@@ -29,7 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "host/app/ModuleSession.h"
+#include "host/session/ModuleSession.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalList.h"

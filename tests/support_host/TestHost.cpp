@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "support/Text1251.h"
+#include "host/session/HostHome.h"
 
 namespace testhost {
 
@@ -13,7 +13,7 @@ platform::headless::HeadlessBackend& Headless() {
   return backend;
 }
 
-std::string ModulePath() { return std::string(EVALON_BIN_DIR) + "/Evalon.so"; }
+std::string ModulePath() { return hostapp::ModuleBesideProgram(); }
 
 namespace {
 
@@ -25,50 +25,13 @@ const std::string& InstalledFirst(const std::string& path) {
 
 }  // namespace
 
-ModuleHost::ModuleHost(const std::string& path)
-    : module_(host::LoadedModule::Load(InstalledFirst(path))) {}
-
-ModuleHost::~ModuleHost() {
-  if (initialized_) Shutdown();
-}
-
-bool ModuleHost::Initialize() {
-  initialized_ = true;
-  return module_->WPluginInitialize(0, shell_.Object(), 0, 0) == 1;
-}
-
-bool ModuleHost::Start(std::uint32_t window, QProcess process) {
-  return module_->WProcessStartEvent(window, 0, 0, process) == 1;
-}
-
-void ModuleHost::Stop(std::uint32_t window) { module_->WProcessStopEvent(window); }
-
-void ModuleHost::Change(std::uint32_t window, QProcess process) {
-  module_->WProcessChangeEvent(window, process);
-}
-
-void ModuleHost::Shutdown() {
-  module_->WPluginShutdown(0);
-  initialized_ = false;
-}
+ModuleHost::ModuleHost(const std::string& path) : ModuleSession(InstalledFirst(path)) {}
 
 std::uint32_t ModuleHost::Open(QProcess process) {
   const std::uint32_t window = ++lastWindow_;
-  Start(window, process);
-  Change(window, process);
+  OpenWindow(window, process);
+  ActivateWindow(window, process);
   return window;
-}
-
-const host::MenuItem* ModuleHost::Command() const {
-  for (const host::MenuItem& item : shell_.Items())
-    if (item.type == 12) return &item;
-  return nullptr;
-}
-
-host::InvokeResult ModuleHost::Click(bool evenIfDisabled) {
-  const host::MenuItem* command = Command();
-  if (!command) return host::InvokeResult::NoSuchItem;
-  return shell_.Invoke(command->handle, evenIfDisabled);
 }
 
 ProcessBuilder::ProcessBuilder(double frequency, std::int32_t recordCount,

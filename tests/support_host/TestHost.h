@@ -1,15 +1,16 @@
 // Test scaffolding for tests that run the real module the way the host does:
-// the headless platform back-end installed first, Evalon.so loaded by path
-// from the build's bin folder, the host shell stand-in handed to it, and
-// processes filled into the Quandle store.
+// the headless platform back-end installed first, the module loaded by path
+// from beside the test program (the build's bin folder) through the host's
+// own session (host/session/ModuleSession.h), and processes filled into the
+// Quandle store.
 //
 //   auto& boxes = testhost::Headless();          // installed once, reset here
 //   testhost::ModuleHost module;                 // dlopen, not yet initialised
 //   ASSERT_TRUE(module.Initialize());
 //   QProcess p = testhost::ProcessBuilder(1000.0, 3)
 //                    .Signal("U1", "кВ"_w, {0, 1, 2}).Build();
-//   module.Start(7, p);
-//   module.Click();                              // the command's click procedure
+//   module.OpenWindow(7, p);
+//   module.RunCommand();                         // the command's click procedure
 //
 // ModuleHost shuts the module down (if it is initialised) and unloads it when
 // destroyed. Processes live in the Quandle store until quandle::Reset() or
@@ -21,9 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "host/loader/ModuleLoader.h"
 #include "host/quandle/Store.h"
-#include "host/shell/Shell.h"
+#include "host/session/ModuleSession.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace testhost {
@@ -32,39 +32,23 @@ namespace testhost {
 // (records, queue, driver) on every call.
 platform::headless::HeadlessBackend& Headless();
 
-// The module as built: <build>/bin/Evalon.so.
+// The module as built, beside the test program.
 std::string ModulePath();
 
-class ModuleHost {
+// The host's module session over the headless back-end.
+class ModuleHost : public hostapp::ModuleSession {
  public:
   // Installs the headless back-end (without resetting it) and loads the module.
   explicit ModuleHost(const std::string& path = ModulePath());
-  ~ModuleHost();
-  ModuleHost(const ModuleHost&) = delete;
-  ModuleHost& operator=(const ModuleHost&) = delete;
 
-  // WPluginInitialize(0, the shell, 0, 0).
-  bool Initialize();
-  // WProcessStartEvent(window, 0, 0, process).
-  bool Start(std::uint32_t window, QProcess process);
-  void Stop(std::uint32_t window);
-  void Change(std::uint32_t window, QProcess process);
-  void Shutdown();
   // Opens the process as the host opens a recording: a new window number
   // (1, 2, ...), then the start and the change event. Returns the window.
   std::uint32_t Open(QProcess process);
 
-  const host::ModuleExports& Exports() const { return module_.Exports(); }
-  host::Shell& Shell() { return shell_; }
-  // The module's command in the shell's menu model, or null.
-  const host::MenuItem* Command() const;
-  // Clicks the command in the host's menu (even a disabled one if asked).
-  host::InvokeResult Click(bool evenIfDisabled = false);
+  // The eight exports, for calls the host never makes.
+  const host::ModuleExports& Exports() const { return Module().Exports(); }
 
  private:
-  host::Shell shell_;  // outlives the module: declared first, destroyed last
-  host::LoadedModule module_;
-  bool initialized_ = false;
   std::uint32_t lastWindow_ = 0;
 };
 

@@ -89,8 +89,8 @@ class FormulaDialog : public ::testing::Test {
   // Starts a process in the module (window kWindow) and makes it current.
   QProcess Start(testhost::ProcessBuilder builder) {
     const QProcess p = builder.Build();
-    module_->Start(kWindow, p);
-    module_->Change(kWindow, p);
+    module_->OpenWindow(kWindow, p);
+    module_->ActivateWindow(kWindow, p);
     return p;
   }
   // The usual process: U1 in kV with 0..4, I1 in A, at 1000 Hz, primary units.
@@ -106,7 +106,7 @@ class FormulaDialog : public ::testing::Test {
       platform::headless::FormDriver driver(form);
       script(form, driver);
     };
-    ASSERT_EQ(module_->Click(), host::InvokeResult::Invoked);
+    ASSERT_EQ(module_->RunCommand(), host::InvokeResult::Invoked);
     user_.script = nullptr;
   }
 

@@ -1,5 +1,5 @@
 // The command line of `evalon-host calc`, with CLI11.
-#include "host/app/BatchArguments.h"
+#include "host/batch/BatchArguments.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,5 +1,5 @@
 // Application utilities over the platform interface.
-#include "support/AppUtils.h"
+#include "support/app/AppUtils.h"
 
 #include "platform/Application.h"
 #include "platform/Backend.h"

@@ -1,5 +1,5 @@
 // The version text and the About box over the platform's version functions.
-#include "support/VersionInfo.h"
+#include "support/app/VersionInfo.h"
 
 #include <algorithm>
 #include <filesystem>

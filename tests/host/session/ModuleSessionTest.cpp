@@ -1,6 +1,6 @@
 // The module session: the module driven through its exports as the host
 // drives it, with the headless back-end in this process.
-#include "host/app/ModuleSession.h"
+#include "host/session/ModuleSession.h"
 
 #include <gtest/gtest.h>
 

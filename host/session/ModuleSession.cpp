@@ -1,7 +1,13 @@
 // The module driven as the host drives it.
-#include "host/app/ModuleSession.h"
+#include "host/session/ModuleSession.h"
 
 namespace hostapp {
+namespace {
+
+// A menu item the module placed with a click procedure of its own.
+bool IsPlacedCommand(const host::MenuItem& item) { return item.click != nullptr && item.placed; }
+
+}  // namespace
 
 ModuleSession::ModuleSession(const std::string& modulePath)
     : module_(host::LoadedModule::Load(modulePath)) {}
@@ -15,9 +21,10 @@ bool ModuleSession::Initialize() {
   return module_->WPluginInitialize(0, shell_.Object(), 0, 0) == 1;
 }
 
-void ModuleSession::OpenWindow(std::uint32_t window, QProcess process) {
-  module_->WProcessStartEvent(window, 0, 0, process);
+bool ModuleSession::OpenWindow(std::uint32_t window, QProcess process) {
+  const bool accepted = module_->WProcessStartEvent(window, 0, 0, process) == 1;
   module_->WPluginLoadProcessParams(window, process, 0);
+  return accepted;
 }
 
 void ModuleSession::ActivateWindow(std::uint32_t window, QProcess process) {
@@ -37,14 +44,20 @@ void ModuleSession::Shutdown() {
 std::vector<const host::MenuItem*> ModuleSession::Commands() const {
   std::vector<const host::MenuItem*> commands;
   for (const host::MenuItem& item : shell_.Items())
-    if (item.click != nullptr && item.placed) commands.push_back(&item);
+    if (IsPlacedCommand(item)) commands.push_back(&item);
   return commands;
 }
 
+const host::MenuItem* ModuleSession::Command() const {
+  for (const host::MenuItem& item : shell_.Items())
+    if (IsPlacedCommand(item)) return &item;
+  return nullptr;
+}
+
 host::InvokeResult ModuleSession::RunCommand(bool evenIfDisabled) {
-  const std::vector<const host::MenuItem*> commands = Commands();
-  if (commands.empty()) return host::InvokeResult::NoSuchItem;
-  return shell_.Invoke(commands.front()->handle, evenIfDisabled);
+  const host::MenuItem* command = Command();
+  if (command == nullptr) return host::InvokeResult::NoSuchItem;
+  return shell_.Invoke(command->handle, evenIfDisabled);
 }
 
 const char* InvokeResultName(host::InvokeResult result) {

@@ -19,13 +19,10 @@
 
 #include <ostream>
 
-#include "host/app/BatchArguments.h"
+#include "host/batch/BatchArguments.h"
 
 namespace hostapp {
 
 int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err);
-
-// Evalon.so beside the running program.
-std::string DefaultModulePath();
 
 }  // namespace hostapp

@@ -1,6 +1,6 @@
 // Recordings opened as processes of the host's signal library, and the
 // module's signals taken back into a recording.
-#include "host/app/RecordingProcess.h"
+#include "host/session/RecordingProcess.h"
 
 #include <stdexcept>
 

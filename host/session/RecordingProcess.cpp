@@ -1,5 +1,5 @@
 // Recording <-> Quandle process.
-#include "host/app/RecordingProcess.h"
+#include "host/session/RecordingProcess.h"
 
 #include <cstdint>
 #include <cstdio>

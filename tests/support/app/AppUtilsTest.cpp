@@ -8,7 +8,7 @@
 #include "platform/Application.h"
 #include "platform/Paths.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "support/AppUtils.h"
+#include "support/app/AppUtils.h"
 #include "support/Text1251.h"
 
 namespace {

@@ -1,17 +1,16 @@
 // The batch mode's run.
-#include "host/app/Batch.h"
+#include "host/batch/Batch.h"
 
 #include <exception>
-#include <filesystem>
 #include <optional>
 
-#include "host/app/BatchDriver.h"
-#include "host/app/BatchOutput.h"
-#include "host/app/ModuleSession.h"
-#include "host/app/RecordingProcess.h"
+#include "host/batch/BatchDriver.h"
+#include "host/batch/BatchOutput.h"
+#include "host/session/HostHome.h"
+#include "host/session/ModuleSession.h"
+#include "host/session/RecordingProcess.h"
 #include "host/recordings/RecordingError.h"
 #include "host/recordings/RecordingFiles.h"
-#include "platform/Paths.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace hostapp {
@@ -32,9 +31,9 @@ std::optional<recordings::Recording> Read(const std::string& path, std::ostream&
 
 // Keeps the process's window registered with the platform (redraws) and the
 // module's new signals printed while the session runs.
-class ProcessWindow {
+class BatchWindow {
  public:
-  ProcessWindow(QProcess process, BatchPrinter& printer) : process_(process) {
+  BatchWindow(QProcess process, BatchPrinter& printer) : process_(process) {
     platform::CurrentBackend().SetRedrawHandler(kWindow, [] {});
     quandle::SetEventHook(process_, [&printer](const quandle::Event& event) {
       if (event.kind != quandle::Event::Kind::SignalCreated) return;
@@ -42,12 +41,12 @@ class ProcessWindow {
         printer.Signal(*signal);
     });
   }
-  ~ProcessWindow() {
+  ~BatchWindow() {
     quandle::SetEventHook(process_, {});
     platform::CurrentBackend().SetRedrawHandler(kWindow, {});
   }
-  ProcessWindow(const ProcessWindow&) = delete;
-  ProcessWindow& operator=(const ProcessWindow&) = delete;
+  BatchWindow(const BatchWindow&) = delete;
+  BatchWindow& operator=(const BatchWindow&) = delete;
 
  private:
   QProcess process_;
@@ -87,13 +86,6 @@ bool PlayActions(ModuleSession& session, BatchDriver& driver, std::ostream& err)
 
 }  // namespace
 
-std::string DefaultModulePath() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "Evalon.so";
-  return (self.parent_path() / "Evalon.so").string();
-}
-
 int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
   std::optional<recordings::Recording> recording = Read(options.recording, err);
   if (!recording) return kFailed;
@@ -113,9 +105,7 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 
   // The platform first: the module talks to it from its first export on.
   auto& backend = platform::headless::HeadlessBackend::Install();
-  if (options.home)
-    platform::SetHostExecutablePath(
-        platform::FromNativePath((std::filesystem::path(*options.home) / "evalon-host").string()));
+  if (options.home) SetHostHome(*options.home);
 
   BatchPrinter printer(out, options.json, options.values);
   BatchDriver driver(options.actions, printer, err);
@@ -123,8 +113,8 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 
   bool played = false;
   try {
-    ModuleSession session(options.module.empty() ? DefaultModulePath() : options.module);
-    ProcessWindow window(process, printer);
+    ModuleSession session(options.module.empty() ? ModuleBesideProgram() : options.module);
+    BatchWindow window(process, printer);
     if (!session.Initialize())
       err << "evalon-host: the module did not place its command in the menu\n";
     session.OpenWindow(kWindow, process);

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "host/app/BatchArguments.h"
-#include "host/app/BatchOutput.h"
+#include "host/batch/BatchArguments.h"
+#include "host/batch/BatchOutput.h"
 #include "platform/headless/Automation.h"
 
 namespace platform::headless {

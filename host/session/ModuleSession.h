@@ -40,9 +40,9 @@ class ModuleSession {
   // WPluginInitialize(0, shell, 0, 0): whether the module placed its command.
   bool Initialize();
   bool Initialized() const { return initialized_; }
-  // A process window opened: the start event, then the module may load the
-  // process's parameters.
-  void OpenWindow(std::uint32_t window, QProcess process);
+  // A process window opened: the start event (its result: whether the
+  // module accepted it), then the module may load the process's parameters.
+  bool OpenWindow(std::uint32_t window, QProcess process);
   // A window became the active one (process 0: none is current).
   void ActivateWindow(std::uint32_t window, QProcess process);
   // A process window closes: the module may save the process's parameters,
@@ -53,6 +53,8 @@ class ModuleSession {
 
   // The commands the module placed in the host's menu, in order.
   std::vector<const host::MenuItem*> Commands() const;
+  // The first of them, or null.
+  const host::MenuItem* Command() const;
   // Clicks the module's first command, as the menu does (a disabled one only
   // if asked): NoSuchItem when the module placed none.
   host::InvokeResult RunCommand(bool evenIfDisabled = false);

@@ -1,5 +1,5 @@
 // Text and JSON lines of the batch mode.
-#include "host/app/BatchOutput.h"
+#include "host/batch/BatchOutput.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 // Playing the user's actions on the formula dialog.
-#include "host/app/BatchDriver.h"
+#include "host/batch/BatchDriver.h"
 
 #include <utility>
 

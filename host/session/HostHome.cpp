@@ -1,0 +1,36 @@
+// The module's place and the host's home.
+#include "host/session/HostHome.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Paths.h"
+
+namespace hostapp {
+namespace {
+
+// The host executable's name inside its home (only its folder matters).
+constexpr const char* kHostProgram = "evalon-host";
+
+}  // namespace
+
+std::string ModuleBesideProgram() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return EVALON_MODULE_FILE;
+  return (self.parent_path() / EVALON_MODULE_FILE).string();
+}
+
+void SetHostHome(const std::string& dir) {
+  if (dir.empty()) {
+    platform::SetHostExecutablePath("");
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::path home = std::filesystem::absolute(dir, ec);
+  if (ec) home = dir;
+  platform::SetHostExecutablePath(
+      platform::FromNativePath((home.lexically_normal() / kHostProgram).string()));
+}
+
+}  // namespace hostapp
