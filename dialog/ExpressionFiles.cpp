@@ -1,16 +1,13 @@
-// Expression files over POSIX files: an atomic replace on save.
+// Expression files: an atomic replace on save, a whole read on load.
 #include "dialog/ExpressionFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "support/Text1251.h"
 
@@ -33,60 +30,14 @@ std::string Reason(int error) {
                             Reason(error));
 }
 
-std::string DirectoryOf(const std::string& native) {
-  const auto slash = native.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : native.substr(0, slash);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 void SaveExpressionFile(const std::string& path, const std::string& text) {
-  const std::string native = platform::NativePath(path);
-  // A directory, or a path whose directory is missing, fails here already.
-  struct stat existing {};
-  const bool exists = ::stat(native.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) SaveFailed(path, EISDIR);
-
-  std::string temporary = native + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) SaveFailed(path, errno);
-  temporary = name.data();
-  // A replaced file keeps its permissions; a new one gets the usual ones.
-  const mode_t mode = exists ? (existing.st_mode & 07777) : 0666 & ~[] {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-  }();
-  int error = 0;
-  if (::fchmod(fd, mode) != 0 || !WriteAll(fd, text) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), native.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    SaveFailed(path, error);
-  }
-  // The rename itself reaches the disk with the directory.
-  const int dir = ::open(DirectoryOf(native).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  // A replaced file keeps its permissions; a new one gets the usual ones; a
+  // symbolic link is replaced by the file.
+  const platform::AtomicWriteResult written =
+      platform::WriteFileAtomically(platform::NativePath(path), text);
+  if (!written.Ok()) SaveFailed(path, written.error);
 }
 
 std::string LoadExpressionFile(const std::string& path) {

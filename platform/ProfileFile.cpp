@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "support/Text1251.h"
 
@@ -200,14 +200,6 @@ bool ParseInteger(std::string_view s, std::int32_t& out) {
 
 // --- the disk -----------------------------------------------------------------
 
-std::mutex hookMutex;
-ProfileFile::FaultHook faultHook;
-
-int InjectedFault(ProfileFile::WriteStep step, const std::string& nativePath) {
-  std::lock_guard lock(hookMutex);
-  return faultHook ? faultHook(step, nativePath) : 0;
-}
-
 // What identifies one version of the file on disk.
 struct Stamp {
   bool exists = false;
@@ -253,65 +245,14 @@ std::string DirectoryOf(const std::string& nativePath) {
   return slash == 0 ? "/" : nativePath.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Replaces the file with content through a synced temporary file in its
-// directory. Returns 0 or the errno value of the step that failed; the old
-// file is untouched then and the temporary file is gone.
+// Replaces the file with content, keeping a symbolic link and the
+// permissions of the file it replaces (a new one is rw-r--r--). Returns 0 or
+// the errno value of the step that failed; the old file is untouched then.
 int WriteAtomically(const std::string& nativePath, const std::string& content) {
-  using Step = ProfileFile::WriteStep;
-  // Writing through a symbolic link keeps the link.
-  std::string target = nativePath;
-  struct stat linkInfo{};
-  if (lstat(nativePath.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-    if (char* resolved = realpath(nativePath.c_str(), nullptr)) {
-      target = resolved;
-      free(resolved);
-    }
-  }
-  mode_t mode = 0644;
-  struct stat old{};
-  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
-
-  if (int fault = InjectedFault(Step::CreateTemporary, target)) return fault;
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = 0;
-  const auto fail = [&](int code) {
-    if (error == 0) error = code;
-  };
-  if (int fault = InjectedFault(Step::Write, target)) fail(fault);
-  if (error == 0 && !WriteAll(fd, content)) fail(errno != 0 ? errno : EIO);
-  if (error == 0 && fchmod(fd, mode) != 0) fail(errno);
-  if (error == 0) {
-    if (int fault = InjectedFault(Step::Sync, target)) fail(fault);
-  }
-  if (error == 0 && fsync(fd) != 0) fail(errno);
-  if (close(fd) != 0) fail(errno);
-  if (error == 0) {
-    if (int fault = InjectedFault(Step::Rename, target)) fail(fault);
-  }
-  if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) fail(errno);
-  if (error != 0) {
-    unlink(temporary.c_str());
-    return error;
-  }
-  // The rename itself is durable once the directory is synced.
-  const int dir = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return 0;
+  AtomicWriteOptions options;
+  options.throughLinks = true;
+  options.newFilePermissions = 0644;
+  return WriteFileAtomically(nativePath, content, options).error;
 }
 
 // Errors that say the file cannot live in its directory.
@@ -519,11 +460,6 @@ void ProfileFile::UpdateFile() {}
 
 std::string ProfileFile::UserLocation(const std::string& fileName) {
   return FromNativePath(UserConfigDirectory()) + "/evalon/" + fileName;
-}
-
-void ProfileFile::SetFaultHook(FaultHook hook) {
-  std::lock_guard lock(hookMutex);
-  faultHook = std::move(hook);
 }
 
 }  // namespace platform

@@ -3,10 +3,11 @@
 // ignoring case by the 1251 tables (Cyrillic included); the first section and
 // the first key of a name count.
 //
-// Every write reaches the disk at once and atomically: the whole file is
-// written to a temporary file in the same directory, synced and renamed over
-// the old one, so a crash leaves either the old or the new file, never a torn
-// one. When the file's directory cannot be written, the file moves to the
+// Every write reaches the disk at once and atomically (platform/AtomicFile.h:
+// a synced temporary file in the same directory renamed over the old one,
+// through a symbolic link, keeping the file's permissions), so a crash leaves
+// either the old or the new file, never a torn one. Tests inject faults into
+// its steps with SetWriteFaultHook. When the file's directory cannot be written, the file moves to the
 // user's own location ($XDG_CONFIG_HOME, else ~/.config, folder "evalon", same
 // file name) and stays there: later reads and writes use it, and so does a
 // later opening while the original directory is still not writable. Only when
@@ -23,7 +24,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -98,13 +98,6 @@ class EVALON_PLATFORM_API ProfileFile {
 
   // The per-user location of a file of that name (1251).
   static std::string UserLocation(const std::string& fileName);
-
-  // Test seam: called before each step of every atomic write with the step
-  // and the file's path; a non-zero errno value makes the step fail with it.
-  // An empty hook removes it.
-  enum class WriteStep { CreateTemporary, Write, Sync, Rename };
-  using FaultHook = std::function<int(WriteStep step, const std::string& path)>;
-  static void SetFaultHook(FaultHook hook);
 
  private:
   struct State;

@@ -21,6 +21,7 @@
 #endif
 
 #include "host/recordings/RecordingError.h"
+#include "platform/AtomicFile.h"
 
 namespace recordings {
 namespace {
@@ -226,32 +227,16 @@ void FileBytes::CheckUnchanged() const {
 }
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temp = path;
-  temp += ".part";
-  {
-    FilePtr file(std::fopen(temp.c_str(), "wb"));
-    if (!file)
-      throw RecordingError::InFile(DisplayName(path), "cannot create: " + SystemReason());
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                    std::fflush(file.get()) == 0;
-    if (!ok) {
-      const std::string reason = SystemReason();
-      file.reset();
-      std::remove(temp.c_str());
-      throw RecordingError::InFile(DisplayName(path), "cannot write: " + reason);
-    }
-    if (std::fclose(file.release()) != 0) {
-      const std::string reason = SystemReason();
-      std::remove(temp.c_str());
-      throw RecordingError::InFile(DisplayName(path), "cannot write: " + reason);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    throw RecordingError::InFile(DisplayName(path), "cannot replace: " + ec.message());
-  }
+  // The new file gets the usual permissions; a symbolic link is replaced.
+  platform::AtomicWriteOptions options;
+  options.keepPermissions = false;
+  const platform::AtomicWriteResult written =
+      platform::WriteFileAtomically(path.string(), bytes, options);
+  if (written.Ok()) return;
+  const char* what = written.step == platform::WriteStep::CreateTemporary ? "cannot create: "
+                     : written.step == platform::WriteStep::Rename      ? "cannot replace: "
+                                                                         : "cannot write: ";
+  throw RecordingError::InFile(DisplayName(path), what + std::string(std::strerror(written.error)));
 }
 
 std::string LowerExtension(const std::filesystem::path& path) {

@@ -13,9 +13,9 @@
 // "the file changed while it was read". Where the file cannot be mapped it
 // is read into memory of its size; where that memory cannot be had, the
 // message names the file and its size. Writers build the whole file in
-// memory and replace the target atomically (a temporary file beside it,
-// then a rename), so a failed write never leaves a torn recording. Both
-// throw a RecordingError naming the file and the system's reason.
+// memory and replace the target atomically (platform/AtomicFile.h), so a
+// failed write never leaves a torn recording. Both throw a RecordingError
+// naming the file and the system's reason.
 #pragma once
 
 #include <filesystem>

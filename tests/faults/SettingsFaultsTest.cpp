@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "tests/dialog/form/DialogFixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ class SettingsFaults : public FormulaDialog {
     setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
   }
   void TearDown() override {
-    platform::ProfileFile::SetFaultHook({});
+    platform::SetWriteFaultHook({});
     unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(config_);
     FormulaDialog::TearDown();
@@ -64,7 +65,7 @@ TEST_F(SettingsFaults, AHostDirectoryThatRefusesWritesDoesNotFailTheAccept) {
   const QProcess p = StartDefault();
   // Every write into the host's directory fails as on a read-only disk.
   const std::string home = home_.string();
-  platform::ProfileFile::SetFaultHook([home](platform::ProfileFile::WriteStep, const std::string& at) {
+  platform::SetWriteFaultHook([home](platform::WriteStep, const std::string& at) {
     return at.rfind(home + "/", 0) == 0 ? EROFS : 0;
   });
   Accept("U1*2");

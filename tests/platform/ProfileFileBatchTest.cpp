@@ -10,13 +10,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/AtomicFile.h"
 #include "platform/ProfileFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::ProfileFile;
-using Step = ProfileFile::WriteStep;
+using Step = platform::WriteStep;
 
 class ProfileFileBatch : public ::testing::Test {
  protected:
@@ -28,13 +29,13 @@ class ProfileFileBatch : public ::testing::Test {
     path_ = (dir_ / "Evalon.ini").string();
     std::ofstream(path_, std::ios::binary) << "[LAST]\r\nExpr0=old\r\nName0=old\r\n";
     // Counts the renames, one per write that reaches the disk.
-    ProfileFile::SetFaultHook([this](Step step, const std::string&) {
+    platform::SetWriteFaultHook([this](Step step, const std::string&) {
       if (step == Step::Rename) ++renames_;
       return static_cast<int>(step) == failAt_ ? EIO : 0;
     });
   }
   void TearDown() override {
-    ProfileFile::SetFaultHook(nullptr);
+    platform::SetWriteFaultHook(nullptr);
     unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(dir_);
   }

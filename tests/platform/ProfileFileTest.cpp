@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "support/Text1251.h"
@@ -39,7 +40,7 @@ class ProfileFileTest : public ::testing::Test {
     ASSERT_EQ(setenv("XDG_CONFIG_HOME", config_.c_str(), 1), 0);
   }
   void TearDown() override {
-    ProfileFile::SetFaultHook(nullptr);
+    platform::SetWriteFaultHook(nullptr);
     unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(dir_);
   }
@@ -193,14 +194,14 @@ TEST_F(ProfileFileTest, RefusesNamesAndValuesItCannotStore) {
 // A write that fails at any step leaves the old file as it was, and no
 // temporary file behind, when the per-user location fails as well.
 TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileIntact) {
-  using Step = ProfileFile::WriteStep;
+  using Step = platform::WriteStep;
   const std::string path = Path("Evalon.ini");
   const std::string old = "[COMMON]\r\nOldPrmStckDpt=5\r\n";
   for (const Step step : {Step::CreateTemporary, Step::Write, Step::Sync, Step::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
     WriteBytes(path, old);
     ProfileFile ini(path);
-    ProfileFile::SetFaultHook([step](Step at, const std::string&) { return at == step ? EIO : 0; });
+    platform::SetWriteFaultHook([step](Step at, const std::string&) { return at == step ? EIO : 0; });
     try {
       ini.WriteInteger("COMMON", "OldPrmStckDpt", 6);
       FAIL() << "the write did not fail";
@@ -208,7 +209,7 @@ TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileIntact) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
     EXPECT_EQ(platform::LastErrorCode(), static_cast<std::uint32_t>(EIO));
-    ProfileFile::SetFaultHook(nullptr);
+    platform::SetWriteFaultHook(nullptr);
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"Evalon.ini"});
     EXPECT_EQ(ini.ReadInteger("COMMON", "OldPrmStckDpt", 0), 5);
@@ -243,8 +244,8 @@ TEST_F(ProfileFileTest, RefusedDirectoryTakesTheOldContentAlong) {
   WriteBytes(path, old);
   ProfileFile ini(path);
   const std::string native = platform::NativePath(path);
-  ProfileFile::SetFaultHook([native](ProfileFile::WriteStep step, const std::string& at) {
-    return step == ProfileFile::WriteStep::CreateTemporary && at == native ? EACCES : 0;
+  platform::SetWriteFaultHook([native](platform::WriteStep step, const std::string& at) {
+    return step == platform::WriteStep::CreateTemporary && at == native ? EACCES : 0;
   });
   ini.WriteString("LAST", "Expr1", "T*2");
   EXPECT_TRUE(ini.MovedToUserLocation());

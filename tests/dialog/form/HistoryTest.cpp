@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "DialogFixture.h"
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -217,13 +218,13 @@ TEST_F(History, NameWithALineBreakIsNotRecordedButAccepted) {
 TEST_F(History, SettingsThatCannotBeWrittenDoNotStopTheAccept) {
   const QProcess p = StartDefault();
   setenv("XDG_CONFIG_HOME", HomeFile("config").c_str(), 1);
-  platform::ProfileFile::SetFaultHook(
-      [](platform::ProfileFile::WriteStep, const std::string&) { return EACCES; });
+  platform::SetWriteFaultHook(
+      [](platform::WriteStep, const std::string&) { return EACCES; });
   Open([&](Form&, FormDriver& user) {
     user.SetText("MemoExpr", "U1*2");
     user.Click("BitBtnOK");
   });
-  platform::ProfileFile::SetFaultHook({});
+  platform::SetWriteFaultHook({});
   unsetenv("XDG_CONFIG_HOME");
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Ошибка!"_w);
