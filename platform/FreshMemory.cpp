@@ -12,10 +12,9 @@
 namespace platform {
 
 void PrepareFreshMemory(void* data, std::size_t bytes) noexcept {
-  constexpr std::size_t kWorthIt = std::size_t{1} << 20;
   constexpr std::uintptr_t kPage = 4096;
   constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
-  if (data == nullptr || bytes < kWorthIt) return;
+  if (data == nullptr || bytes < kFreshMemoryThreshold) return;
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t end = begin + bytes;
   // Only whole pages inside the buffer: its neighbours are not ours to touch.

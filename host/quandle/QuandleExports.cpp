@@ -4,10 +4,6 @@
 // None of them throws: an unknown handle or a number out of range answers 0,
 // 0.0 or the empty text. Texts returned point into the stored std::string of
 // the signal and stay valid until the signal is destroyed.
-#if !defined(_WIN32)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +12,7 @@
 #include <string>
 
 #include "host/quandle/StoreState.h"
+#include "platform/FreshMemory.h"
 #include "plugin/Quandle.h"
 #include "support/Text1251.h"
 
@@ -34,37 +31,6 @@ const char* TextOrEmpty(const char* text) { return text ? text : kEmpty; }
 std::size_t Position(std::int32_t number) {
   return static_cast<std::size_t>(static_cast<std::uint32_t>(number));
 }
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14
-#endif
-
-// A created signal's samples land in memory the process has never touched.
-// Faulting it in a 4 KiB page at a time costs a few µs a page in the virtual
-// machines we run on, more than the copy itself; asking for huge pages and
-// populating the range in one call costs a fraction of that. Both are hints
-// (the kernel may refuse either): the copy then faults the pages in as ever.
-// Windows commits fresh pages as the copy touches them: nothing to ask.
-#if defined(_WIN32)
-void PrepareFreshPages(void*, std::size_t) {}
-#else
-void PrepareFreshPages(void* data, std::size_t bytes) {
-  constexpr std::size_t kWorthIt = std::size_t{1} << 18;
-  constexpr std::uintptr_t kPage = 4096;
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
-  if (bytes < kWorthIt) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t end = begin + bytes;
-  const std::uintptr_t hugeBegin = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t hugeEnd = end & ~(kHugePage - 1);
-  if (hugeEnd > hugeBegin)
-    madvise(reinterpret_cast<void*>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
-  const std::uintptr_t pageBegin = (begin + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t pageEnd = end & ~(kPage - 1);
-  if (pageEnd > pageBegin)
-    madvise(reinterpret_cast<void*>(pageBegin), pageEnd - pageBegin, MADV_POPULATE_WRITE);
-}
-#endif
 
 }  // namespace
 
@@ -262,8 +228,10 @@ QUANDLE_API std::int32_t EVALON_STDCALL CreateSignalFromBuffers(
     signal->type = quandle::kComputed;
     signal->drawMode = drawMode;
     signal->created = true;
+    // The copy lands in memory the process has never touched.
     signal->samples.reserve(static_cast<std::size_t>(count));
-    PrepareFreshPages(signal->samples.data(), static_cast<std::size_t>(count) * sizeof(float));
+    platform::PrepareFreshMemory(signal->samples.data(),
+                                 static_cast<std::size_t>(count) * sizeof(float));
     signal->samples.assign(samples, samples + count);  // read back from here, as doubles
     signal->colour = colour;
     signal->position = position;

@@ -5,32 +5,19 @@
 #include <cstdint>
 #include <new>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include "host/recordings/NumberText.h"
 #include "host/recordings/RecordingError.h"
+#include "platform/FreshMemory.h"
 
 namespace recordings {
 namespace {
 
-// An empty column with room for `count` samples. Large columns ask for huge
-// pages before the first touch: filling hundreds of megabytes page by page
-// costs more than decoding them.
+// An empty column with room for `count` samples, its fresh memory prepared:
+// filling hundreds of megabytes page by page costs more than decoding them.
 std::vector<double> Column(std::size_t count) {
   std::vector<double> v;
   v.reserve(count);
-#ifdef __linux__
-  constexpr std::size_t kHuge = std::size_t{2} << 20;
-  const std::size_t bytes = count * sizeof(double);
-  if (bytes >= 2 * kHuge) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
-    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  }
-#endif
+  platform::PrepareFreshMemory(v.data(), count * sizeof(double));
   return v;
 }
 
