@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "bench/BenchSupport.h"
-#include "host/session/HostHome.h"
+#include "host/session/HostOptions.h"
 
 namespace bench {
 

@@ -15,11 +15,11 @@
 #include "plugin/ModuleState.h"
 #include "plugin/Quandle.h"
 #include "plugin/TesmarShell.h"
-#include "support/app/AppUtils.h"
 #include "support/EdIzm.h"
 #include "support/Prefix.h"
 #include "support/Strings.h"
 #include "support/Text1251.h"
+#include "support/app/AppUtils.h"
 
 namespace dialog {
 
@@ -205,8 +205,8 @@ void TFormEditFormula::Accept() {
   const std::string unit = editEdIzm_.Text();
   const std::int32_t scale = GetValScaleIndx(plugin::CurrentProcess);
   const char* units[2] = {"-", "-"};
-  if (scale == 1) units[0] = unit.c_str();
-  if (scale == 2) units[1] = unit.c_str();
+  if (scale == quandle::kPrimary) units[0] = unit.c_str();
+  if (scale == quandle::kSecondary) units[1] = unit.c_str();
 
   plugin::tProcessData* record = plugin::CurrentRecord();
   if (record == nullptr)

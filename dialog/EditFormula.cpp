@@ -13,9 +13,10 @@
 #include "plugin/Command.h"
 #include "plugin/ModuleState.h"
 #include "plugin/Quandle.h"
-#include "support/app/AppUtils.h"
+#include "support/LineBreaks.h"
 #include "support/Strings.h"
 #include "support/Text1251.h"
+#include "support/app/AppUtils.h"
 #include "support/app/VersionInfo.h"
 
 namespace dialog {
@@ -38,16 +39,7 @@ platform::FileDialogRequest ExpressionFileRequest(bool save) {
 
 // The expression as the long name shows it: line breaks become "; ".
 std::string NameFromExpression(const std::string& text) {
-  std::string name;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      name += "; ";
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      name += text[i];
-    }
-  }
-  return name;
+  return support::ReplaceLineBreaks(text, "; ");
 }
 
 }  // namespace
@@ -136,17 +128,17 @@ void TFormEditFormula::FillSignalGrid() {
 
 void TFormEditFormula::SetUnitBoxByValueScale() {
   switch (ctx_.ValScaleIndx) {
-    case 0:
+    case quandle::kQuanta:
       labEdIzm_.SetCaption("&Единицы измерения (кванты)"_w);
       editEdIzm_.SetText("Ед."_w);
       editEdIzm_.SetEnabled(false);
       break;
-    case 1:
+    case quandle::kPrimary:
       labEdIzm_.SetCaption("&Единицы измерения (первичные)"_w);
       editEdIzm_.SetText("");
       editEdIzm_.SetEnabled(true);
       break;
-    case 2:
+    case quandle::kSecondary:
       labEdIzm_.SetCaption("&Единицы измерения (вторичные)"_w);
       editEdIzm_.SetText("");
       editEdIzm_.SetEnabled(true);

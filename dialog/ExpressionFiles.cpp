@@ -9,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "support/LineBreaks.h"
 #include "support/Text1251.h"
 
 namespace dialog {
@@ -54,21 +55,7 @@ std::string LoadExpressionFile(const std::string& path) {
 }
 
 std::string NormalizeLineBreaks(std::string_view raw) {
-  std::string text;
-  text.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    const char c = raw[i];
-    if (c == '\0') break;
-    if (c == '\r') {
-      text += "\r\n";
-      if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      text += "\r\n";
-    } else {
-      text += c;
-    }
-  }
-  return text;
+  return support::ReplaceLineBreaks(raw.substr(0, raw.find('\0')), "\r\n");
 }
 
 }  // namespace dialog

@@ -2,6 +2,7 @@
 #include "dialog/History.h"
 
 #include "platform/ProfileFile.h"
+#include "support/LineBreaks.h"
 #include "support/Text1251.h"
 
 namespace dialog {
@@ -31,19 +32,7 @@ bool SameEntry(const tHistoryEntry& a, const tHistoryEntry& b) {
 }
 
 std::string ExpressionForHistory(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      out += ';';
-      ++i;
-    } else if (text[i] == '\r' || text[i] == '\n') {
-      out += ';';
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return support::ReplaceLineBreaks(text, ";");
 }
 
 std::string ExpressionFromHistory(std::string_view stored) {

@@ -24,11 +24,11 @@
 #include "dialog/SignalSamples.h"
 #include "expr/Errors.h"
 #include "expr/Functions.h"
-#include "support/app/AppUtils.h"
 #include "support/EdIzm.h"
 #include "support/Prefix.h"
 #include "support/Strings.h"
 #include "support/Text1251.h"
+#include "support/app/AppUtils.h"
 
 namespace dialog {
 

@@ -28,8 +28,6 @@ inline constexpr std::int32_t kHostOperand = 0;
 inline constexpr std::int32_t kComputedOperand = 1;
 // Indices 0..32767: what a 16-bit signed index can hold.
 inline constexpr std::size_t kMaxSignalItems = 32768;
-// The host type of the time operand "T".
-inline constexpr std::uint8_t kTimeHostType = 1;
 
 class tSignalItem {
  public:

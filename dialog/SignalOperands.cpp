@@ -20,7 +20,9 @@ namespace {
 std::string HostText(const char* text) { return text ? std::string(text) : std::string(); }
 
 // Host types that are offered to no expression.
-bool IsUsableHostType(std::uint8_t type) { return type != 2 && type != 3 && type != 6; }
+bool IsUsableHostType(std::uint8_t type) {
+  return type != quandle::kDigital && type != quandle::kEventMarks && type != quandle::kAnnotations;
+}
 
 std::uint8_t DrawModeOfSignal(QSignal signal) {
   return static_cast<std::uint8_t>(plugin::HostDrawModeOf(pWSignal2pWAnalogSignal(signal)));
@@ -98,7 +100,7 @@ void MakeSignalOperands(tEvalContext& context, QProcess process, platform::Appli
   tSignalItem& time = *context.SignalItems[static_cast<std::size_t>(
       context.NewSignalItem(context.RecCount, kHostOperand))];
   time.Signal = context.TimeSignal;
-  time.HostType = kTimeHostType;
+  time.HostType = quandle::kTime;
   time.LongName.assign(1, 'T');  // (not from a literal: GCC 12 -O3 warns falsely)
   time.ShortName.assign(1, 'T');
   time.EdIzm = HostText(SgnEdIzm(context.TimeSignal));

@@ -16,6 +16,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "support/LineBreaks.h"
 #include "support/Text1251.h"
 
 namespace platform {
@@ -76,15 +77,9 @@ Line ParseLine(std::string_view raw, bool inSection) {
 Lines Parse(std::string_view content) {
   Lines lines;
   bool inSection = false;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = content.size();
-    lines.push_back(ParseLine(content.substr(start, end - start), inSection));
+  for (const std::string_view raw : support::SplitLines(content)) {
+    lines.push_back(ParseLine(raw, inSection));
     if (lines.back().kind == LineKind::Section) inSection = true;
-    start = end;
-    if (start < content.size() && content[start] == '\r') ++start;
-    if (start < content.size() && content[start] == '\n') ++start;
   }
   return lines;
 }

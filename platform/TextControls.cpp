@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/Form.h"
+#include "support/LineBreaks.h"
 
 namespace platform {
 
@@ -18,18 +19,7 @@ constexpr std::string_view kCrLf = "\r\n";
 // Typed text as the box takes it: a memo turns every lone CR or LF into
 // CR LF, a one-line box drops them.
 std::string NormalizeTyped(std::string_view text, bool multiLine) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') {
-      out += c;
-      continue;
-    }
-    if (multiLine) out += kCrLf;
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-  }
-  return out;
+  return support::ReplaceLineBreaks(text, multiLine ? kCrLf : std::string_view());
 }
 
 int Length(std::string_view text) { return static_cast<int>(text.size()); }

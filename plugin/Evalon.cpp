@@ -8,8 +8,8 @@
 #include "plugin/Command.h"
 #include "plugin/Exports.h"
 #include "plugin/ModuleState.h"
-#include "support/app/AppUtils.h"
 #include "support/Text1251.h"
+#include "support/app/AppUtils.h"
 
 namespace plugin {
 namespace {

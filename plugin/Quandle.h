@@ -30,11 +30,33 @@ using QProcess = std::uint32_t;  // process handle; 0 is nil
 using QSignal = std::uintptr_t;  // signal handle; 0 is none
 using QAnalog = std::uintptr_t;  // analogue view of a signal
 
+// The host's codes, for the module, the host's store and the recordings alike.
+namespace quandle {
+
+// Signal type codes (SignalType).
+enum SignalTypeCode : std::uint8_t {
+  kAnalogue = 0,
+  kTime = 1,
+  kDigital = 2,  // status channels
+  kEventMarks = 3,
+  kComputed = 4,
+  kAnnotations = 6,
+};
+
+// Value scales (GetValScaleIndx, PhizMashKoef): raw quanta, primary units,
+// secondary units.
+enum ValueScale : std::int32_t {
+  kQuanta = 0,
+  kPrimary = 1,
+  kSecondary = 2,
+};
+
+}  // namespace quandle
+
 // Number of the process's signals, numbered from 0.
 QUANDLE_API std::int32_t EVALON_STDCALL NAllChanelsInShell(QProcess p);
 QUANDLE_API QSignal EVALON_STDCALL GetSignalByNumber(QProcess p, std::int32_t number);
-// Host type codes: 0 analogue, 1 time, 2 digital, 3 event marks, 4 computed,
-// 6 annotations.
+// The signal's type code (quandle::SignalTypeCode).
 QUANDLE_API std::uint8_t EVALON_STDCALL SignalType(QSignal s);
 QUANDLE_API const char* EVALON_STDCALL SgnShortName(QSignal s);
 QUANDLE_API const char* EVALON_STDCALL SgnLongName(QSignal s);
@@ -45,7 +67,7 @@ QUANDLE_API std::int32_t EVALON_STDCALL NumRec(QProcess p);
 // the frequency is 0), valid until DestroyTimeSignal.
 QUANDLE_API QSignal EVALON_STDCALL CreateTimeSignal(QProcess p);
 QUANDLE_API std::int32_t EVALON_STDCALL DestroyTimeSignal(QSignal s);
-// Value scale shown: 0 quanta, 1 primary units, 2 secondary units.
+// Value scale shown (quandle::ValueScale).
 QUANDLE_API std::int32_t EVALON_STDCALL GetValScaleIndx(QProcess p);
 QUANDLE_API QAnalog EVALON_STDCALL pWSignal2pWAnalogSignal(QSignal s);
 QUANDLE_API std::int32_t EVALON_STDCALL GetSignalDrawMode(QAnalog a);

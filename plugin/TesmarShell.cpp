@@ -2,8 +2,8 @@
 #include "plugin/TesmarShell.h"
 
 #include "platform/Application.h"
-#include "support/app/AppUtils.h"
 #include "support/Text1251.h"
+#include "support/app/AppUtils.h"
 
 namespace plugin {
 namespace {

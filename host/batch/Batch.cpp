@@ -6,11 +6,11 @@
 
 #include "host/batch/BatchDriver.h"
 #include "host/batch/BatchOutput.h"
-#include "host/session/HostHome.h"
-#include "host/session/ModuleSession.h"
-#include "host/session/RecordingProcess.h"
 #include "host/recordings/RecordingError.h"
 #include "host/recordings/RecordingFiles.h"
+#include "host/session/HostOptions.h"
+#include "host/session/ModuleSession.h"
+#include "host/session/RecordingProcess.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace hostapp {

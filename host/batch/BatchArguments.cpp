@@ -9,6 +9,9 @@
 #include <stdexcept>
 
 #include "host/recordings/RecordingFiles.h"
+#include "host/session/HostOptions.h"
+#include "support/LineBreaks.h"
+#include "support/Strings.h"
 #include "support/Text1251.h"
 
 namespace hostapp {
@@ -58,8 +61,6 @@ std::string OutputCheck(const std::string& value) {
                               ".json or .csv";
 }
 
-const std::map<std::string, int, std::less<>> kScales = {
-    {"quanta", 0}, {"primary", 1}, {"secondary", 2}};
 const std::map<std::string, int, std::less<>> kErrorChoices = {
     {"report", 0}, {"zero", 1}, {"none", -1}};
 
@@ -83,21 +84,11 @@ std::optional<std::uint32_t> ParseColour(const std::string& text) {
 }
 
 std::string ExpressionLines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-      out += '\n';
-      ++i;
-    } else if (c == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  // A break typed as the two characters \n never meets a real one: the
+  // breaks go first, then each \n, from left to right.
+  std::string lines = support::ReplaceLineBreaks(text, "\n");
+  support::ReplaceAll(lines, "\\n", "\n");
+  return lines;
 }
 
 void ParseCommandLine(CLI::App& app, int argc, const char* const* argv) {
@@ -130,7 +121,8 @@ BatchCommandLine::BatchCommandLine(CLI::App& app) {
       ->check(Quiet(CLI::ExistingDirectory))
       ->type_name("DIR");
   calc_->add_option("--scale", scale_, "The value scale shown (default: the recording's)")
-      ->check(Quiet(CLI::IsMember({"quanta", "primary", "secondary"})))
+      ->check(Quiet(CLI::IsMember(
+          std::vector<std::string>(kValueScaleNames.begin(), kValueScaleNames.end()))))
       ->type_name("quanta|primary|secondary");
   calc_->add_option("-o,--output", output_, "Writes the recording with the created signals "
                                             "(format by extension)")
@@ -208,7 +200,7 @@ BatchOptions BatchCommandLine::Options() const {
   BatchOptions options;
   options.recording = recording_;
   if (!home_.empty()) options.home = std::filesystem::absolute(home_).lexically_normal().string();
-  if (!scale_.empty()) options.scale = kScales.find(scale_)->second;
+  if (!scale_.empty()) options.scale = ValueScaleNamed(scale_);
   options.output = output_;
   options.module = module_;
   options.json = json_;

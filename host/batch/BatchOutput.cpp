@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 
+#include "support/LineBreaks.h"
 #include "support/Text1251.h"
 
 namespace hostapp {
@@ -16,18 +17,7 @@ using Json = nlohmann::ordered_json;
 std::string Utf8(const std::string& s1251) { return text::ToUtf8(s1251); }
 
 // Every CR LF, lone CR and lone LF as the two characters \n.
-std::string OneLine(const std::string& utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r' || utf8[i] == '\n') {
-      out += "\\n";
-      if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-    } else {
-      out += utf8[i];
-    }
-  }
-  return out;
-}
+std::string OneLine(const std::string& utf8) { return support::ReplaceLineBreaks(utf8, "\\n"); }
 
 // A text field of a text line: quoted, quotes and backslashes escaped.
 std::string Quoted(const std::string& s1251) {

@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "host/session/HostHome.h"
-#include "host/session/ModuleSession.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ModuleLink.h"
+#include "host/session/HostOptions.h"
+#include "host/session/ModuleSession.h"
 #include "platform/qt/QtBackend.h"
 
 namespace hostgui {
@@ -20,10 +20,7 @@ namespace {
 constexpr int kBadArguments = 2;
 
 int ScaleOf(const QString& name) {
-  if (name == QStringLiteral("quanta")) return 0;
-  if (name == QStringLiteral("primary")) return 1;
-  if (name == QStringLiteral("secondary")) return 2;
-  return -2;
+  return hostapp::ValueScaleNamed(name.toStdString()).value_or(-2);
 }
 
 }  // namespace

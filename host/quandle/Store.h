@@ -47,19 +47,6 @@
 
 namespace quandle {
 
-// Signal type codes of the host.
-inline constexpr std::uint8_t kAnalogue = 0;
-inline constexpr std::uint8_t kTime = 1;
-inline constexpr std::uint8_t kDigital = 2;
-inline constexpr std::uint8_t kEvents = 3;
-inline constexpr std::uint8_t kComputed = 4;
-inline constexpr std::uint8_t kAnnotations = 6;
-
-// Value scales: raw quanta, primary units, secondary units.
-inline constexpr std::int32_t kQuanta = 0;
-inline constexpr std::int32_t kPrimary = 1;
-inline constexpr std::int32_t kSecondary = 2;
-
 // What the host hands in for a recorded signal.
 struct SignalSpec {
   std::string shortName{};

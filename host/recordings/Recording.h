@@ -35,24 +35,25 @@
 #include <string_view>
 #include <vector>
 
+#include "plugin/Quandle.h"
+
 namespace recordings {
 
-// Signal type codes of the host's signal library.
-inline constexpr std::uint8_t kAnalogue = 0;
-inline constexpr std::uint8_t kTime = 1;
-inline constexpr std::uint8_t kDigital = 2;
-inline constexpr std::uint8_t kEventMarks = 3;
-inline constexpr std::uint8_t kComputed = 4;
-inline constexpr std::uint8_t kAnnotations = 6;
+// The host's signal type codes and value scales (plugin/Quandle.h), by
+// their names here.
+using quandle::kAnalogue;
+using quandle::kTime;
+using quandle::kDigital;
+using quandle::kEventMarks;
+using quandle::kComputed;
+using quandle::kAnnotations;
+using quandle::kQuanta;
+using quandle::kPrimary;
+using quandle::kSecondary;
 
 // The most signals a recording can have: as many as the module takes into
 // one calculation. Readers refuse more before they allocate them.
 inline constexpr std::size_t kMaxSignals = 32768;
-
-// Value scales.
-inline constexpr int kQuanta = 0;
-inline constexpr int kPrimary = 1;
-inline constexpr int kSecondary = 2;
 
 // What the module handed over for a signal it created.
 struct CreatedSignal {

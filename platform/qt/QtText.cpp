@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "support/LineBreaks.h"
 #include "support/Text1251.h"
 
 namespace platform::qt {
@@ -53,18 +54,7 @@ QString ToQString(std::string_view s1251) { return QString::fromStdString(text::
 std::string FromQString(const QString& s) { return text::FromUtf8(s.toStdString()); }
 
 QString ToQtLines(std::string_view s1251) {
-  std::string lf;
-  lf.reserve(s1251.size());
-  for (std::size_t i = 0; i < s1251.size(); ++i) {
-    const char c = s1251[i];
-    if (c == '\r') {
-      lf += '\n';
-      if (i + 1 < s1251.size() && s1251[i + 1] == '\n') ++i;
-    } else {
-      lf += c;
-    }
-  }
-  return ToQString(lf);
+  return ToQString(support::ReplaceLineBreaks(s1251, "\n"));
 }
 
 std::string FromQtLines(const QString& s) {

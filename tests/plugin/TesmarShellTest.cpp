@@ -11,8 +11,8 @@
 #include "platform/Application.h"
 #include "platform/Paths.h"
 #include "plugin/TesmarShell.h"
-#include "support/app/AppUtils.h"
 #include "support/Text1251.h"
+#include "support/app/AppUtils.h"
 #include "tests/support_host/TestHost.h"
 
 namespace {

@@ -23,10 +23,10 @@
 #include <QTextBrowser>
 #include <QToolTip>
 
-#include "host/session/ModuleSession.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalPlot.h"
+#include "host/session/ModuleSession.h"
 #include "platform/Paths.h"
 #include "platform/qt/HelpWindow.h"
 #include "tests/qt/HostFixture.h"

@@ -29,11 +29,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "host/session/ModuleSession.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalList.h"
 #include "host/gui/SignalPlot.h"
+#include "host/session/ModuleSession.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtBackend.h"
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "host/session/HostHome.h"
+#include "host/session/HostOptions.h"
 
 namespace testhost {
 

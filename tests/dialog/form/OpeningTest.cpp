@@ -43,7 +43,7 @@ TEST_F(FormulaDialog, OpensWithGridFunctionsAndDefaults) {
 TEST_F(FormulaDialog, ProcessWithoutUsableChannelOffersOnlyTime) {
   Start(testhost::ProcessBuilder(1000.0, 3)
             .Named("D1", quandle::kDigital)
-            .Named("EV", quandle::kEvents)
+            .Named("EV", quandle::kEventMarks)
             .Named("AN", quandle::kAnnotations));
   Open([&](Form& f, FormDriver&) {
     auto& grid = f.Get<platform::StringGrid>("StringGridSignalList");

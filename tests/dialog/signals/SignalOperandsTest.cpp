@@ -39,7 +39,7 @@ TEST_F(SignalEvalTest, OperandsOpenOneHostItemPerUsableChannelThenTime) {
   const tSignalItem& time = *context_.SignalItems[7];
   EXPECT_EQ(time.LongName, "T");
   EXPECT_EQ(time.Signal, context_.TimeSignal);
-  EXPECT_EQ(time.HostType, dialog::kTimeHostType);
+  EXPECT_EQ(time.HostType, quandle::kTime);
   EXPECT_EQ(time.EdIzm, std::string(SgnEdIzm(context_.TimeSignal)));
   EXPECT_EQ(quandle::LiveTimeSignals(process_), 1u);
 

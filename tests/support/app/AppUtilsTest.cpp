@@ -8,8 +8,8 @@
 #include "platform/Application.h"
 #include "platform/Paths.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "support/app/AppUtils.h"
 #include "support/Text1251.h"
+#include "support/app/AppUtils.h"
 
 namespace {
 

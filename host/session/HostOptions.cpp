@@ -1,5 +1,5 @@
-// The module's place and the host's home.
-#include "host/session/HostHome.h"
+// The module's place, the host's home and the names of the value scales.
+#include "host/session/HostOptions.h"
 
 #include <filesystem>
 #include <system_error>
@@ -31,6 +31,12 @@ void SetHostHome(const std::string& dir) {
   if (ec) home = dir;
   platform::SetHostExecutablePath(
       platform::FromNativePath((home.lexically_normal() / kHostProgram).string()));
+}
+
+std::optional<int> ValueScaleNamed(std::string_view name) {
+  for (std::size_t code = 0; code < kValueScaleNames.size(); ++code)
+    if (kValueScaleNames[code] == name) return static_cast<int>(code);
+  return std::nullopt;
 }
 
 }  // namespace hostapp
