@@ -1,6 +1,7 @@
 // File version information in the platform's version-resource format, read
 // from a section of an ELF file, where the build puts a module's version
-// resource (kVersionSection), and built from a description.
+// resource (kVersionSection; VersionFiles.cpp over ElfSection.h), and built
+// from a description (VersionResource.cpp).
 //
 // The format: nested blocks, each a 16-bit total length, a 16-bit value
 // length, a 16-bit type (0 binary, 1 text), a zero-terminated UTF-16 key and
