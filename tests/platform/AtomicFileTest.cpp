@@ -1,34 +1,24 @@
 // The atomic whole-file write: what a link and the old permissions get under
 // each option, and what a failure at each step leaves behind.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "tests/platform/FileTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using filetest::ReadBytes;
+using filetest::WriteBytes;
 using platform::AtomicWriteOptions;
 using platform::WriteFileAtomically;
 using platform::WriteStep;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 unsigned PermissionsOf(const fs::path& path) {
   struct stat info{};
@@ -42,25 +32,12 @@ unsigned UsualPermissions() {
   return 0666 & ~mask;
 }
 
-class AtomicFileTest : public ::testing::Test {
+class AtomicFileTest : public filetest::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "evalon-atomic-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
   void TearDown() override {
     platform::SetWriteFaultHook(nullptr);
-    fs::remove_all(dir_);
+    TempFolderTest::TearDown();
   }
-  std::vector<std::string> FilesIn(const fs::path& dir) const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
 };
 
 TEST_F(AtomicFileTest, ReplacesOrCreatesTheFileAndLeavesNothingElse) {

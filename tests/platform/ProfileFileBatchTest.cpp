@@ -12,6 +12,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ProfileFile.h"
+#include "tests/platform/FileTestSupport.h"
 
 namespace {
 
@@ -19,12 +20,10 @@ namespace fs = std::filesystem;
 using platform::ProfileFile;
 using Step = platform::WriteStep;
 
-class ProfileFileBatch : public ::testing::Test {
+class ProfileFileBatch : public filetest::TempFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "evalon-batch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    TempFolderTest::SetUp();
     ASSERT_EQ(setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1), 0);
     path_ = (dir_ / "Evalon.ini").string();
     std::ofstream(path_, std::ios::binary) << "[LAST]\r\nExpr0=old\r\nName0=old\r\n";
@@ -37,14 +36,10 @@ class ProfileFileBatch : public ::testing::Test {
   void TearDown() override {
     platform::SetWriteFaultHook(nullptr);
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir_);
+    TempFolderTest::TearDown();
   }
-  std::string Bytes() const {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Bytes() const { return filetest::ReadBytes(path_); }
 
-  fs::path dir_;
   std::string path_;
   int renames_ = 0;
   int failAt_ = -1;

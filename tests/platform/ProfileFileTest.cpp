@@ -15,45 +15,31 @@
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "support/Text1251.h"
+#include "tests/platform/FileTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using filetest::ReadBytes;
+using filetest::WriteBytes;
 using platform::ProfileFile;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class ProfileFileTest : public ::testing::Test {
+class ProfileFileTest : public filetest::TempFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "evalon-ini-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    TempFolderTest::SetUp();
     config_ = dir_ / "config";
     ASSERT_EQ(setenv("XDG_CONFIG_HOME", config_.c_str(), 1), 0);
   }
   void TearDown() override {
     platform::SetWriteFaultHook(nullptr);
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir_);
+    TempFolderTest::TearDown();
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   fs::path UserFile(const std::string& name) const { return config_ / "evalon" / name; }
-  std::vector<std::string> FilesIn(const fs::path& dir) const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
-  fs::path dir_, config_;
+  fs::path config_;
 };
 
 TEST_F(ProfileFileTest, RoundTripsValuesAndWritesCrLfLines) {
