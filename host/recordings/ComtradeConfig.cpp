@@ -6,21 +6,16 @@
 
 #include "host/recordings/NumberText.h"
 #include "host/recordings/RecordingError.h"
+#include "support/LineBreaks.h"
 
 namespace recordings {
 
 bool LineCursor::Next(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
-  // The first LF or CR: a lone CR (old Mac files) ends a line too. Found byte
-  // by byte: memchr for the LF would scan to the end of a file of lone CRs
-  // for every line.
-  const char* begin = text_.data() + pos_;
-  const char* end = text_.data() + text_.size();
-  const char* p = begin;
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  line = std::string_view(begin, static_cast<std::size_t>(p - begin));
-  if (p < end) p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
-  pos_ = static_cast<std::size_t>(p - text_.data());
+  // The first LF or CR: a lone CR (old Mac files) ends a line too.
+  const std::size_t stop = std::min(text_.find_first_of("\r\n", pos_), text_.size());
+  line = text_.substr(pos_, stop - pos_);
+  pos_ = stop + support::LineBreakAt(text_, stop);
   ++line_;
   return true;
 }
