@@ -19,7 +19,10 @@ endif()
 # The declarations of the host's interfaces in plugin/: the one truth of the
 # binary boundary, which the host stand-in implements from the same headers.
 set(abi plugin/CallConv.h plugin/Exports.h plugin/HostShell.h plugin/Quandle.h)
-set(host_lower host/quandle host/shell host/loader host/recordings ${abi})
+# The host may call the system itself; on Windows it includes <windows.h> as
+# the platform's Windows bodies do.
+set(windows_api platform/win32/WindowsApi.h)
+set(host_lower host/quandle host/shell host/loader host/recordings ${abi} ${windows_api})
 
 # folder (or file) -> the folders (or files) it may include from. A folder
 # stands for the files directly in it, not for its subfolders.
@@ -34,10 +37,10 @@ set(layer_plugin           plugin platform support/app support)
 set(layer_plugin/Evalon.cpp dialog plugin platform support/app support)
 set(layer_dialog           dialog plugin expr platform support/app support)
 set(layer_dialog/version   dialog/version platform support)
-set(layer_host/quandle     host/quandle ${abi} platform support)
-set(layer_host/shell       host/shell ${abi} support)
-set(layer_host/loader      host/loader ${abi} support)
-set(layer_host/recordings  host/recordings ${abi} platform support)
+set(layer_host/quandle     host/quandle ${abi} ${windows_api} platform support)
+set(layer_host/shell       host/shell ${abi} ${windows_api} support)
+set(layer_host/loader      host/loader ${abi} ${windows_api} support)
+set(layer_host/recordings  host/recordings ${abi} ${windows_api} platform support)
 set(layer_host/session     host/session ${host_lower} platform support)
 set(layer_host/batch       host/batch host/session ${host_lower} platform/headless platform support)
 set(layer_host/gui         host/gui host/session ${host_lower} platform/qt platform support)
