@@ -26,10 +26,10 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "host/app/RecordingProcess.h"
 #include "host/recordings/Comtrade.h"
 #include "host/recordings/JsonRecording.h"
 #include "host/recordings/RecordingFiles.h"
+#include "host/session/RecordingProcess.h"
 #include "support/Text1251.h"
 
 namespace {
