@@ -16,8 +16,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
-#include "host/session/ModuleSession.h"
 #include "host/gui/MainWindow.h"
+#include "host/session/ModuleSession.h"
 #include "platform/Backend.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
