@@ -106,7 +106,6 @@ std::optional<TextControl::Replacement> TextControl::Replaced(int from, int coun
     const int room = std::max(maxLength_ - (Length(text_) - count), 0);
     inserted = inserted.substr(0, std::min(static_cast<std::size_t>(room), inserted.size()));
   }
-  if (count == 0 && inserted.empty()) return std::nullopt;
   Replacement result{text_, from + Length(inserted)};
   result.text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(count), inserted);
   return result;

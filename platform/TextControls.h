@@ -46,7 +46,8 @@ class EVALON_PLATFORM_API TextControl : public Control {
   Event* EventSlot(std::string_view event) override;
 
   // --- the user's operations (false when the box is disabled, or read-only
-  // for those that change the text, or nothing happened) ---
+  // for those that change the text, or a key has nothing to act on: Backspace
+  // at the start, Delete at the end) ---
   // Typing: replaces the selection with text (a paste when it is longer),
   // as much of it as MaxLength leaves room for; caret after it; Modified
   // set; OnChange when the text changed.
@@ -79,7 +80,7 @@ class EVALON_PLATFORM_API TextControl : public Control {
     int caret;
   };
   // What replacing [from, from + count) by inserted makes of the text when
-  // the user does it (nothing when the user cannot, or nothing changes).
+  // the user does it (nothing when the user cannot change the box).
   std::optional<Replacement> Replaced(int from, int count, std::string_view inserted) const;
   bool UserReplace(int from, int count, std::string_view inserted);
   void PushSelection() const { Push(Aspect::Selection); }

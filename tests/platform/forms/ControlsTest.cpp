@@ -122,6 +122,11 @@ TEST_F(ControlsTest, EditModifiedBySetByTypingClearedByProgram) {
     edit.SetEnabled(false);
     EXPECT_FALSE(u.Type("EditName", "z"));
     EXPECT_EQ(edit.Text(), "abU1; U2");
+    // Typing nothing over nothing changes nothing, but the box took it.
+    edit.SetEnabled(true);
+    edit.SetText("");
+    EXPECT_TRUE(u.SetText("EditName", ""));
+    EXPECT_EQ(form->editChanges, 5);  // the SetText only
   });
 }
 

@@ -75,6 +75,11 @@ TEST_F(FormTest, DescriptionFaultsFailConstruction) {
        [](FormDescription& d) { d.controls[1].children[0].name = "MemoExpr"; }, "MemoExpr"},
       {"menu item named as a control",
        [](FormDescription& d) { d.mainMenu.menus[0].items[0].name = "EditName"; }, "EditName"},
+      // A grid must keep a cell to select, as the platform's designer insists.
+      {"grid with as many fixed rows as rows",
+       [](FormDescription& d) { std::get<GridSettings>(d.controls.back().settings).fixedRows = 3; }, "Grid"},
+      {"grid without columns",
+       [](FormDescription& d) { std::get<GridSettings>(d.controls.back().settings).colCount = 0; }, "Grid"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
