@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ControlPeer.h"
@@ -120,9 +121,15 @@ class EVALON_PLATFORM_QT_API QtTextPeer : public QtControlPeer {
   void ShowAll();
 
  private:
+  // What the widget shows of the box's text, and a widget's text as the
+  // box's.
   QString Shown() const;
+  std::string Converted(const QString& widgetText) const;
+  // Positions in the box's text and in the widget that shows it.
+  int ToWidget(const std::string& text, int position) const;
+  int FromWidget(const std::string& text, int qtPosition) const;
   // The widget's selection in the box's positions, for the text it shows.
-  std::pair<int, int> SelectionIn(const std::string& text, const QString& shown) const;
+  std::pair<int, int> SelectionIn(const std::string& text) const;
 
   TextControl& box_;
   bool multiLine_;

@@ -12,14 +12,6 @@ namespace {
 
 bool IsBreak(QChar c) { return c == QChar('\n') || c == QChar::ParagraphSeparator; }
 
-// How many 1251 characters the Qt character at i stands for.
-int Weight1251(const QString& s, qsizetype i) {
-  const QChar c = s.at(i);
-  if (IsBreak(c)) return 2;
-  if (c.isLowSurrogate() && i > 0 && s.at(i - 1).isHighSurrogate()) return 0;
-  return 1;
-}
-
 Key KeyOfQt(int qtKey) {
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + (qtKey - Qt::Key_F1));
@@ -67,25 +59,6 @@ std::string FromQtLines(const QString& s) {
       crlf += c;
   }
   return FromQString(crlf);
-}
-
-int ToQtPosition(const QString& qtText, int position1251) {
-  int counted = 0;
-  qsizetype i = 0;
-  while (i < qtText.size() && counted < position1251) {
-    counted += Weight1251(qtText, i);
-    ++i;
-  }
-  // Skip the second half of a surrogate pair: the caret never stands in it.
-  while (i < qtText.size() && Weight1251(qtText, i) == 0) ++i;
-  return static_cast<int>(i);
-}
-
-int FromQtPosition(const QString& qtText, int qtPosition) {
-  const qsizetype end = std::clamp<qsizetype>(qtPosition, 0, qtText.size());
-  int counted = 0;
-  for (qsizetype i = 0; i < end; ++i) counted += Weight1251(qtText, i);
-  return counted;
 }
 
 int QtPositionOf(std::string_view text1251, int position) {

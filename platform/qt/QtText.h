@@ -32,11 +32,6 @@ EVALON_PLATFORM_QT_API std::string FromQString(const QString& s);
 EVALON_PLATFORM_QT_API QString ToQtLines(std::string_view s1251);
 EVALON_PLATFORM_QT_API std::string FromQtLines(const QString& s);
 
-// A 1251 position (CR LF counting two) in the text that qtText shows, as a
-// position in qtText, and back. Both clamp into the text. For a widget's
-// text as the user left it.
-EVALON_PLATFORM_QT_API int ToQtPosition(const QString& qtText, int position1251);
-EVALON_PLATFORM_QT_API int FromQtPosition(const QString& qtText, int qtPosition);
 // A position in text1251 as a position in ToQtLines(text1251), and back:
 // CR LF and a lone CR or LF are one Qt character each, as is every other
 // byte. Both clamp into the text. For a widget that shows text1251.

@@ -43,13 +43,24 @@ void QtTextPeer::ShowAll() {
   Show(Change{Aspect::Selection});
 }
 
-std::pair<int, int> QtTextPeer::SelectionIn(const std::string& text, const QString& shown) const {
+std::string QtTextPeer::Converted(const QString& widgetText) const {
+  return multiLine_ ? FromQtLines(widgetText) : FromQString(widgetText);
+}
+
+int QtTextPeer::ToWidget(const std::string& text, int position) const {
+  if (multiLine_) return QtPositionOf(text, position);
+  return std::clamp(position, 0, static_cast<int>(text.size()));  // one character each
+}
+
+int QtTextPeer::FromWidget(const std::string& text, int qtPosition) const {
+  if (multiLine_) return PositionOfQt(text, qtPosition);
+  return std::clamp(qtPosition, 0, static_cast<int>(text.size()));
+}
+
+std::pair<int, int> QtTextPeer::SelectionIn(const std::string& text) const {
   const auto [anchor, caret] = WidgetSelection();
-  const auto toBox = [&](int q) {
-    return multiLine_ ? PositionOfQt(text, q) : FromQtPosition(shown, q);
-  };
-  const int start = toBox(std::min(anchor, caret));
-  return {start, toBox(std::max(anchor, caret)) - start};
+  const int start = FromWidget(text, std::min(anchor, caret));
+  return {start, FromWidget(text, std::max(anchor, caret)) - start};
 }
 
 void QtTextPeer::ShowOwn(const Change& change) {
@@ -58,33 +69,52 @@ void QtTextPeer::ShowOwn(const Change& change) {
   if (WidgetText() != shown) SetWidgetText(shown);
   if (change.aspect != Aspect::Selection) return;
   const std::string& text = box_.Text();
-  if (SelectionIn(text, shown) == std::pair(box_.SelStart(), box_.SelLength())) return;
-  const auto toWidget = [&](int p) {
-    return multiLine_ ? QtPositionOf(text, p) : ToQtPosition(shown, p);
-  };
-  SetWidgetSelection(toWidget(box_.SelStart()), toWidget(box_.SelStart() + box_.SelLength()));
+  if (SelectionIn(text) == std::pair(box_.SelStart(), box_.SelLength())) return;
+  SetWidgetSelection(ToWidget(text, box_.SelStart()), ToWidget(text, box_.SelStart() + box_.SelLength()));
 }
 
 void QtTextPeer::WidgetEdited() {
   if (Rendering()) return;
+  const QString shown = Shown();
   const QString now = WidgetText();
-  if (now == Shown()) {
+  if (now == shown) {
     WidgetSelectionMoved();
     return;
   }
+  // The part the widget changed, found in its own characters, so that the
+  // rest of the box's text stays byte for byte (a lone line feed the widget
+  // shows as a break is still one).
+  qsizetype prefix = 0;
+  const qsizetype shorter = std::min(shown.size(), now.size());
+  while (prefix < shorter && shown[prefix] == now[prefix]) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < shorter - prefix && shown[shown.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+    ++suffix;
+  const std::string& before = box_.Text();
+  const int from = FromWidget(before, static_cast<int>(prefix));
+  const int to = FromWidget(before, static_cast<int>(shown.size() - suffix));
+  const std::string inserted = Converted(now.mid(prefix, now.size() - prefix - suffix));
+  const std::string text = before.substr(0, static_cast<std::size_t>(from)) + inserted +
+                           before.substr(static_cast<std::size_t>(to));
+  // A widget position in the box's new text.
+  const auto toBox = [&](int q) {
+    if (q <= prefix) return FromWidget(before, q);
+    const qsizetype insertedEnd = now.size() - suffix;
+    if (q <= insertedEnd) return from + static_cast<int>(Converted(now.mid(prefix, q - prefix)).size());
+    const int inShown = static_cast<int>(q - insertedEnd + (shown.size() - suffix));
+    return FromWidget(before, inShown) - to + from + static_cast<int>(inserted.size());
+  };
   const auto [anchor, caret] = WidgetSelection();
-  const int start = FromQtPosition(now, std::min(anchor, caret));
-  const int end = FromQtPosition(now, std::max(anchor, caret));
-  box_.UserEdited(multiLine_ ? FromQtLines(now) : FromQString(now), start, end - start);
+  const int start = toBox(std::min(anchor, caret));
+  box_.UserEdited(text, start, toBox(std::max(anchor, caret)) - start);
 }
 
 void QtTextPeer::WidgetSelectionMoved() {
   if (Rendering()) return;
-  const QString shown = Shown();
   // Amid an edit the widget shows another text: the edit reports the
   // selection with it.
-  if (WidgetText() != shown) return;
-  const auto [start, length] = SelectionIn(box_.Text(), shown);
+  if (WidgetText() != Shown()) return;
+  const auto [start, length] = SelectionIn(box_.Text());
   if (start == box_.SelStart() && length == box_.SelLength()) return;
   box_.UserSelect(start, length);
 }

@@ -355,6 +355,35 @@ TEST_F(QtForms, ProgramChangesRaiseOnChangeOnlyWhenTheTextChanges) {
   EXPECT_EQ(spin.Text(), "1000");
 }
 
+TEST_F(QtForms, TheBoxesShowWhatTheModuleReadsOfTypedText) {
+  auto form = CreateForm<SmallForm>();
+  auto& edit = form->Get<Edit>("EditName");
+  auto& memo = form->Get<Memo>("MemoExpr");
+  ShowAndRun(*form, [&](QDialog* dialog) {
+    // A character outside the code page reads as '?', and the box shows it
+    // so: the caret counts what the module counts.
+    auto* line = W<QLineEdit>(dialog, "EditName");
+    line->setFocus();
+    qttest::Type(line, QString::fromUtf8("Ж"));
+    line->insert(QString::fromUtf8("\xF0\x9F\x98\x80Z"));  // as a paste does
+    EXPECT_EQ(edit.Text(), "Ж?Z"_w);
+    EXPECT_EQ(line->text(), QString::fromUtf8("Ж?Z"));
+    EXPECT_EQ(edit.SelStart(), 3);
+    EXPECT_EQ(line->cursorPosition(), 3);
+    // A lone line feed the program sets shows as a break and stays in the
+    // text; the caret after it is where the module has it.
+    memo.SetText("A\nB\r\nC");
+    memo.SetSelStart(5);
+    auto* plain = W<QPlainTextEdit>(dialog, "MemoExpr");
+    EXPECT_EQ(plain->toPlainText(), QStringLiteral("A\nB\nC"));
+    EXPECT_EQ(plain->textCursor().position(), 4);
+    plain->setFocus();
+    QTest::keyClicks(plain, "x");
+    EXPECT_EQ(memo.Text(), "A\nB\r\nxC");
+    EXPECT_EQ(memo.SelStart(), 6);
+  });
+}
+
 TEST_F(QtForms, FileDialogShowsTheRequestAndReturnsTheChosenPath) {
   FileDialogRequest request{.save = true,
                             .title = "Задание файла для сохранения выражения"_w,

@@ -22,31 +22,9 @@ TEST(QtText, LineBreaksBecomeOneCharacterAndComeBackAsCrLf) {
   // The paragraph separator of Qt's documents is a break as well.
   EXPECT_EQ(FromQtLines(QStringLiteral("x") + QChar::ParagraphSeparator + QStringLiteral("y")),
             "x\r\ny");
-}
-
-TEST(QtText, PositionsCountALineBreakAsTwo) {
-  struct Case {
-    const char* qt;  // UTF-8
-    int qtPosition;
-    int position1251;
-  };
-  const Case cases[] = {
-      {"A\nB", 0, 0}, {"A\nB", 1, 1}, {"A\nB", 2, 3}, {"A\nB", 3, 4},
-      {"\n\n", 2, 4}, {"Ж\nж", 3, 4}, {"AB", 9, 2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.qt) + " at " + std::to_string(c.qtPosition));
-    const QString qt = QString::fromUtf8(c.qt);
-    const int clamped = std::min<int>(c.qtPosition, static_cast<int>(qt.size()));
-    EXPECT_EQ(FromQtPosition(qt, c.qtPosition), c.position1251);
-    EXPECT_EQ(ToQtPosition(qt, c.position1251), clamped);
-  }
-  // A character outside the code page that takes two UTF-16 units is one
+  // A character outside the code page, even one of two UTF-16 units, is one
   // character ('?') for the module.
-  const QString emoji = QString::fromUtf8("a\xF0\x9F\x98\x80" "b");
-  EXPECT_EQ(FromQString(emoji), "a?b");
-  EXPECT_EQ(FromQtPosition(emoji, 3), 2);
-  EXPECT_EQ(ToQtPosition(emoji, 2), 3);
+  EXPECT_EQ(FromQString(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), "a?b");
 }
 
 TEST(QtText, PositionsInATextAsItIsShown) {
