@@ -425,6 +425,22 @@ const std::vector<Case> kCases = {
        EXPECT_FALSE(f.Showing());
        EXPECT_EQ(f.GetModalResult(), ModalResult::OK);
      }},
+    {"TabVisitsTheControlsInTheFormsOrderSkippingThoseThatCannotTakeTheFocus",
+     [](Bench& b) {
+       CaseForm& f = b.Form();
+       const auto focused = [&f] { return f.ActiveControl() != nullptr ? f.ActiveControl()->Name() : ""; };
+       f.Get<Memo>("Memo").SetEnabled(false);
+       f.Get<Edit>("ReadOnly").SetVisible(false);
+       b.Focus("List");
+       b.PressKey(Key::Tab);
+       EXPECT_EQ(focused(), "Radio");
+       b.PressKey(Key::Tab);
+       EXPECT_EQ(focused(), "Edit");  // past the disabled memo
+       b.PressKey(Key::Tab);
+       EXPECT_EQ(focused(), "Spin");  // past the hidden box
+       b.PressKey(Key::Tab, kShift);
+       EXPECT_EQ(focused(), "Edit");
+     }},
     {"SwatchKeepsItsColourAndADoubleClickClicksOnce",
      [](Bench& b) {
        CaseForm& f = b.Form();
