@@ -41,6 +41,26 @@ class ReclaimScope {
   tEvalContext& context_;
 };
 
+// What an accept assigns stays only when the accept ends with a result (a
+// new signal or a number): an accept that fails leaves every variable as it
+// was, new names included, so that a corrected expression does not meet the
+// values of the failed one.
+class VariablesScope {
+ public:
+  explicit VariablesScope(expr::tNameList& names) : names_(names), last_(names.Last) {}
+  ~VariablesScope() {
+    if (!keep_) names_.RemoveAfter(last_);
+  }
+  VariablesScope(const VariablesScope&) = delete;
+  VariablesScope& operator=(const VariablesScope&) = delete;
+  void Keep() { keep_ = true; }
+
+ private:
+  expr::tNameList& names_;
+  expr::tNameListItem* last_;
+  bool keep_ = false;
+};
+
 class FlagScope {
  public:
   explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
@@ -154,6 +174,7 @@ void TFormEditFormula::Accept() {
   // Recorded before evaluation, so that an expression that fails is kept too.
   RecordInHistory(cleaned);
 
+  VariablesScope variables(*ctx_.Evaluator->Names);
   support::Variant result;
   for (const std::string& line : memoExpr_.Lines()) {
     std::string s = text::UpperCase(support::Trim(line));
@@ -176,19 +197,29 @@ void TFormEditFormula::Accept() {
 
   if (!IsSignalOperand(result)) {
     // A number, or nothing when every line was empty.
+    variables.Keep();
     platform::CurrentBackend().MessageBox("Результат="_w + text::FormatGeneral(result.ToDouble()),
                                           ResultBoxCaption(), platform::MB_OK);
     SetModalResult(platform::ModalResult::None);
     return;
   }
 
-  tSignalItem& item = ctx_.Item(result);
   // The whole expression named an existing operand. Checked before the unit
   // is tidied, so that a host operand's unit stays as the host gave it.
-  if (item.IsHost()) {
-    support::ErrorBox("Такой сигнал уже существует. Это \""_w + item.LongName + "\"");
+  if (const tSignalItem& named = ctx_.Item(result); named.IsHost()) {
+    support::ErrorBox("Такой сигнал уже существует. Это \""_w + named.LongName + "\"");
     return;
   }
+  // The unit is tidied and the samples scaled below: never those of a
+  // variable's item, which the result is a copy of then.
+  tSignalItem* resultItem = nullptr;
+  try {
+    resultItem = &ItemToHandOver(result);
+  } catch (const std::exception& e) {
+    support::ProgramErrorBox(e.what());
+    return;
+  }
+  tSignalItem& item = *resultItem;
   support::DeleteFirst(item.EdIzm, "1*");
   if (support::Trim(item.EdIzm) == "1") item.EdIzm = " ";
 
@@ -218,7 +249,18 @@ void TFormEditFormula::Accept() {
   CreateSignalFromBuffers(plugin::CurrentProcess, item.Samples.data(), item.Length,
                           shortName.c_str(), longName.c_str(), units, colorDemo_.Color(),
                           spinPos_.Value(), plugin::DrawModeToHost(item.DrawMode));
+  variables.Keep();
   platform::CurrentBackend().RedrawWindow(plugin::CurrentWindow);
+}
+
+tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {
+  tSignalItem& item = ctx_.Item(result);
+  if (!NamedByVariable(*ctx_.Evaluator->Names, result.AsSmallint())) return item;
+  tSignalItem& copy = ctx_.Item(SignalOperand(ctx_.NewSignalItem(item.Length, kComputedOperand)));
+  copy.Samples = item.Samples;
+  copy.EdIzm = item.EdIzm;
+  copy.DrawMode = item.DrawMode;
+  return copy;
 }
 
 void TFormEditFormula::ResultEdIzm(tSignalItem& item) {

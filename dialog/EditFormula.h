@@ -29,6 +29,13 @@
 //   error box says so and the evaluation goes on.
 // - The existing-operand check comes before the result's unit is tidied, so
 //   a host operand's unit is never changed.
+// - The result that is tidied, scaled and handed to the host is never a
+//   variable's item: when a variable names the result (X=U1*2 as the last
+//   line, or a lone X), a copy is. A variable's value never changes but by
+//   assigning it.
+// - An accept that ends without a result (an error, the existing-operand
+//   box) removes the variables it assigned: every variable is as it was
+//   before it.
 // Texts are Windows-1251.
 #pragma once
 
@@ -92,6 +99,9 @@ class TFormEditFormula : public platform::Form {
   void Accept();
   void ShowAcceptError(const std::string& message);
   void ResultEdIzm(tSignalItem& item);
+  // The computed item the result names, or a copy of it (samples, unit, draw
+  // mode) when a variable names it. Throws EOverflow when no item can be had.
+  tSignalItem& ItemToHandOver(const support::Variant& result);
   void RecordInHistory(const std::string& cleaned);
 
   // The history and expression files (dialog/Persistence.cpp).

@@ -2,6 +2,8 @@
 #include "dialog/SampleReclaim.h"
 
 #include <new>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "dialog/SignalParser.h"
@@ -19,14 +21,25 @@ void Mark(const support::Variant& v, std::vector<bool>& reachable) {
 
 }  // namespace
 
+bool NamedByVariable(const expr::tNameList& names, std::int16_t index) {
+  for (const expr::tNameListItem* v = names.First; v != nullptr; v = v->Next) {
+    // Find from the start only for a record that holds the item: rare.
+    if (IsSignalOperand(v->Value) && v->Value.AsSmallint() == index && names.Find(v->Name) == v)
+      return true;
+  }
+  return false;
+}
+
 std::size_t ReleaseUnreachableSamples(tEvalContext& context,
                                       std::span<const support::Variant> stillHeld) {
   std::size_t freed = 0;
   try {
     std::vector<bool> reachable(context.SignalItems.size(), false);
     if (context.Evaluator && context.Evaluator->Names) {
+      // Only the first record of a name can be read.
+      std::unordered_set<std::string_view> seen;
       for (const expr::tNameListItem* v = context.Evaluator->Names->First; v != nullptr; v = v->Next)
-        Mark(v->Value, reachable);
+        if (seen.insert(v->Name).second) Mark(v->Value, reachable);
     }
     for (const support::Variant& v : stillHeld) Mark(v, reachable);
     for (std::size_t i = 0; i < context.SignalItems.size(); ++i) {

@@ -257,17 +257,19 @@ void tSignalParserC::FunctionOnSignal(Variant& operand, std::uint8_t code) {
     state.Scale = f;
   }
   const tSignalItem& x = context.Item(operand);
+  // Unit and draw mode from the operand as it is before the operation.
+  std::string edIzm = FunctionEdIzm(x.EdIzm, code);
+  const std::uint8_t drawMode = x.DrawMode;
+
   tSignalItem& out = ReceivingItem(operand);
   std::int32_t n = std::min<std::int32_t>(out.Length, static_cast<std::int32_t>(out.Samples.size()));
   if (!x.IsHost()) n = std::min<std::int32_t>(n, static_cast<std::int32_t>(x.Samples.size()));
-  if (x.IsHost()) {
+  if (x.IsHost())
     RunFunctionOf(code, out.Samples.data(), n, HostSamples{x.Signal, ScaleFactor(x)}, state, context);
-    out.EdIzm = x.EdIzm;
-    out.DrawMode = x.DrawMode;
-  } else {
+  else
     RunFunctionOf(code, out.Samples.data(), n, StoredSamples{x.Samples.data()}, state, context);
-  }
-  out.EdIzm = FunctionEdIzm(out.EdIzm, code);
+  out.EdIzm = std::move(edIzm);
+  out.DrawMode = drawMode;
 }
 
 void tSignalParserC::FunctionOnNumber(Variant& operand, std::uint8_t code) {

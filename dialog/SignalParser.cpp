@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dialog/EvalContext.h"
+#include "dialog/SampleReclaim.h"
 #include "dialog/SignalSamples.h"
 #include "expr/Errors.h"
 #include "support/EdIzm.h"
@@ -235,7 +236,7 @@ void tSignalParserC::Arithmetic(Variant& left, const Variant& right, char op) {
 tSignalItem& tSignalParserC::ReceivingItem(Variant& operand) {
   tEvalContext& context = Ctx();
   tSignalItem& item = context.Item(operand);
-  if (!item.IsHost()) return item;
+  if (!item.IsHost() && !NamedByVariable(*Names, operand.AsSmallint())) return item;
   const std::int16_t index = context.NewSignalItem(context.RecCount, kComputedOperand);
   operand = SignalOperand(index);
   return *context.SignalItems[static_cast<std::size_t>(index)];

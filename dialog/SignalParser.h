@@ -5,12 +5,17 @@
 // application object it pumps are all reached through Context, which holds
 // the dialog's tEvalContext (dialog/EvalContext.h).
 //
-// Result rule of every operation: when the operand that receives the result
-// is a host operand, a new computed item is made and the operand's Variant is
-// replaced by its index; a computed operand is overwritten in place, sample by
-// sample in increasing order, each sample read before it is written. Host
-// operands are never written. An error part-way leaves the samples written so
-// far; items made stay in the list.
+// Result rule of every operation: the result is written in place into the
+// item of the operand that receives it only when that is a computed item that
+// no variable names (dialog/SampleReclaim.h: NamedByVariable), an
+// intermediate result nothing else can see; it is then overwritten sample by
+// sample in increasing order, each sample read before it is written.
+// Otherwise (a host operand, or a variable's item) a new computed item is
+// made, the operand's Variant is replaced by its index, and the old item is
+// only read, in the same pass. So a variable's value never changes except by
+// assigning it, and host operands are never written. An error part-way
+// leaves the samples written so far in the receiving item; items made stay
+// in the list.
 //
 // Host samples: one ReadSignalDotR per sample and host operand, the scale
 // factor PhizMashKoef(pWSignal2pWAnalogSignal(S), ValScaleIndx) once per
@@ -67,7 +72,8 @@ class tSignalParserC : public expr::tAbatractParserC {
   // The result goes into result (a copy of the right operand).
   void OpNumberSignal(const support::Variant& left, support::Variant& result, char op);
   // The item that receives the result for operand: the operand's own item
-  // when computed, else a new computed item whose index replaces operand.
+  // when it is computed and no variable names it, else a new computed item
+  // whose index replaces operand.
   tSignalItem& ReceivingItem(support::Variant& operand);
   // The scale factor of a host operand, fetched once per operation.
   double ScaleFactor(const tSignalItem& host) const;

@@ -69,6 +69,18 @@ tNameListItem* tNameList::Find(const std::string& name) const {
   return nullptr;
 }
 
+void tNameList::RemoveAfter(tNameListItem* last) {
+  tNameListItem* item = last != nullptr ? last->Next : First;
+  while (item != nullptr) {
+    tNameListItem* next = item->Next;
+    delete item;
+    item = next;
+  }
+  if (last != nullptr) last->Next = nullptr;
+  else First = nullptr;
+  Last = last;
+}
+
 // --- tAbatractParserC ---
 
 tAbatractParserC::tAbatractParserC(const std::string& expression, void* context)

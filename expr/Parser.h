@@ -41,6 +41,10 @@ class tNameList {
   tNameListItem* Add(const std::string& name);
   // The first record whose name equals name exactly, or nullptr.
   tNameListItem* Find(const std::string& name) const;
+  // Frees every record after last (all of them when last is nullptr), so
+  // that the list is as it was when last was its last record. The evaluator
+  // never calls it; a caller that undoes what a failed run assigned does.
+  void RemoveAfter(tNameListItem* last);
 
   tNameListItem* First = nullptr;
   tNameListItem* Last = nullptr;

@@ -221,6 +221,25 @@ TEST(NameList, AddAppendsAndFindReturnsTheFirstRecord) {
   // The destructor frees every record (AddressSanitizer reports a leak).
 }
 
+TEST(NameList, RemoveAfterGivesTheListAsItWas) {
+  expr::tNameList names;
+  expr::tNameListItem* a = names.Add("A");
+  names.Add("B");
+  names.Add("A");
+  names.RemoveAfter(a);
+  EXPECT_EQ(names.First, a);
+  EXPECT_EQ(names.Last, a);
+  EXPECT_EQ(a->Next, nullptr);
+  EXPECT_EQ(names.Find("B"), nullptr);
+  names.RemoveAfter(a);  // nothing after it: unchanged
+  EXPECT_EQ(names.Last, a);
+  names.Add("C");
+  names.RemoveAfter(nullptr);
+  EXPECT_EQ(names.First, nullptr);
+  EXPECT_EQ(names.Last, nullptr);
+  EXPECT_EQ(names.Add("D"), names.First);  // usable again, D first
+}
+
 // --- errors ---
 
 struct ErrorCase {

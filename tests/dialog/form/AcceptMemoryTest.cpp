@@ -61,6 +61,27 @@ TEST_F(AcceptMemory, AHundredAcceptsKeepNoCopyOfTheirResults) {
   }
 }
 
+TEST_F(AcceptMemory, AHundredAcceptsOfAnAssignmentKeepOnlyTheVariablesValue) {
+  const QProcess p = StartLong();
+  std::vector<std::size_t> held;
+  Open([&](Form& f, FormDriver& user) {
+    user.SetText("MemoExpr", "X=U1*I1");
+    for (int accept = 0; accept < 100; ++accept) {
+      user.PressKey(Key::F9);
+      held.push_back(HeldBytes(f));
+    }
+  });
+  // X keeps the value of its first assignment; each later X= makes a record
+  // no reference can find, whose value goes back with the accept.
+  const std::size_t one = kRecords * sizeof(float);
+  ASSERT_EQ(held.size(), 100u);
+  for (std::size_t k = 0; k < held.size(); ++k) EXPECT_EQ(held[k], one) << "after accept " << k;
+  const auto created = quandle::CreatedSignals(p);
+  ASSERT_EQ(created.size(), 100u);
+  EXPECT_EQ(created.front()->samples, created.back()->samples);
+  EXPECT_EQ(created.front()->units, created.back()->units);
+}
+
 TEST_F(AcceptMemory, AVariablesItemOutlivesTheAcceptThatMadeIt) {
   const QProcess p = StartLong();
   std::vector<std::size_t> held;

@@ -30,11 +30,30 @@ TEST_F(SignalEvalTest, ReclaimFreesOnlyWhatNothingCanName) {
   EXPECT_EQ(dialog::ReleaseUnreachableSamples(context_, stillHeld), 0u);
   const std::vector<float> doubled = SamplesOf(Eval("X+X"));
   for (std::size_t i = 0; i < doubled.size(); ++i) EXPECT_EQ(doubled[i], 2 * xBefore[i]) << i;
+  // X assigned again: the new record hides its value for good (references
+  // find the first record), so that item can go too.
+  const Variant hidden = Eval("X=B*3");
+  EXPECT_EQ(SamplesOf(Eval("X")), xBefore);
 
-  // Without the held Variant its item goes as well; X's (changed in place
-  // by X+X) is still named.
-  EXPECT_EQ(dialog::ReleaseUnreachableSamples(context_), 8 * sizeof(float));
+  // Without the held Variant its item goes as well, and so do X+X's and the
+  // hidden value's; X's first value is still named.
+  EXPECT_EQ(dialog::ReleaseUnreachableSamples(context_), 3 * 8 * sizeof(float));
+  EXPECT_TRUE(ItemOf(hidden).Samples.empty());
   EXPECT_EQ(dialog::HeldSampleBytes(context_), 8 * sizeof(float));
+  EXPECT_EQ(SamplesOf(variable), xBefore);
+}
+
+TEST_F(SignalEvalTest, OnlyAReadableVariableNamesAnItem) {
+  OpenStandard();
+  const Variant first = Eval("X=A*2");
+  const Variant hidden = Eval("X=A*3");
+  const Variant alias = Eval("Y=X");
+  const expr::tNameList& names = *context_.Evaluator->Names;
+  EXPECT_TRUE(dialog::NamedByVariable(names, first.AsSmallint()));
+  EXPECT_FALSE(dialog::NamedByVariable(names, hidden.AsSmallint()));
+  EXPECT_EQ(alias, first);
+  EXPECT_FALSE(dialog::NamedByVariable(names, Eval("A*4").AsSmallint()));
+  EXPECT_TRUE(dialog::NamedByVariable(names, 0));  // the host item A
 }
 
 }  // namespace

@@ -61,33 +61,49 @@ TEST_F(SignalEvalTest, ChainOnAComputedItemKeepsOneItem) {
   });
 }
 
-TEST_F(SignalEvalTest, SameComputedItemOnBothSidesReadsTheOldSample) {
+TEST_F(SignalEvalTest, AVariableOnBothSidesIsReadIntoANewItemAndKeepsItsValue) {
   OpenStandard();
   choice_ = dialog::kErrorChoiceZero;
   struct Case {
     const char* text;
-    Expected expected;  // from x, the item's value before the operation
+    Expected expected;  // from x, the variable's value
   };
   const std::vector<Case> cases = {
       {"X*X", [](double x) { return x * x; }},
       {"X-X", [](double) { return 0.0; }},
       {"X+X", [](double x) { return x + x; }},
       {"X/X", [](double x) { return x == 0.0 ? 0.0 : 1.0; }},
+      // The copy is made once; what follows works on it in place.
+      {"X*2+X", [](double x) { return static_cast<float>(x * 2) + x; }},
+      {"2*X", [](double x) { return 2 * x; }},
+      {"-X", [](double x) { return -x; }},
+      {"ABS(X)", [](double x) { return std::fabs(x); }},
+      {"SQR(X)", [](double x) { return x * x; }},
   };
   int fresh = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
+    const std::string name = WithFreshName("X", fresh);
     const std::string text = WithFreshName(c.text, fresh++);
-    const Variant x = Eval(text.substr(0, 2) + "=B+0");
+    const Variant x = Eval(name + "=B+0");
     const std::vector<float> before = SamplesOf(x);
     const std::size_t items = ItemCount();
     const Variant r = Eval(text);
-    EXPECT_EQ(r.AsSmallint(), x.AsSmallint());
-    EXPECT_EQ(ItemCount(), items);
+    EXPECT_EQ(static_cast<std::size_t>(r.AsSmallint()), items);
+    EXPECT_EQ(ItemCount(), items + 1);
     ExpectSamples(SamplesOf(r), 8, [&](std::int32_t i) {
       return c.expected(before[static_cast<std::size_t>(i)]);
     });
+    EXPECT_EQ(SamplesOf(x), before);
   }
+  // An operation that fails part-way leaves the variable as it was.
+  choice_ = dialog::kErrorChoiceReport;
+  const Variant x = Eval("Z=A+0");
+  const std::vector<float> before = SamplesOf(x);
+  const std::string unit = ItemOf(x).EdIzm;
+  EXPECT_EQ(ErrorOf("Z/B"), "Деление на 0 на отсчёте 5"_w);
+  EXPECT_EQ(SamplesOf(x), before);
+  EXPECT_EQ(ItemOf(x).EdIzm, unit);
 }
 
 struct CombinationCase {
@@ -141,35 +157,34 @@ TEST_F(SignalEvalTest, EveryOperandCombinationGivesItsUnitDrawModeAndSamples) {
   }
 }
 
-TEST_F(SignalEvalTest, ComputedOperandsAreUpdatedInPlaceInEveryPosition) {
+TEST_F(SignalEvalTest, IntermediateResultsAreUpdatedInPlaceInEveryPosition) {
   OpenStandard();
   struct Case {
-    const char* text;
+    const char* text;  // X stands for the intermediate (B+0)
     std::string unit;
     std::function<double(double x, std::int32_t i)> value;  // x: the item before
   };
   const std::vector<Case> cases = {
-      {"X+B", "В"_w, [this](double x, std::int32_t i) { return x + Value("B", i); }},
+      {"X+C", "", [this](double x, std::int32_t i) { return x + Value("C", i); }},
       {"X*C", "В*А"_w, [this](double x, std::int32_t i) { return x * Value("C", i); }},
       {"X-7", "В"_w, [](double x, std::int32_t) { return x - 7; }},
       {"X*7", "", [](double x, std::int32_t) { return x * 7; }},
       {"7-X", "В"_w, [](double x, std::int32_t) { return 7 - x; }},
-      {"7/X", "/В"_w, [](double x, std::int32_t) { return 7 / x; }},
+      {"7/X", "/В"_w, [](double x, std::int32_t) { return x == 0 ? 0 : 7 / x; }},  // B is 0 at 5
+      {"-X", "В"_w, [](double x, std::int32_t) { return -x; }},
   };
-  int fresh = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::string name = WithFreshName("X", fresh);
-    const std::string text = WithFreshName(c.text, fresh++);
-    const Variant x = Eval(name + "=A+0");
-    const std::vector<float> before = SamplesOf(x);
+    std::string text;
+    for (const char ch : std::string(c.text)) text += ch == 'X' ? std::string("(B+0)") : std::string(1, ch);
     const std::size_t items = ItemCount();
     const Variant r = Eval(text);
-    EXPECT_EQ(r.AsSmallint(), x.AsSmallint());
-    EXPECT_EQ(ItemCount(), items);
+    // B+0 makes the one new item; the operation works on it in place.
+    EXPECT_EQ(static_cast<std::size_t>(r.AsSmallint()), items);
+    EXPECT_EQ(ItemCount(), items + 1);
     EXPECT_EQ(ItemOf(r).EdIzm, c.unit);
     ExpectSamples(SamplesOf(r), 8, [&](std::int32_t i) {
-      return c.value(before[static_cast<std::size_t>(i)], i);
+      return c.value(static_cast<float>(Value("B", i)), i);
     });
   }
   // A host operand on the left with a computed one on the right: new item,
@@ -215,8 +230,7 @@ TEST_F(SignalEvalTest, ZeroDivisorSampleFollowsTheErrorChoice) {
 
   // In place: "none" keeps the old left sample, "zero" writes 0.
   choice_ = dialog::kErrorChoiceNone;
-  Eval("Y=A+0");
-  ExpectSamples(SamplesOf(Eval("Y/B")), 8, [&](std::int32_t i) {
+  ExpectSamples(SamplesOf(Eval("(A+0)/B")), 8, [&](std::int32_t i) {
     return i == 5 ? static_cast<double>(static_cast<float>(Value("A", 5))) : quotient(i);
   });
   choice_ = dialog::kErrorChoiceZero;

@@ -49,13 +49,13 @@ TEST_F(SignalEvalTest, FunctionOnAHostSignalMakesANewItemAtFloatPrecision) {
   }
 }
 
-TEST_F(SignalEvalTest, FunctionsOnAComputedItemWorkInPlace) {
+TEST_F(SignalEvalTest, FunctionsOnAnIntermediateResultWorkInPlace) {
   OpenStandard();
-  const Variant x = Eval("X=A*B");
-  const std::vector<float> before = SamplesOf(x);
-  const Variant r = Eval("ABS(SIN(-X))");
-  EXPECT_EQ(r.AsSmallint(), x.AsSmallint());
-  EXPECT_EQ(ItemCount(), 9u);
+  const std::vector<float> before = SamplesOf(Eval("A*B"));
+  const Variant r = Eval("ABS(SIN(-(A*B)))");
+  // A*B makes one item; the three functions change it in place.
+  EXPECT_EQ(r.AsSmallint(), 9);
+  EXPECT_EQ(ItemCount(), 10u);
   EXPECT_EQ(ItemOf(r).EdIzm, "");
   EXPECT_EQ(ItemOf(r).DrawMode, 2);
   for (std::size_t i = 0; i < 8; ++i) {
