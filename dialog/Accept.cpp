@@ -259,6 +259,7 @@ tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {
   tSignalItem& copy = ctx_.Item(SignalOperand(ctx_.NewSignalItem(item.Length, kComputedOperand)));
   copy.Samples = item.Samples;
   copy.EdIzm = item.EdIzm;
+  copy.EdIzmUnknown = item.EdIzmUnknown;
   copy.DrawMode = item.DrawMode;
   return copy;
 }

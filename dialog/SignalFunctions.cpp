@@ -222,7 +222,12 @@ void RunFunctionOf(std::uint8_t code, float* out, std::int32_t n, Source x,
 
 }  // namespace
 
-std::string FunctionEdIzm(std::string u, std::uint8_t code) {
+bool FunctionKeepsEdIzm(std::uint8_t code) {
+  return code == 3 || code == expr::kCodeNEG || code == 6 || code == 7 || code == expr::kCodeDIF ||
+         code == expr::kCodeINT;
+}
+
+DerivedEdIzm FunctionEdIzm(std::string u, std::uint8_t code) {
   support::StripPrefix(u);
   switch (code) {
     case 3:  // ABS
@@ -258,17 +263,18 @@ void tSignalParserC::FunctionOnSignal(Variant& operand, std::uint8_t code) {
   }
   const tSignalItem& x = context.Item(operand);
   // Unit and draw mode from the operand as it is before the operation.
-  std::string edIzm = FunctionEdIzm(x.EdIzm, code);
+  DerivedEdIzm edIzm;
+  if (!x.EdIzmUnknown || !FunctionKeepsEdIzm(code)) edIzm = FunctionEdIzm(x.EdIzm, code);
   const std::uint8_t drawMode = x.DrawMode;
 
   tSignalItem& out = ReceivingItem(operand);
   std::int32_t n = std::min<std::int32_t>(out.Length, static_cast<std::int32_t>(out.Samples.size()));
   if (!x.IsHost()) n = std::min<std::int32_t>(n, static_cast<std::int32_t>(x.Samples.size()));
   if (x.IsHost())
-    RunFunctionOf(code, out.Samples.data(), n, HostSamples{x.Signal, ScaleFactor(x)}, state, context);
+    RunFunctionOf(code, out.Samples.data(), n, HostSamples{x.Signal, ValueFactor(x)}, state, context);
   else
     RunFunctionOf(code, out.Samples.data(), n, StoredSamples{x.Samples.data()}, state, context);
-  out.EdIzm = std::move(edIzm);
+  SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 }
 

@@ -41,6 +41,9 @@ class tSignalItem {
   std::string LongName;   // "T" for the time operand, empty when computed
   std::string ShortName;  // the name the user writes; empty when computed
   std::string EdIzm;      // unit text: the host's, or derived by operations
+  // The derived unit outgrew its limit: EdIzm is empty and the unit unknown
+  // (dialog/SignalParser.h, kMaxDerivedEdIzm).
+  bool EdIzmUnknown = false;
   std::int32_t Kind;
   std::int32_t Length;
   std::uint8_t DrawMode = 0;  // module draw mode 0, 1 or 2

@@ -152,17 +152,12 @@ std::int32_t LoopLength(const tSignalItem& out, const tSignalItem& a, const tSig
 
 }  // namespace
 
-std::string UnitTooLongMessage() {
-  return "Слишком длинная единица измерения результата: более "_w +
-         std::to_string(kMaxDerivedEdIzm) + " знаков"_w;
-}
-
-std::string LimitDerivedEdIzm(std::string edIzm) {
-  if (edIzm.size() > kMaxDerivedEdIzm) throw expr::EOverflow(UnitTooLongMessage());
+DerivedEdIzm LimitDerivedEdIzm(std::string edIzm) {
+  if (edIzm.size() > kMaxDerivedEdIzm) return std::nullopt;
   return edIzm;
 }
 
-std::string SignalOpEdIzm(std::string uA, std::string uB, char op) {
+DerivedEdIzm SignalOpEdIzm(std::string uA, std::string uB, char op) {
   uA = Trimmed(uA);
   uB = Trimmed(uB);
   switch (op) {
@@ -242,8 +237,14 @@ tSignalItem& tSignalParserC::ReceivingItem(Variant& operand) {
   return *context.SignalItems[static_cast<std::size_t>(index)];
 }
 
-double tSignalParserC::ScaleFactor(const tSignalItem& host) const {
-  return PhizMashKoef(pWSignal2pWAnalogSignal(host.Signal), Ctx().ValScaleIndx);
+void tSignalParserC::SetEdIzm(tSignalItem& item, DerivedEdIzm edIzm) {
+  item.EdIzmUnknown = !edIzm;
+  item.EdIzm = edIzm ? std::move(*edIzm) : std::string();
+}
+
+double tSignalParserC::ValueFactor(const tSignalItem& host) const {
+  const double scale = PhizMashKoef(pWSignal2pWAnalogSignal(host.Signal), Ctx().ValScaleIndx);
+  return scale * support::PrefixMultiplier(host.EdIzm);
 }
 
 void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op) {
@@ -251,23 +252,24 @@ void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op
   const tSignalItem& l = context.Item(left);
   const tSignalItem& r = context.Item(right);
   // Units and draw mode from the operands as they are before the operation.
-  std::string edIzm = SignalOpEdIzm(l.EdIzm, r.EdIzm, op);
+  DerivedEdIzm edIzm;
+  if (!l.EdIzmUnknown && !r.EdIzmUnknown) edIzm = SignalOpEdIzm(l.EdIzm, r.EdIzm, op);
   const std::uint8_t drawMode = std::max(l.DrawMode, r.DrawMode);
 
   tSignalItem& out = ReceivingItem(left);
-  out.EdIzm = std::move(edIzm);
+  SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 
   const std::int32_t n = LoopLength(out, l, r);
   float* o = out.Samples.data();
   const DivZeroRule rule(context);
   if (l.IsHost()) {
-    const HostSamples ls{l.Signal, ScaleFactor(l)};
-    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSamples{r.Signal, ScaleFactor(r)}, rule);
+    const HostSamples ls{l.Signal, ValueFactor(l)};
+    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSamples{r.Signal, ValueFactor(r)}, rule);
     else CombineSignalsBy(op, o, n, ls, StoredSamples{r.Samples.data()}, rule);
   } else {
     const StoredSamples ls{l.Samples.data()};
-    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSamples{r.Signal, ScaleFactor(r)}, rule);
+    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSamples{r.Signal, ValueFactor(r)}, rule);
     else CombineSignalsBy(op, o, n, ls, StoredSamples{r.Samples.data()}, rule);
   }
 }
@@ -275,30 +277,35 @@ void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op
 void tSignalParserC::OpSignalNumber(Variant& left, const Variant& right, char op) {
   tEvalContext& context = Ctx();
   const tSignalItem& l = context.Item(left);
-  std::string edIzm = Stripped(op == '+' || op == '-' ? l.EdIzm : std::string());
+  // A number is in the unit's symbol: the signal's unit stays for every op.
+  DerivedEdIzm edIzm;
+  if (!l.EdIzmUnknown) edIzm = Stripped(l.EdIzm);
   const std::uint8_t drawMode = l.DrawMode;
 
   tSignalItem& out = ReceivingItem(left);
-  out.EdIzm = std::move(edIzm);
+  SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 
   const std::int32_t n = LoopLength(out, l, l);
   const double k = right.ToDouble();
-  if (l.IsHost()) CombineWithNumberBy(op, out.Samples.data(), n, HostSamples{l.Signal, ScaleFactor(l)}, k);
+  if (l.IsHost()) CombineWithNumberBy(op, out.Samples.data(), n, HostSamples{l.Signal, ValueFactor(l)}, k);
   else CombineWithNumberBy(op, out.Samples.data(), n, StoredSamples{l.Samples.data()}, k);
 }
 
 void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char op) {
   tEvalContext& context = Ctx();
   const tSignalItem& r = context.Item(result);
-  std::string edIzm = Stripped(r.EdIzm);
-  if (op == '/') edIzm = support::EdIzmAlgebra(edIzm, 2);
-  else if (op == '*') edIzm.clear();
-  edIzm = Stripped(edIzm);
+  // The signal's unit, for "/" its reciprocal (which begins with an
+  // operator, so has no prefix).
+  DerivedEdIzm edIzm;
+  if (!r.EdIzmUnknown) {
+    edIzm = Stripped(r.EdIzm);
+    if (op == '/') edIzm = LimitDerivedEdIzm(support::EdIzmAlgebra(*edIzm, 2));
+  }
   const std::uint8_t drawMode = r.DrawMode;
 
   tSignalItem& out = ReceivingItem(result);
-  out.EdIzm = std::move(edIzm);
+  SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 
   const std::int32_t n = LoopLength(out, r, r);
@@ -308,10 +315,10 @@ void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char o
   if (!r.IsHost()) {
     CombineNumberWithBy(op, o, n, k, StoredSamples{r.Samples.data()}, rule);
   } else if (op == '*') {
-    // (k * s) * reading: the number joins the scale factor.
-    CombineNumberWith<'*'>(o, n, 1.0, HostSamples{r.Signal, k * ScaleFactor(r)}, rule);
+    // (k * factor) * reading: the number joins the value factor.
+    CombineNumberWith<'*'>(o, n, 1.0, HostSamples{r.Signal, k * ValueFactor(r)}, rule);
   } else {
-    CombineNumberWithBy(op, o, n, k, HostSamples{r.Signal, ScaleFactor(r)}, rule);
+    CombineNumberWithBy(op, o, n, k, HostSamples{r.Signal, ValueFactor(r)}, rule);
   }
 }
 

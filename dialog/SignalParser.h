@@ -17,10 +17,22 @@
 // leaves the samples written so far in the receiving item; items made stay
 // in the list.
 //
-// Host samples: one ReadSignalDotR per sample and host operand, the scale
-// factor PhizMashKoef(pWSignal2pWAnalogSignal(S), ValScaleIndx) once per
-// operation and host operand; values are combined in double precision and
-// stored as 32-bit floats.
+// Host samples: one ReadSignalDotR per sample and host operand, times the
+// value factor fetched once per operation and host operand: the scale factor
+// PhizMashKoef(pWSignal2pWAnalogSignal(S), ValScaleIndx) times the
+// multiplier of the prefix of the operand's unit (support/Prefix.h). Every
+// operation strips that prefix from the unit it derives, so every value is
+// in the unit its text names: 3 kV enter as 3000 V, and a number in an
+// expression is in the unprefixed unit. A computed item's unit never has a
+// prefix (each is derived from stripped units), so its samples are read as
+// they are. Values are combined in double precision and stored as 32-bit
+// floats.
+//
+// Units: a signal with a signal joins the units (SignalOpEdIzm); a signal
+// with a number keeps the signal's unit for every operator, and a number
+// divided by a signal takes its reciprocal; functions derive theirs with
+// FunctionEdIzm. A derived unit longer than kMaxDerivedEdIzm becomes
+// unknown (below), and the evaluation goes on.
 //
 // Errors (expr/Errors.h), all with their Russian messages:
 // - EDivByZero "Деление на 0 на отсчёте N" for a zero (or NaN) divisor sample
@@ -30,13 +42,13 @@
 // - EMathError for INT at sampling frequency 0 (before any item is made) and
 //   for DIF or INT on a number;
 // - EillegalInstruction for "!", "&", "|" and "^", which are not provided;
-// - EOverflow from tEvalContext::NewSignalItem (list full, no memory) and
-//   for a derived unit longer than kMaxDerivedEdIzm.
+// - EOverflow from tEvalContext::NewSignalItem (list full, no memory).
 // Errors of the host library are not caught.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "expr/Parser.h"
@@ -45,6 +57,9 @@ namespace dialog {
 
 struct tEvalContext;
 class tSignalItem;
+
+// A derived unit text; none when it is unknown (kMaxDerivedEdIzm, below).
+using DerivedEdIzm = std::optional<std::string>;
 
 class tSignalParserC : public expr::tAbatractParserC {
  public:
@@ -75,8 +90,12 @@ class tSignalParserC : public expr::tAbatractParserC {
   // when it is computed and no variable names it, else a new computed item
   // whose index replaces operand.
   tSignalItem& ReceivingItem(support::Variant& operand);
-  // The scale factor of a host operand, fetched once per operation.
-  double ScaleFactor(const tSignalItem& host) const;
+  // What turns a host operand's reading into a value in its unit's symbol:
+  // the scale factor times the unit's prefix multiplier. Fetched once per
+  // operation.
+  double ValueFactor(const tSignalItem& host) const;
+  // Sets the item's unit, or makes it unknown.
+  static void SetEdIzm(tSignalItem& item, DerivedEdIzm edIzm);
 
   void FunctionOnSignal(support::Variant& operand, std::uint8_t code);
   void FunctionOnNumber(support::Variant& operand, std::uint8_t code);
@@ -84,22 +103,27 @@ class tSignalParserC : public expr::tAbatractParserC {
 
 // The longest unit text an operation derives. Products are not reduced while
 // an expression runs, so a unit can double at each step (SQR(SQR(...)), or
-// X=U*U, Y=X*X, ...): past this length the operation ends the evaluation
-// with EOverflow (UnitTooLongMessage) instead of letting the text, and the
-// algebra over it, grow without bound.
+// X=U*U, Y=X*X, ...): past this length the derived unit becomes unknown
+// instead of letting the text, and the algebra over it, grow without bound.
+// An unknown unit is an empty EdIzm (a blank unit for the host, as for
+// different units under "+") with EdIzmUnknown set, and it stays unknown
+// through every operation that builds on it (only SIGN and the functions
+// without a unit give a known one again). The values are computed as
+// always, and a unit the user typed stands.
 inline constexpr std::size_t kMaxDerivedEdIzm = 1024;
-// "Слишком длинная единица измерения результата: более 1024 знаков".
-std::string UnitTooLongMessage();
-// edIzm itself, or EOverflow when it is longer than kMaxDerivedEdIzm.
-std::string LimitDerivedEdIzm(std::string edIzm);
+
+// edIzm itself, or none when it is longer than kMaxDerivedEdIzm.
+DerivedEdIzm LimitDerivedEdIzm(std::string edIzm);
 
 // The unit of a signal-with-signal operation: uA and uB trimmed, their
-// prefix letters stripped, then joined as op demands (not reduced). Throws
-// EOverflow for a result longer than kMaxDerivedEdIzm.
-std::string SignalOpEdIzm(std::string uA, std::string uB, char op);
-// The unit of the function code applied to unit u (prefix letter stripped
-// first; not reduced). Throws EOverflow for a result longer than
+// prefixes stripped, then joined as op demands (not reduced); none past
 // kMaxDerivedEdIzm.
-std::string FunctionEdIzm(std::string u, std::uint8_t code);
+DerivedEdIzm SignalOpEdIzm(std::string uA, std::string uB, char op);
+// The unit of the function code applied to unit u (prefix stripped first;
+// not reduced); none past kMaxDerivedEdIzm.
+DerivedEdIzm FunctionEdIzm(std::string u, std::uint8_t code);
+// Whether the function's unit is built from its argument's (ABS, NEG, SQR,
+// SQRT, DIF, INT); the others have none.
+bool FunctionKeepsEdIzm(std::uint8_t code);
 
 }  // namespace dialog

@@ -6,6 +6,7 @@
 
 #include "support/Strings.h"
 #include "support/Text1251.h"
+#include "support/UnitSymbols.h"
 
 namespace support {
 
@@ -34,29 +35,33 @@ void AddEntry(Entries& list, const std::string& symbol, bool sorted) {
   list.insert(std::upper_bound(list.begin(), list.end(), symbol, LessIgnoringCase), symbol);
 }
 
-bool IsOneOf(std::string_view factor, std::initializer_list<std::string_view> forms) {
-  return std::any_of(forms.begin(), forms.end(),
-                     [factor](std::string_view f) { return text::SameText(factor, f); });
-}
-
 // The entries of one factor: into `same` the list its operator names, into
-// `other` the opposite list (for the ratios Ohm and Sym).
+// `other` the opposite list (for the ratios Ohm and Sym). What a factor is
+// comes from the table of known symbols; any other factor is plain.
 void AddFactor(const std::string& factor, Entries& same, Entries& other, bool sorted) {
-  if (IsOneOf(factor, {"V", "В"_w})) {
-    AddEntry(same, "V", sorted);
-  } else if (IsOneOf(factor, {"A", "А"_w})) {
-    AddEntry(same, "A", sorted);
-  } else if (IsOneOf(factor, {"W", "Вт"_w, "WA", "ВА"_w, "WAR", "ВАР"_w})) {
-    AddEntry(same, "V", sorted);
-    AddEntry(same, "A", sorted);
-  } else if (IsOneOf(factor, {"Ohm", "Ом"_w})) {
-    AddEntry(same, "V", sorted);
-    AddEntry(other, "A", sorted);
-  } else if (IsOneOf(factor, {"Sym", "Сим"_w})) {
-    AddEntry(same, "A", sorted);
-    AddEntry(other, "V", sorted);
-  } else {
-    AddEntry(same, factor, sorted);
+  const UnitSymbol* known = FindUnitSymbol(factor);
+  switch (known != nullptr ? known->meaning : UnitMeaning::Plain) {
+    case UnitMeaning::Volt:
+      AddEntry(same, "V", sorted);
+      break;
+    case UnitMeaning::Ampere:
+      AddEntry(same, "A", sorted);
+      break;
+    case UnitMeaning::Watt:
+      AddEntry(same, "V", sorted);
+      AddEntry(same, "A", sorted);
+      break;
+    case UnitMeaning::Ohm:
+      AddEntry(same, "V", sorted);
+      AddEntry(other, "A", sorted);
+      break;
+    case UnitMeaning::Siemens:
+      AddEntry(same, "A", sorted);
+      AddEntry(other, "V", sorted);
+      break;
+    case UnitMeaning::Plain:
+      AddEntry(same, factor, sorted);
+      break;
   }
 }
 

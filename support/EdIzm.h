@@ -3,10 +3,12 @@
 // A unit text is a product of symbols joined by "*" and "/", read left to
 // right, each operator applying to the one symbol after it; no parentheses,
 // no powers, numbers are plain symbols. Volt, ampere, watt (also
-// volt-ampere and reactive volt-ampere), ohm and siemens are known in Latin
-// and Cyrillic spelling and any letter case; every other symbol is opaque and
-// only cancels against an equal one. Symbols compare ignoring case
-// (support/Text1251.h). Results use the Latin symbols V A W Ohm Sym. Nothing
+// volt-ampere and reactive volt-ampere), ohm and siemens are known from the
+// table of unit symbols (support/UnitSymbols.h), Latin and Cyrillic; every
+// other symbol is opaque and only cancels against an equal one. Opaque
+// symbols compare ignoring case (support/Text1251.h). Results use the Latin
+// symbols V A W Ohm Sym. Prefixes mean nothing here: 'kV' is an opaque
+// symbol (callers strip a unit's prefix first, support/Prefix.h). Nothing
 // here fails: an odd square root gives the empty text, i.e. no unit.
 #pragma once
 

@@ -1,8 +1,11 @@
 #include "support/Prefix.h"
 
+#include <array>
 #include <string_view>
 
+#include "support/Strings.h"
 #include "support/Text1251.h"
+#include "support/UnitSymbols.h"
 
 namespace support {
 
@@ -10,33 +13,42 @@ namespace {
 
 constexpr std::string_view kPrefixTable = "m kMGT";
 
-double MultiplierOf(char c) {
-  switch (c) {
-    case 'G': return 1e9;
-    case 'T': return 1e12;
-    case 'K':
-    case 'k': return 1e3;
-    case 'M': return 1e6;
-    case 'm': return 1e-3;
-    default: break;
-  }
-  if (c == "Г"_w[0]) return 1e9;
-  if (c == "Т"_w[0]) return 1e12;
-  if (c == "К"_w[0] || c == "к"_w[0]) return 1e3;
-  if (c == "М"_w[0]) return 1e6;
-  if (c == "м"_w[0]) return 1e-3;
-  return 0;  // no prefix letter
-}
+struct Prefix {
+  std::string_view text;  // 1251
+  double multiplier;
+};
+
+// The two-letter micro first, so that 'мкА' is micro and not milli 'кА'.
+constexpr std::array kPrefixes = {
+    Prefix{"мк"_w, 1e-6},
+    Prefix{"G", 1e9},   Prefix{"Г"_w, 1e9},
+    Prefix{"T", 1e12},  Prefix{"Т"_w, 1e12},
+    Prefix{"K", 1e3},   Prefix{"k", 1e3},    Prefix{"К"_w, 1e3}, Prefix{"к"_w, 1e3},
+    Prefix{"M", 1e6},   Prefix{"М"_w, 1e6},
+    Prefix{"m", 1e-3},  Prefix{"м"_w, 1e-3},
+    Prefix{"u", 1e-6},  Prefix{"µ"_w, 1e-6},
+};
 
 }  // namespace
 
-double PrefixMultiplier(std::string_view edIzm) {
-  const double m = edIzm.empty() ? 0 : MultiplierOf(edIzm.front());
-  return m == 0 ? 1 : m;
+PrefixedUnit SplitPrefix(std::string_view edIzm) {
+  const std::string t = Trim(edIzm);
+  if (!t.empty() && FindUnitSymbol(t) == nullptr) {
+    const std::string_view whole(t);
+    for (const Prefix& p : kPrefixes) {
+      if (!whole.starts_with(p.text)) continue;
+      const std::string_view rest = whole.substr(p.text.size());
+      if (FindUnitSymbol(rest) != nullptr) return {p.multiplier, std::string(rest)};
+    }
+  }
+  return {1.0, std::string(edIzm)};
 }
 
+double PrefixMultiplier(std::string_view edIzm) { return SplitPrefix(edIzm).multiplier; }
+
 void StripPrefix(std::string& edIzm) {
-  if (!edIzm.empty() && MultiplierOf(edIzm.front()) != 0) edIzm.erase(0, 1);
+  PrefixedUnit split = SplitPrefix(edIzm);
+  if (split.multiplier != 1.0) edIzm = std::move(split.symbol);
 }
 
 char PrefixLetter(std::int32_t exponent) {

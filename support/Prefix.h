@@ -1,9 +1,15 @@
-// Decimal prefix letters at the start of a unit text ('кВ', 'mA', 'MW').
+// Decimal prefixes at the start of a unit text ('кВ', 'mA', 'MW', 'мкА').
 //
-// The letters, Latin and Cyrillic (Windows-1251), and case matters: G Г giga,
-// T Т tera, K k К к kilo, M М mega, m м milli. Only the first character of a
-// text is ever looked at, so a unit whose own symbol starts with such a
-// letter loses it too ('Гц' -> 'ц'). Nothing here fails.
+// A unit text has a prefix only when it is a prefix followed by a unit
+// symbol of the table in support/UnitSymbols.h on its own: 'кВ' is kilo and
+// 'В', 'мкА' micro and 'А'. A text that is itself a known symbol keeps its
+// first letter ('Гц', 'Тл', 'm', 'мин', 'К'), and so does any text the table
+// does not know ('Гкал', 'мм/с', 'kV*A'): better a unit left whole than a
+// wrong factor. Surrounding blanks and control characters are disregarded.
+//
+// The prefixes, Latin and Cyrillic (Windows-1251), case significant: G Г
+// giga, T Т tera, K k К к kilo, M М mega, m м milli, u µ мк micro. Nothing
+// here fails.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +18,21 @@
 
 namespace support {
 
-// The multiplier of the first character when it is a prefix letter, else 1
-// (also for an empty text).
+// A unit text taken apart: its prefix's multiplier and the symbol after it.
+struct PrefixedUnit {
+  double multiplier;   // 1 when the text has no prefix
+  std::string symbol;  // without the prefix, trimmed; the text as given when none
+};
+
+PrefixedUnit SplitPrefix(std::string_view edIzm);
+
+// The multiplier of the text's prefix, 1 when it has none (also for an empty
+// text).
 double PrefixMultiplier(std::string_view edIzm);
 
-// Deletes the first character when it is a prefix letter; at most one.
+// Replaces the text by its symbol when it has a prefix; otherwise the text
+// is unchanged. Stripping twice is stripping once: a symbol is never taken
+// for a prefix and a symbol.
 void StripPrefix(std::string& edIzm);
 
 // The prefix character for a power of ten, from the table "m kMGT" at index

@@ -223,9 +223,9 @@ TEST_F(DialogTest, AcceptWithTheButtonCreatesTheSignalInTheHostWindow) {
   ASSERT_EQ(strips.size(), 3u);
   EXPECT_EQ(strips[0].shortName, U("ВС-1"));  // position 0: on top
   EXPECT_EQ(strips[0].longName, U("Мощность"));
-  // The operands' prefixes are dropped (10 "кВ" times 400 "А" is 4000 W at
+  // The operands' prefixes are applied (10 "кВ" times 400 "А" is 4 MW at
   // most), and the result is scaled to its prefix.
-  EXPECT_EQ(strips[0].unit, QStringLiteral("kW"));
+  EXPECT_EQ(strips[0].unit, QStringLiteral("MW"));
 }
 
 TEST_F(DialogTest, AnErrorIsShownInABoxAndTheDialogStaysOpen) {

@@ -30,16 +30,22 @@ TEST(UnitAlgebra, ReducesToWattOhmAndSiemens) {
       {"A/V", "Sym"}, {"Сим"_w, "Sym"},
       {"W/V", "A"}, {"W/A", "V"}, {"Ohm*A", "V"}, {"V/Ohm", "A"}, {"V/A/A", "Ohm/A"},
       {"Ом*Сим"_w, ""}, {"W/Ohm", "A*A"}, {"1/Ohm", "1*Sym"},
+      // Spellings of the table of symbols: siemens 'S' and 'См' in exact case
+      // only ('s' is the second, 'см' no symbol), volt-ampere and var as watt.
+      {"S", "Sym"}, {"См"_w, "Sym"}, {"V*S", "A"}, {"s", "s"}, {"см"_w, "см"_w},
+      {"VA", "W"}, {"var", "W"}, {"Мвар"_w, "Мвар"_w},
   });
 }
 
 TEST(UnitAlgebra, CancelsAndCleans) {
   ExpectMode(0, {
-      {"V/V", ""}, {"", ""}, {"   ", ""}, {"/V", "1/V"}, {"m/s*s", "m"}, {"M/s*S", "M"},
+      {"V/V", ""}, {"", ""}, {"   ", ""}, {"/V", "1/V"}, {"m/s*s", "m"},
       {"V / A", "Ohm"}, {"V**A", "W"}, {"V//A", "Ohm"}, {"V***A", "W"}, {"\tV *\tA ", "W"},
       {"*V", "V"}, {"V*", "V"}, {"1/V", "1/V"},
       {"V*V", "V*V"}, {"Гц*В"_w, "Гц*V"_w}, {"Hz/hz", ""}, {"мВ/мВ"_w, ""}, {"мВ/МВ"_w, ""},
-      {"s/m/s", "1/m"},
+      {"s/m/s", "1/m"}, {"M/x*X", "M"}, {"M/s*S", "M*Sym/s"},
+      // A prefix means nothing here: 'kV' is a symbol of its own.
+      {"kV*A", "kV*A"},
       // Opaque symbols keep their order and spelling; the known ones come as
       // the text has them.
       {"c*V*Гц*A"_w, "c*W*Гц"_w}, {"km/h", "km/h"},

@@ -10,31 +10,46 @@
 
 namespace {
 
-TEST(Prefix, MultiplierOfTheFirstLetter) {
-  struct Case { std::string edIzm; double multiplier; };
+// A prefix is a prefix only before a symbol of the table on its own; a known
+// symbol and an unknown text are taken whole. Both routines read the same
+// split, so one table checks the multiplier and what stripping leaves.
+TEST(Prefix, OnlyBeforeAKnownSymbol) {
+  struct Case { std::string edIzm; double multiplier; std::string stripped; };
   const std::vector<Case> cases = {
-      {"кВ"_w, 1e3}, {"КВ"_w, 1e3}, {"KV", 1e3}, {"kV", 1e3},
-      {"mV", 1e-3}, {"мВ"_w, 1e-3}, {"MV", 1e6}, {"МВ"_w, 1e6},
-      {"GW", 1e9}, {"ГВт"_w, 1e9}, {"T", 1e12}, {"Т"_w, 1e12},
-      {"В"_w, 1}, {"Ом"_w, 1}, {"gV", 1}, {"tV", 1}, {"гВ"_w, 1}, {"тВ"_w, 1}, {"", 1},
+      // Latin and Cyrillic prefixes, case significant
+      {"кВ"_w, 1e3, "В"_w}, {"КВ"_w, 1e3, "В"_w}, {"KV", 1e3, "V"}, {"kV", 1e3, "V"},
+      {"mV", 1e-3, "V"}, {"мВ"_w, 1e-3, "В"_w}, {"MV", 1e6, "V"}, {"МВ"_w, 1e6, "В"_w},
+      {"GW", 1e9, "W"}, {"ГВт"_w, 1e9, "Вт"_w}, {"TW", 1e12, "W"}, {"ТВт"_w, 1e12, "Вт"_w},
+      {"кВт"_w, 1e3, "Вт"_w}, {"мА"_w, 1e-3, "А"_w}, {"MW", 1e6, "W"}, {"kVA", 1e3, "VA"},
+      {"Мвар"_w, 1e6, "вар"_w}, {"MVAR", 1e6, "VAR"}, {"кОм"_w, 1e3, "Ом"_w},
+      // micro: мк, µ and u
+      {"мкА"_w, 1e-6, "А"_w}, {"µV"_w, 1e-6, "V"}, {"uF", 1e-6, "F"}, {"мкс"_w, 1e-6, "с"_w},
+      // other symbols of the table behind a prefix
+      {"кГц"_w, 1e3, "Гц"_w}, {"MHz", 1e6, "Hz"}, {"ms", 1e-3, "s"}, {"mS", 1e-3, "S"},
+      {"мм"_w, 1e-3, "м"_w}, {"km", 1e3, "m"}, {"кг"_w, 1e3, "г"_w}, {"mT", 1e-3, "T"},
+      {"кВт·ч"_w, 1e3, "Вт·ч"_w}, {"MPa", 1e6, "Pa"},
+      // a known symbol whose first letter looks like a prefix: whole
+      {"Гц"_w, 1, "Гц"_w}, {"Тл"_w, 1, "Тл"_w}, {"Гн"_w, 1, "Гн"_w}, {"m", 1, "m"},
+      {"мин"_w, 1, "мин"_w}, {"К"_w, 1, "К"_w}, {"K", 1, "K"}, {"T", 1, "T"}, {"Гс"_w, 1, "Гс"_w},
+      // an unknown text: whole, whatever its first letter
+      {"Т"_w, 1, "Т"_w}, {"Гкал"_w, 1, "Гкал"_w}, {"мм/с"_w, 1, "мм/с"_w}, {"kV*A", 1, "kV*A"},
+      {"gV", 1, "gV"}, {"tV", 1, "tV"}, {"гВ"_w, 1, "гВ"_w}, {"тВ"_w, 1, "тВ"_w}, {"k", 1, "k"},
+      {"мк"_w, 1, "мк"_w}, {"Мк"_w, 1, "Мк"_w}, {"см"_w, 1, "см"_w},
+      // no prefix
+      {"В"_w, 1, "В"_w}, {"Ом"_w, 1, "Ом"_w}, {"", 1, ""}, {" ", 1, " "},
+      // blanks and control characters around the unit do not count
+      {" кВ\t"_w, 1e3, "В"_w}, {"мА\r\n"_w, 1e-3, "А"_w},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.edIzm));
     EXPECT_EQ(support::PrefixMultiplier(c.edIzm), c.multiplier);
-  }
-}
-
-TEST(Prefix, StripRemovesOneLeadingLetter) {
-  struct Case { std::string in, out; };
-  const std::vector<Case> cases = {
-      {"кВт"_w, "Вт"_w}, {"мА"_w, "А"_w}, {"Гц"_w, "ц"_w}, {"m", ""}, {"mm", "m"},
-      {"MW", "W"}, {"В"_w, "В"_w}, {"Ом"_w, "Ом"_w}, {"", ""}, {"gV", "gV"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(text::ToUtf8(c.in));
-    std::string t = c.in;
+    std::string t = c.edIzm;
     support::StripPrefix(t);
-    EXPECT_EQ(t, c.out);
+    EXPECT_EQ(t, c.stripped);
+    // What stripping leaves has no prefix of its own.
+    support::StripPrefix(t);
+    EXPECT_EQ(t, c.stripped);
+    EXPECT_EQ(support::PrefixMultiplier(t), 1.0);
   }
 }
 

@@ -105,7 +105,11 @@ TEST_F(FormulaDialog, TwoLinesCreateTheSignalOfTheLastLine) {
   });
   const auto created = quandle::CreatedSignals(p);
   ASSERT_EQ(created.size(), 1u);
-  EXPECT_EQ(created[0]->samples, (std::vector<float>{1, 3, 5, 7, 9}));
+  // U1 in kV: X is 0, 2000, ... V, X+1 one volt more, shown in kV.
+  const std::vector<float> expected = {0.001f, 2.001f, 4.001f, 6.001f, 8.001f};
+  ASSERT_EQ(created[0]->samples.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(created[0]->samples[i], expected[i]);
+  EXPECT_EQ(created[0]->units[0], "kV");
   EXPECT_EQ(created[0]->longName, "X=U1*2; X+1; ");
 }
 

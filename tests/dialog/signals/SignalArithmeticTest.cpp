@@ -128,18 +128,19 @@ TEST_F(SignalEvalTest, EveryOperandCombinationGivesItsUnitDrawModeAndSamples) {
       {"N/A", "/В"_w, 1, [](auto v, auto i) { return v("N", i) / v("A", i); }},
       {"A/N", "В"_w, 1, [](auto v, auto i) { return v("A", i) / v("N", i); }},
       {"L*A", "м*В"_w, 2, [](auto v, auto i) { return v("L", i) * v("A", i); }},
-      // signal with number: the signal's unit for + and -, none for * and /
+      // signal with number: the signal's unit without its prefix, the
+      // number in that unit (A's kV enter as V)
       {"A+2", "В"_w, 0, [](auto v, auto i) { return v("A", i) + 2; }},
       {"A-2.5", "В"_w, 0, [](auto v, auto i) { return v("A", i) - 2.5; }},
-      {"A*3", "", 0, [](auto v, auto i) { return v("A", i) * 3; }},
-      {"A/4", "", 0, [](auto v, auto i) { return v("A", i) / 4; }},
+      {"A*3", "В"_w, 0, [](auto v, auto i) { return v("A", i) * 3; }},
+      {"A/4", "В"_w, 0, [](auto v, auto i) { return v("A", i) / 4; }},
       {"L+1", "м"_w, 2, [](auto v, auto i) { return v("L", i) + 1; }},
-      // number with signal: the prefix stripped twice, the reciprocal for /
+      // number with signal: the same, the reciprocal for /
       {"2+A", "В"_w, 0, [](auto v, auto i) { return 2 + v("A", i); }},
       {"2-B", "В"_w, 2, [](auto v, auto i) { return 2 - v("B", i); }},
-      {"3*A", "", 0, [](auto v, auto i) { return 3 * v("A", i); }},
+      {"3*A", "В"_w, 0, [](auto v, auto i) { return 3 * v("A", i); }},
       {"2/A", "/В"_w, 0, [](auto v, auto i) { return 2 / v("A", i); }},
-      {"1+L", "", 2, [](auto v, auto i) { return 1 + v("L", i); }},
+      {"1+L", "м"_w, 2, [](auto v, auto i) { return 1 + v("L", i); }},
       {"1/L", "/м"_w, 2, [](auto v, auto i) { return 1 / v("L", i); }},
   };
   const auto value = [this](const char* name, std::int32_t i) { return Value(name, i); };
@@ -168,7 +169,7 @@ TEST_F(SignalEvalTest, IntermediateResultsAreUpdatedInPlaceInEveryPosition) {
       {"X+C", "", [this](double x, std::int32_t i) { return x + Value("C", i); }},
       {"X*C", "В*А"_w, [this](double x, std::int32_t i) { return x * Value("C", i); }},
       {"X-7", "В"_w, [](double x, std::int32_t) { return x - 7; }},
-      {"X*7", "", [](double x, std::int32_t) { return x * 7; }},
+      {"X*7", "В"_w, [](double x, std::int32_t) { return x * 7; }},
       {"7-X", "В"_w, [](double x, std::int32_t) { return 7 - x; }},
       {"7/X", "/В"_w, [](double x, std::int32_t) { return x == 0 ? 0 : 7 / x; }},  // B is 0 at 5
       {"-X", "В"_w, [](double x, std::int32_t) { return -x; }},

@@ -129,8 +129,8 @@ TEST_F(SignalEvalTest, ContextDestructorReleasesTheTimeSignal) {
 TEST_F(SignalEvalTest, ValueScaleChoosesTheFactorOfHostSamples) {
   OpenStandard(100.0, quandle::kSecondary);
   EXPECT_EQ(context_.ValScaleIndx, quandle::kSecondary);
-  const Variant r = Eval("A+0");
-  for (std::int32_t i = 0; i < 8; ++i) EXPECT_EQ(SamplesOf(r)[static_cast<std::size_t>(i)], (i + 1) * 10.0f);
+  const Variant r = Eval("A+0");  // A in kV: raw (i + 1) times 10 kV
+  for (std::int32_t i = 0; i < 8; ++i) EXPECT_EQ(SamplesOf(r)[static_cast<std::size_t>(i)], (i + 1) * 10000.0f);
 }
 
 TEST_F(SignalEvalTest, BareHostNameIsTheHostItemItself) {
