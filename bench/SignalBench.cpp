@@ -11,8 +11,9 @@
 //   Base/<name>       the fair hand-written loop of the same semantics, as a
 //                     host with only the 16 functions allows it: one pass
 //                     per operation, one ReadSignalDotR per sample and host
-//                     operand through libQuandle.so, PhizMashKoef once per
-//                     operation and host operand, double arithmetic stored
+//                     operand through libQuandle.so, PhizMashKoef times the
+//                     unit's prefix once per operation and host operand
+//                     (U1, U2, U3 in kV enter in V), double arithmetic stored
 //                     as 32-bit floats, each function in the cheapest form
 //                     that gives the table's bits (SQR in double, SQRT and
 //                     INT in float, SIN through double sin with the check
@@ -40,6 +41,7 @@
 #include "expr/VectorFunctions.h"
 #include "platform/Application.h"
 #include "plugin/Quandle.h"
+#include "support/Text1251.h"
 #include "support/app/AppUtils.h"
 
 namespace {
@@ -52,7 +54,12 @@ using Samples = std::vector<float>;
 [[gnu::noinline]] void NoPump() { benchmark::ClobberMemory(); }
 void (*volatile noPump)() = NoPump;
 
-double Factor(QSignal s) { return PhizMashKoef(pWSignal2pWAnalogSignal(s), quandle::kPrimary); }
+// The scale factor times what the unit's prefix multiplies by: U1, U2, U3 are
+// in kV and enter the operations in V.
+double Factor(QSignal s) {
+  const double prefix = std::strcmp(SgnEdIzm(s), "кВ"_w) == 0 ? 1e3 : 1.0;
+  return PhizMashKoef(pWSignal2pWAnalogSignal(s), quandle::kPrimary) * prefix;
+}
 double Read(QSignal s, std::int32_t i, double k) { return ReadSignalDotR(s, i) * k; }
 
 // The guard of a function value under the choice "result 0".
