@@ -33,12 +33,12 @@ constexpr std::array kPrefixes = {
 
 PrefixedUnit SplitPrefix(std::string_view edIzm) {
   const std::string t = Trim(edIzm);
-  if (!t.empty() && FindUnitSymbol(t) == nullptr) {
-    const std::string_view whole(t);
+  // The first symbol of a product: a prefix there scales the whole product.
+  const std::string_view first = std::string_view(t).substr(0, t.find_first_of("*/"));
+  if (!first.empty() && FindUnitSymbol(first) == nullptr) {
     for (const Prefix& p : kPrefixes) {
-      if (!whole.starts_with(p.text)) continue;
-      const std::string_view rest = whole.substr(p.text.size());
-      if (FindUnitSymbol(rest) != nullptr) return {p.multiplier, std::string(rest)};
+      if (first.starts_with(p.text) && FindUnitSymbol(first.substr(p.text.size())) != nullptr)
+        return {p.multiplier, t.substr(p.text.size())};
     }
   }
   return {1.0, std::string(edIzm)};

@@ -1,11 +1,15 @@
 // Decimal prefixes at the start of a unit text ('кВ', 'mA', 'MW', 'мкА').
 //
-// A unit text has a prefix only when it is a prefix followed by a unit
-// symbol of the table in support/UnitSymbols.h on its own: 'кВ' is kilo and
-// 'В', 'мкА' micro and 'А'. A text that is itself a known symbol keeps its
-// first letter ('Гц', 'Тл', 'm', 'мин', 'К'), and so does any text the table
-// does not know ('Гкал', 'мм/с', 'kV*A'): better a unit left whole than a
-// wrong factor. Surrounding blanks and control characters are disregarded.
+// A unit text has a prefix only when its first symbol (the text up to the
+// first "*" or "/") is a prefix followed by a unit symbol of the table in
+// support/UnitSymbols.h on its own: 'кВ' is kilo and 'В', 'мкА' micro and
+// 'А'. In a product the prefix of the first factor scales the whole product,
+// so 'kV*A' is kilo and 'V*A', 'мм/с' milli and 'м/с' (as the accept writes
+// a scaled unit: 'kГц*Гц'). A first symbol that is itself a known symbol
+// keeps its first letter ('Гц', 'Тл', 'm', 'мин', 'К'), and so does one the
+// table does not know ('Гкал', 'Гкал/ч', 'ms2'): better a unit left whole
+// than a wrong factor. Surrounding blanks and control characters are
+// disregarded.
 //
 // The prefixes, Latin and Cyrillic (Windows-1251), case significant: G Г
 // giga, T Т tera, K k К к kilo, M М mega, m м milli, u µ мк micro. Nothing
@@ -21,7 +25,7 @@ namespace support {
 // A unit text taken apart: its prefix's multiplier and the symbol after it.
 struct PrefixedUnit {
   double multiplier;   // 1 when the text has no prefix
-  std::string symbol;  // without the prefix, trimmed; the text as given when none
+  std::string symbol;  // the text without the prefix, trimmed; as given when none
 };
 
 PrefixedUnit SplitPrefix(std::string_view edIzm);
@@ -30,9 +34,9 @@ PrefixedUnit SplitPrefix(std::string_view edIzm);
 // text).
 double PrefixMultiplier(std::string_view edIzm);
 
-// Replaces the text by its symbol when it has a prefix; otherwise the text
-// is unchanged. Stripping twice is stripping once: a symbol is never taken
-// for a prefix and a symbol.
+// Replaces the text by what follows its prefix when it has one; otherwise
+// the text is unchanged. Stripping twice is stripping once: a known symbol
+// is never taken for a prefix and a symbol.
 void StripPrefix(std::string& edIzm);
 
 // The prefix character for a power of ten, from the table "m kMGT" at index

@@ -10,8 +10,9 @@
 
 namespace {
 
-// A prefix is a prefix only before a symbol of the table on its own; a known
-// symbol and an unknown text are taken whole. Both routines read the same
+// A prefix is a prefix only before a symbol of the table on its own (the
+// first symbol of a product); a known symbol and an unknown one are taken
+// whole. Both routines read the same
 // split, so one table checks the multiplier and what stripping leaves.
 TEST(Prefix, OnlyBeforeAKnownSymbol) {
   struct Case { std::string edIzm; double multiplier; std::string stripped; };
@@ -28,11 +29,14 @@ TEST(Prefix, OnlyBeforeAKnownSymbol) {
       {"кГц"_w, 1e3, "Гц"_w}, {"MHz", 1e6, "Hz"}, {"ms", 1e-3, "s"}, {"mS", 1e-3, "S"},
       {"мм"_w, 1e-3, "м"_w}, {"km", 1e3, "m"}, {"кг"_w, 1e3, "г"_w}, {"mT", 1e-3, "T"},
       {"кВт·ч"_w, 1e3, "Вт·ч"_w}, {"MPa", 1e6, "Pa"},
+      // the prefix of a product's first symbol scales the whole product
+      {"kV*A", 1e3, "V*A"}, {"мм/с"_w, 1e-3, "м/с"_w}, {"kГц*Гц"_w, 1e3, "Гц*Гц"_w},
+      {"MV/A/A", 1e6, "V/A/A"}, {"Гц*кВ"_w, 1, "Гц*кВ"_w}, {"k*V", 1, "k*V"}, {"/kV", 1, "/kV"},
       // a known symbol whose first letter looks like a prefix: whole
       {"Гц"_w, 1, "Гц"_w}, {"Тл"_w, 1, "Тл"_w}, {"Гн"_w, 1, "Гн"_w}, {"m", 1, "m"},
       {"мин"_w, 1, "мин"_w}, {"К"_w, 1, "К"_w}, {"K", 1, "K"}, {"T", 1, "T"}, {"Гс"_w, 1, "Гс"_w},
       // an unknown text: whole, whatever its first letter
-      {"Т"_w, 1, "Т"_w}, {"Гкал"_w, 1, "Гкал"_w}, {"мм/с"_w, 1, "мм/с"_w}, {"kV*A", 1, "kV*A"},
+      {"Т"_w, 1, "Т"_w}, {"Гкал"_w, 1, "Гкал"_w}, {"Гкал/ч"_w, 1, "Гкал/ч"_w}, {"ms2", 1, "ms2"},
       {"gV", 1, "gV"}, {"tV", 1, "tV"}, {"гВ"_w, 1, "гВ"_w}, {"тВ"_w, 1, "тВ"_w}, {"k", 1, "k"},
       {"мк"_w, 1, "мк"_w}, {"Мк"_w, 1, "Мк"_w}, {"см"_w, 1, "см"_w},
       // no prefix

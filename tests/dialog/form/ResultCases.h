@@ -110,8 +110,11 @@ inline std::vector<ResultCase> Cases() {
        {{{1e7, 2e7, 3e7, 4e7, 5e7, 6e7}, "мкА"_w}},
        {}},
       {"derived units keep a symbol's first letter",
-       {Expr("ABS(F)"), F9(), Expr("SQR(F)"), Unit(""), F9()},
-       {{{50, 50, 50, 50, 50, 50}, "Гц"_w}, {{2.5, 2.5, 2.5, 2.5, 2.5, 2.5}, "kГц*Гц"_w}},
+       {Expr("ABS(F)"), F9(), Expr("SQR(F)"), Unit(""), F9(), F9()},
+       // The second SQR(F) takes the scaled unit left in the box as typed.
+       {{{50, 50, 50, 50, 50, 50}, "Гц"_w},
+        {{2.5, 2.5, 2.5, 2.5, 2.5, 2.5}, "kГц*Гц"_w},
+        {{2.5, 2.5, 2.5, 2.5, 2.5, 2.5}, "kГц*Гц"_w}},
        {}},
       // A prefix stripped from an operand's unit multiplies its values.
       {"volts plus kilovolts",
