@@ -6,13 +6,17 @@
 // value scale; the rest is the expression box's text, cut into lines at line
 // breaks and ";", each line trimmed of blanks and upper-cased, as the accept
 // step does. Every line ends with an operand or with an engine error; a
-// signal operand must name a live item of the right length. Anything else is
-// a finding.
+// signal operand must name a live item of the right length; no variable's
+// value (samples and unit) changes but by assigning it, whatever a line
+// computes or however it fails; a computed item's unit has no prefix, is
+// within the length limit, and is empty when unknown. Anything else is a
+// finding.
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -25,6 +29,7 @@
 #include "expr/Errors.h"
 #include "host/quandle/Store.h"
 #include "support/EdIzm.h"
+#include "support/Prefix.h"
 #include "support/Text1251.h"
 #include "support/Variant.h"
 
@@ -65,6 +70,7 @@ QProcess MakeProcess() {
   AddChannel(made, "I1", "А"_w, quandle::kAnalogue, Ramp(0.0, 0.25), {1.0, 2.0, 3.0});
   AddChannel(made, "P", "МВт"_w, quandle::kAnalogue, odd);
   AddChannel(made, "F", "Гц"_w, quandle::kAnalogue, Ramp(50.0, 0.0));
+  AddChannel(made, "I2", "мкА"_w, quandle::kAnalogue, Ramp(-3.0, 0.75));
   AddChannel(made, "N", "", quandle::kAnalogue, Ramp(1e30, 1e30));
   AddChannel(made, "D", "", quandle::kDigital, Ramp(0.0, 1.0));
   AddChannel(made, "C", "V/A", quandle::kComputed, Ramp(1.0, -0.125));
@@ -81,6 +87,43 @@ std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
+}
+
+// The values of the variables that hold computed items, as they are now.
+struct VariableValue {
+  const expr::tNameListItem* record;
+  std::vector<float> samples;
+  std::string edIzm;
+};
+
+std::vector<VariableValue> Variables(const dialog::tEvalContext& context) {
+  std::vector<VariableValue> values;
+  for (const expr::tNameListItem* v = context.Evaluator->Names->First; v != nullptr; v = v->Next) {
+    if (!dialog::IsSignalOperand(v->Value)) continue;
+    const dialog::tSignalItem& item = context.Item(v->Value);
+    if (!item.IsHost()) values.push_back({v, item.Samples, item.EdIzm});
+  }
+  return values;
+}
+
+void CheckVariablesKept(const dialog::tEvalContext& context, const std::vector<VariableValue>& before) {
+  for (const VariableValue& v : before) {
+    const dialog::tSignalItem& item = context.Item(v.record->Value);
+    if (item.EdIzm != v.edIzm) std::abort();
+    // Bit for bit: NaN samples compare unequal.
+    if (item.Samples.size() != v.samples.size() ||
+        std::memcmp(item.Samples.data(), v.samples.data(), v.samples.size() * sizeof(float)) != 0)
+      std::abort();
+  }
+}
+
+void CheckUnits(const dialog::tEvalContext& context) {
+  for (const auto& item : context.SignalItems) {
+    if (item->IsHost()) continue;
+    if (support::PrefixMultiplier(item->EdIzm) != 1.0) std::abort();
+    if (item->EdIzm.size() > dialog::kMaxDerivedEdIzm) std::abort();
+    if (item->EdIzmUnknown && !item->EdIzm.empty()) std::abort();
+  }
 }
 
 void CheckResult(const dialog::tEvalContext& context, const support::Variant& result) {
@@ -115,11 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
     if (line.empty()) continue;
     support::Variant result;
+    const std::vector<VariableValue> before = Variables(context);
     try {
       context.Evaluator->Parse(line, result);
       CheckResult(context, result);
     } catch (const expr::EEngineError&) {
     }
+    CheckVariablesKept(context, before);
+    CheckUnits(context);
   }
   return 0;
 }

@@ -4,8 +4,10 @@
 // absent) and, from the first bytes, an exponent. None of these routines may
 // fail, and a few laws must hold whatever the text: equivalence is reflexive
 // and symmetric, DeleteBlanks leaves no blank, NormalizeEdIzm is idempotent,
-// StripPrefix removes at most the one character PrefixMultiplier looks at,
-// PrefixLetter answers from its table.
+// a prefix is taken only before a known symbol (what stripping leaves begins
+// with one, behind the one- or two-letter prefix PrefixMultiplier counted,
+// and has no prefix of its own), a text without a prefix is left as it is, PrefixLetter
+// answers from its table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,8 @@
 
 #include "support/EdIzm.h"
 #include "support/Prefix.h"
+#include "support/Strings.h"
+#include "support/UnitSymbols.h"
 
 namespace {
 
@@ -35,8 +39,21 @@ void Laws(std::string_view u) {
 
   std::string stripped(u);
   support::StripPrefix(stripped);
-  const bool hadPrefix = support::PrefixMultiplier(u) != 1.0;
-  Check(stripped.size() + (hadPrefix ? 1 : 0) == u.size());
+  const double multiplier = support::PrefixMultiplier(u);
+  if (multiplier == 1.0) {
+    Check(stripped == u);
+  } else {
+    Check(multiplier == 1e-6 || multiplier == 1e-3 || multiplier == 1e3 || multiplier == 1e6 ||
+          multiplier == 1e9 || multiplier == 1e12);
+    Check(support::FindUnitSymbol(stripped.substr(0, stripped.find_first_of("*/"))) != nullptr);
+    const std::string whole = support::Trim(u);
+    Check(whole.size() == stripped.size() + 1 || whole.size() == stripped.size() + 2);
+    Check(whole.ends_with(stripped));
+  }
+  std::string twice = stripped;
+  support::StripPrefix(twice);
+  Check(twice == stripped);
+  Check(support::PrefixMultiplier(stripped) == 1.0);
 }
 
 }  // namespace
