@@ -34,6 +34,7 @@ except ImportError:
     ne = None
 
 FACTOR = 0.01        # primary-unit factor of every benchmark signal
+KV = FACTOR * 1000.0  # U1, U2, U3 are in kV: their values enter in V
 FREQUENCY = 10000.0  # samples per second
 
 
@@ -42,33 +43,33 @@ def readings(n, seed):
 
 
 def product(s):
-    return ((s["U1"] * FACTOR) * (s["I1"] * FACTOR)).astype(np.float32)
+    return ((s["U1"] * KV) * (s["I1"] * FACTOR)).astype(np.float32)
 
 
 def magnitude(s):
-    u1 = s["U1"] * FACTOR
-    u2 = s["U2"] * FACTOR
+    u1 = s["U1"] * KV
+    u2 = s["U2"] * KV
     return np.sqrt(u1 * u1 + u2 * u2).astype(np.float32)
 
 
 def linear(s):
-    return ((s["U1"] * FACTOR + s["U2"] * FACTOR) * 2.0 - s["U3"] * FACTOR / 4.0).astype(np.float32)
+    return ((s["U1"] * KV + s["U2"] * KV) * 2.0 - s["U3"] * KV / 4.0).astype(np.float32)
 
 
 def abs_sin(s):
-    return np.abs(np.sin(s["U1"] * FACTOR)).astype(np.float32)
+    return np.abs(np.sin(s["U1"] * KV)).astype(np.float32)
 
 
 def integral(s):
-    return (np.cumsum(s["U1"] * FACTOR) / FREQUENCY).astype(np.float32)
+    return (np.cumsum(s["U1"] * KV) / FREQUENCY).astype(np.float32)
 
 
 # numexpr's forms of the same expressions (None: not expressible).
 NUMEXPR = {
-    "Product": "(U1 * F) * (I1 * F)",
-    "Magnitude": "sqrt((U1 * F) * (U1 * F) + (U2 * F) * (U2 * F))",
-    "Linear": "(U1 * F + U2 * F) * 2.0 - U3 * F / 4.0",
-    "AbsSin": "abs(sin(U1 * F))",
+    "Product": "(U1 * K) * (I1 * F)",
+    "Magnitude": "sqrt((U1 * K) * (U1 * K) + (U2 * K) * (U2 * K))",
+    "Linear": "(U1 * K + U2 * K) * 2.0 - U3 * K / 4.0",
+    "AbsSin": "abs(sin(U1 * K))",
     "Integral": None,
 }
 
@@ -112,7 +113,7 @@ def main():
             if ne is None or form is None:
                 continue
             out = np.empty(n, np.float32)
-            env = dict(signals, F=FACTOR)
+            env = dict(signals, F=FACTOR, K=KV)
             median, runs = median_ns(
                 lambda: ne.evaluate(form, local_dict=env, out=out, casting="same_kind"), n, args.repeat)
             emit(f"numexpr/{name}/{expression}/{n}", n, median, runs)
