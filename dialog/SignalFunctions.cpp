@@ -262,11 +262,6 @@ void tSignalParserC::FunctionOnSignal(Variant& operand, std::uint8_t code) {
     state.Scale = f;
   }
   const tSignalItem& x = context.Item(operand);
-  // Unit and draw mode from the operand as it is before the operation.
-  DerivedEdIzm edIzm;
-  if (!x.EdIzmUnknown || !FunctionKeepsEdIzm(code)) edIzm = FunctionEdIzm(x.EdIzm, code);
-  const std::uint8_t drawMode = x.DrawMode;
-
   tSignalItem& out = ReceivingItem(operand);
   std::int32_t n = std::min<std::int32_t>(out.Length, static_cast<std::int32_t>(out.Samples.size()));
   if (!x.IsHost()) n = std::min<std::int32_t>(n, static_cast<std::int32_t>(x.Samples.size()));
@@ -274,8 +269,12 @@ void tSignalParserC::FunctionOnSignal(Variant& operand, std::uint8_t code) {
     RunFunctionOf(code, out.Samples.data(), n, HostSamples{x.Signal, ValueFactor(x)}, state, context);
   else
     RunFunctionOf(code, out.Samples.data(), n, StoredSamples{x.Samples.data()}, state, context);
+  // Unit and draw mode from the operand, whose own unit the loop left as it
+  // was (when out is x, it is changed only now).
+  DerivedEdIzm edIzm;
+  if (!x.EdIzmUnknown || !FunctionKeepsEdIzm(code)) edIzm = FunctionEdIzm(x.EdIzm, code);
+  out.DrawMode = x.DrawMode;
   SetEdIzm(out, std::move(edIzm));
-  out.DrawMode = drawMode;
 }
 
 void tSignalParserC::FunctionOnNumber(Variant& operand, std::uint8_t code) {
