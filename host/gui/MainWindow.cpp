@@ -189,7 +189,7 @@ void MainWindow::BuildHostMenus() {
     QMessageBox::about(this, QString::fromUtf8("О программе"),
                        QString::fromUtf8("evalon-host %1: записи сигналов и модуль вычисления сигналов "
                                          "по заданным выражениям.")
-                           .arg(QApplication::applicationVersion()));
+                           .arg(QString::fromLatin1(EVALON_HOST_VERSION)));
   });
   for (QMenu* menu : menus_) hostActions_.push_back(menu->actions().isEmpty() ? nullptr : menu->actions().last());
 }

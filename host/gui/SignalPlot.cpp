@@ -14,6 +14,7 @@
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QSvgGenerator>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "host/gui/CustomPlot.h"
@@ -601,6 +602,25 @@ int SignalPlot::XOf(double key) const {
   return canvas_->mapTo(this, QPoint(static_cast<int>(std::lround(x)), 0)).x();
 }
 
+QString SignalPlot::HoverText(QPoint point) const {
+  const int strip = StripAt(point);
+  if (strip < 0) return {};
+  const double key = KeyAt(point.x());
+  const KeyRange whole = WholeTime();
+  if (key < whole.from || key > whole.to) return {};
+  const double dt = SecondsPerSample();
+  const double snapped = std::round(key / dt) * dt;
+  QStringList lines{KeyText(snapped, time_.frequency > 0)};
+  for (std::uint32_t id : layout_.Strips()[static_cast<std::size_t>(strip)]) {
+    const PlotSignal* s = Find(id);
+    const std::optional<double> value = ValueAt(id, snapped);
+    if (s == nullptr || !value || !layout_.Visible(id)) continue;
+    lines.append(s->shortName + QStringLiteral(" = ") + NumberText(*value) +
+                 (s->unit.trimmed().isEmpty() ? QString() : QChar(' ') + s->unit.trimmed()));
+  }
+  return lines.join(QChar('\n'));
+}
+
 int SignalPlot::CursorNear(int x) const {
   for (int k = 0; k < kCursors; ++k)
     if (cursors_[static_cast<std::size_t>(k)] && std::abs(XOf(*cursors_[static_cast<std::size_t>(k)]) - x) <= kCursorGrip)
@@ -724,6 +744,11 @@ bool SignalPlot::MouseMove(QMouseEvent* event) {
   const QPoint at = canvas_->mapTo(this, event->position().toPoint());
   if (drag_ == Drag::None) {
     canvas_->setCursor(CursorNear(at.x()) >= 0 ? Qt::SizeHorCursor : Qt::CrossCursor);
+    const QString text = HoverText(at);
+    if (text.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(event->globalPosition().toPoint() + QPoint(14, 10), text, canvas_);
     return true;
   }
   if (drag_ == Drag::Pending && (at - pressAt_).manhattanLength() > kClickSlop) {

@@ -21,6 +21,7 @@
 //   left click       puts cursor 1 there, right click cursor 2; a cursor can
 //                    be dragged
 //   double click     shows everything (Fit)
+//   hovering         a tip with the time and the strip's values there
 // and the keyboard (when the plot has the focus): Left/Right pan time, Home/
 // End go to the start/end, +/- zoom time, Up/Down pan and Ctrl+Up/Down zoom
 // the values of the current strip, PageUp/PageDown scroll the strips,
@@ -159,6 +160,9 @@ class SignalPlot final : public QWidget {
   int StripAt(QPoint point) const;
   // The key under an x coordinate of this widget.
   double KeyAt(int x) const;
+  // What hovering over a point shows: the time and the values there of the
+  // strip's signals (empty outside the strips).
+  QString HoverText(QPoint point) const;
   // The x coordinate of a key in this widget.
   int XOf(double key) const;
 

@@ -120,6 +120,10 @@ TEST_F(SignalPlotTest, TwoCursorsReadEveryVisibleSignalAndTheirDifference) {
   QTest::keyClick(canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_DOUBLE_EQ(*plot.CursorKey(1), 0.016);
 
+  // Hovering tells the time and the values of the strip under the pointer.
+  EXPECT_EQ(plot.HoverText(At(plot, 0, 0.005)), U("0,005 с\nU1 = 10 кВ"));
+  EXPECT_EQ(plot.HoverText(QPoint(plot.XOf(0.005), plot.height() - 2)), QString());  // the time axis
+
   // A hidden signal has no values to show.
   row("I1")->setCheckState(C::kName, Qt::Unchecked);
   EXPECT_EQ(row("I1")->text(C::kCursor1), QString());
