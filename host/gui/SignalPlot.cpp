@@ -101,6 +101,10 @@ const PlotSignal* SignalPlot::Find(std::uint32_t id) const {
 
 void SignalPlot::SetSignals(std::vector<PlotSignal> signals, TimeBase time) {
   const bool sameLength = time.length == time_.length && time.frequency == time_.frequency;
+  // Ranges set by hand are in the old values when a scale changed.
+  for (const PlotSignal& s : signals)
+    if (const PlotSignal* old = Find(s.id); old != nullptr && (old->factor != s.factor || old->unit != s.unit))
+      manualValues_.clear();
   signals_ = std::move(signals);
   time_ = std::move(time);
   std::vector<StripLayout::Entry> entries;
