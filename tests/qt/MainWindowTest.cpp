@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -221,24 +222,9 @@ TEST_F(MainWindowTest, SavingWritesTheRecordingWithTheCreatedSignals) {
 // with act.
 template <class T>
 void WhenModalOf(std::function<void(T*)> act, int timeoutMs = 3000) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, timer, [=] {
-    if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()); modal != nullptr && modal->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-      act(modal);
-      return;
-    }
-    if (clock->elapsed() > timeoutMs) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-    }
-  });
-  timer->start(5);
+  qttest::WhenModalMatches([](QWidget* modal) { return qobject_cast<T*>(modal) != nullptr; },
+                           [act](QWidget* modal) { act(static_cast<T*>(modal)); }, timeoutMs, true,
+                           QString::fromLatin1(T::staticMetaObject.className()));
 }
 
 // Clicks the button with that object name in the question about unsaved
@@ -334,7 +320,8 @@ TEST_F(MainWindowTest, ClosingOrQuittingWithUnsavedComputedSignalsAsksFirst) {
   const auto saved = folder.Path() / "q-saved.json";
   AnswerUnsaved("Save", &asked);
   WhenModalOf<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->selectFile(QString::fromStdString(saved.string()));
+    // Typed into the name box, as a person does (the box has the focus).
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(saved.string()));
     QMetaObject::invokeMethod(dialog, "accept");
   });
   EXPECT_TRUE(main.CloseWindow(window));

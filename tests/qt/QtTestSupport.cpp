@@ -24,12 +24,18 @@ platform::qt::QtBackend& Backend() {
 }
 
 void WhenModal(const QString& objectName, std::function<void(QWidget*)> act, int timeoutMs) {
+  WhenModalMatches([objectName](QWidget* modal) { return modal->objectName() == objectName; }, std::move(act),
+                   timeoutMs, true, objectName);
+}
+
+void WhenModalMatches(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act, int timeoutMs,
+                      bool required, const QString& what) {
   auto* timer = new QTimer(qApp);
   auto* clock = new QElapsedTimer();
   clock->start();
   QObject::connect(timer, &QTimer::timeout, timer, [=] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal->objectName() == objectName && modal->isVisible()) {
+    if (modal != nullptr && matches(modal) && modal->isVisible()) {
       timer->stop();
       timer->deleteLater();
       delete clock;
@@ -41,7 +47,8 @@ void WhenModal(const QString& objectName, std::function<void(QWidget*)> act, int
       timer->stop();
       timer->deleteLater();
       delete clock;
-      ADD_FAILURE() << "no modal window " << objectName.toStdString() << " appeared";
+      if (!required) return;
+      ADD_FAILURE() << "no modal window " << what.toStdString() << " appeared";
       if (modal != nullptr) modal->close();
     }
   });

@@ -20,6 +20,10 @@ platform::qt::QtBackend& Backend();
 // modal window. A window that never comes within the timeout fails the test;
 // one still open after act is left to whoever owns it.
 void WhenModal(const QString& objectName, std::function<void(QWidget*)> act, int timeoutMs = 10000);
+// The same for the first active modal window that matches; one that never
+// comes fails the test only when it is required.
+void WhenModalMatches(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act,
+                      int timeoutMs, bool required, const QString& what);
 
 // Processes events until done() or the timeout; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
