@@ -26,8 +26,6 @@
 #include "host/gui/MainWindow.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalPlot.h"
-#include "host/session/ModuleSession.h"
-#include "platform/Paths.h"
 #include "platform/qt/HelpWindow.h"
 #include "tests/qt/HostFixture.h"
 #include "tests/qt/QtTestSupport.h"
@@ -42,18 +40,10 @@ class DialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     qttest::Backend();
-    home_ = new qttest::TempFolder();
-    std::filesystem::copy_file(std::filesystem::path(EVALON_BIN_DIR) / "Movaro.hlp",
-                               home_->Path() / "Movaro.hlp");
-    platform::SetHostExecutablePath(platform::FromNativePath((home_->Path() / "evalon-host").string()));
-    session_ = new hostapp::ModuleSession(std::string(EVALON_BIN_DIR) + "/Evalon.so");
-    ASSERT_TRUE(session_->Initialize());
+    home_ = new qttest::ModuleHome();
+    ASSERT_TRUE(home_->Initialized());
   }
-  static void TearDownTestSuite() {
-    delete session_;
-    delete home_;
-    platform::SetHostExecutablePath("");
-  }
+  static void TearDownTestSuite() { delete home_; }
 
   void SetUp() override {
     main_ = std::make_unique<hostgui::MainWindow>(link_);
@@ -94,15 +84,13 @@ class DialogTest : public ::testing::Test {
     return names;
   }
 
-  static qttest::TempFolder* home_;
-  static hostapp::ModuleSession* session_;
-  hostgui::SessionLink link_{*session_};
+  static qttest::ModuleHome* home_;
+  hostgui::SessionLink link_{home_->Session()};
   std::unique_ptr<hostgui::MainWindow> main_;
   hostgui::ProcessWindow* window_ = nullptr;
 };
 
-qttest::TempFolder* DialogTest::home_ = nullptr;
-hostapp::ModuleSession* DialogTest::session_ = nullptr;
+qttest::ModuleHome* DialogTest::home_ = nullptr;
 
 TEST_F(DialogTest, OpensWithTheLayoutControlsAndCaptionsOfTheForm) {
   InDialog([&](QDialog* dialog) {

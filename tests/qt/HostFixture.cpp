@@ -5,6 +5,8 @@
 #include <fstream>
 #include <random>
 
+#include "platform/Paths.h"
+
 namespace qttest {
 
 TempFolder::TempFolder() {
@@ -16,6 +18,18 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+ModuleHome::ModuleHome() {
+  std::filesystem::copy_file(std::filesystem::path(EVALON_BIN_DIR) / "Movaro.hlp", folder_.Path() / "Movaro.hlp");
+  platform::SetHostExecutablePath(platform::FromNativePath((folder_.Path() / "evalon-host").string()));
+  session_ = std::make_unique<hostapp::ModuleSession>(std::string(EVALON_BIN_DIR) + "/Evalon.so");
+  initialized_ = session_->Initialize();
+}
+
+ModuleHome::~ModuleHome() {
+  session_.reset();
+  platform::SetHostExecutablePath("");
 }
 
 std::filesystem::path WriteFeeder(const std::filesystem::path& folder, const std::string& name,

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/session/ModuleSession.h"
 #include "host/gui/ModuleLink.h"
 
 namespace qttest {
@@ -19,6 +21,24 @@ class TempFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// The module of the build (Evalon.so), loaded and initialised as the host
+// does, in a home of its own: a temporary folder with the help file, where
+// its settings file goes. One for a test suite; the platform's host path is
+// restored when it goes.
+class ModuleHome {
+ public:
+  ModuleHome();
+  ~ModuleHome();
+  const std::filesystem::path& Path() const { return folder_.Path(); }
+  hostapp::ModuleSession& Session() { return *session_; }
+  bool Initialized() const { return initialized_; }
+
+ private:
+  TempFolder folder_;
+  std::unique_ptr<hostapp::ModuleSession> session_;
+  bool initialized_ = false;
 };
 
 // Writes a recording of two signals U1 (кВ) and I1 (А) at 1000 Hz with

@@ -20,7 +20,6 @@
 #include "host/session/ModuleSession.h"
 #include "platform/Backend.h"
 #include "platform/Dialogs.h"
-#include "platform/Paths.h"
 #include "support/Text1251.h"
 #include "tests/qt/HostFixture.h"
 #include "tests/qt/QtTestSupport.h"
@@ -105,28 +104,20 @@ class LabelFit : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() {
     qttest::Backend();
-    home_ = new qttest::TempFolder();
-    platform::SetHostExecutablePath(platform::FromNativePath((home_->Path() / "evalon-host").string()));
-    session_ = new hostapp::ModuleSession(std::string(EVALON_BIN_DIR) + "/Evalon.so");
-    ASSERT_TRUE(session_->Initialize());
+    home_ = new qttest::ModuleHome();
+    ASSERT_TRUE(home_->Initialized());
   }
-  static void TearDownTestSuite() {
-    delete session_;
-    delete home_;
-    platform::SetHostExecutablePath("");
-  }
+  static void TearDownTestSuite() { delete home_; }
 
-  static qttest::TempFolder* home_;
-  static hostapp::ModuleSession* session_;
+  static qttest::ModuleHome* home_;
 };
 
-qttest::TempFolder* LabelFit::home_ = nullptr;
-hostapp::ModuleSession* LabelFit::session_ = nullptr;
+qttest::ModuleHome* LabelFit::home_ = nullptr;
 
 // In every value scale, since the unit label's caption follows it.
 TEST_P(LabelFit, EveryTextOfTheDialogShowsWholeAtItsMinimumSize) {
   const int scale = GetParam();
-  hostgui::SessionLink link(*session_);
+  hostgui::SessionLink link(home_->Session());
   hostgui::MainWindow main(link);
   main.show();
   ASSERT_NE(main.OpenRecording(qttest::WriteFeeder(home_->Path(), "fit.json"), scale), nullptr);
