@@ -138,6 +138,7 @@ QString ProcessWindow::Summary() const {
     text += QString::fromUtf8(", без частоты дискретизации");
   if (const auto start = WallClockOf(recording_.start))
     text += QString::fromUtf8(", начало ") + WallClockText(*start);
+  if (recording_.UnevenSampling()) text += QStringLiteral("; ") + QString::fromUtf8(hostapp::kUnevenSampling);
   return text;
 }
 
@@ -207,6 +208,10 @@ void ProcessWindow::Refresh() {
       const double seconds = SecondsBetween(*time.start, *trigger);
       if (process->frequency > 0) time.trigger = seconds;
     }
+  if (recording_.UnevenSampling() && !times_ &&
+      std::is_sorted(recording_.times.begin(), recording_.times.end()))
+    times_ = std::make_shared<const std::vector<double>>(recording_.times);
+  time.times = times_;
   plot_->SetSignals(std::move(signals), time);
   list_->Rebuild();
   setWindowModified(HasUnsavedSignals());

@@ -97,6 +97,7 @@ class ProcessWindow final : public QWidget {
   SignalList* list_;
   std::map<QSignal, std::shared_ptr<const MinMaxPyramid>> pyramids_;
   PreparedPyramids prepared_;
+  std::shared_ptr<const std::vector<double>> times_;  // of an unevenly sampled recording
   std::set<QSignal> saved_;  // the computed signals the last save (or the file) holds
 };
 

@@ -12,37 +12,24 @@ namespace {
 constexpr double kLaneLow = 0.15;
 constexpr double kLaneHigh = 0.85;
 
-// A sample number for a key, as a double clamped to [0, n].
-double SampleNumber(double key, double secondsPerSample, std::size_t n) {
-  const double i = key / secondsPerSample;
-  return std::clamp(std::isfinite(i) ? i : 0.0, 0.0, static_cast<double>(n));
-}
-
 }  // namespace
 
 PyramidGraph::PyramidGraph(QCPAxis* keyAxis, QCPAxis* valueAxis, std::shared_ptr<const MinMaxPyramid> samples,
-                           double secondsPerSample, double factor)
-    : QCPAbstractPlottable(keyAxis, valueAxis),
-      samples_(std::move(samples)),
-      secondsPerSample_(secondsPerSample > 0 ? secondsPerSample : 1.0),
-      factor_(factor) {
+                           SampleClock clock, double factor)
+    : QCPAbstractPlottable(keyAxis, valueAxis), samples_(std::move(samples)), clock_(std::move(clock)), factor_(factor) {
   setSelectable(QCP::stNone);
 }
 
 std::pair<std::size_t, std::size_t> PyramidGraph::SamplesIn(double from, double to) const {
-  const std::size_t n = samples_ ? samples_->Size() : 0;
+  const std::size_t n = samples_ ? std::min(samples_->Size(), clock_.Count()) : 0;
   // One sample beyond each edge, so that the trace runs into the edges.
-  const auto first = static_cast<std::size_t>(std::floor(SampleNumber(from, secondsPerSample_, n)));
-  const auto last = static_cast<std::size_t>(std::floor(SampleNumber(to, secondsPerSample_, n))) + 2;
+  std::size_t first = clock_.AtOrAfter(from);
+  if (first > 0) --first;
+  const std::size_t last = clock_.AtOrAfter(to) + 1;
   return {std::min(first, n), std::min(last, n)};
 }
 
-std::size_t PyramidGraph::SampleAt(double key) const {
-  const std::size_t n = samples_ ? samples_->Size() : 0;
-  if (n == 0) return 0;
-  const auto i = static_cast<std::size_t>(std::llround(SampleNumber(key, secondsPerSample_, n)));
-  return std::min(i, n - 1);
-}
+std::size_t PyramidGraph::SampleAt(double key) const { return clock_.Nearest(key); }
 
 double PyramidGraph::ValueOf(std::size_t sample) const {
   if (!samples_ || sample >= samples_->Size()) return std::nan("");
@@ -58,16 +45,17 @@ double PyramidGraph::Shown(double raw) const {
 
 MinMaxPyramid::Range PyramidGraph::ValueRange(double from, double to) const {
   MinMaxPyramid::Range range;
-  if (!samples_ || samples_->Size() == 0) return range;
-  const std::size_t n = samples_->Size();
-  auto first = static_cast<std::size_t>(std::ceil(SampleNumber(from, secondsPerSample_, n)));
-  auto last = static_cast<std::size_t>(std::floor(SampleNumber(to, secondsPerSample_, n))) + 1;
+  const std::size_t n = samples_ ? std::min(samples_->Size(), clock_.Count()) : 0;
+  if (n == 0) return range;
+  std::size_t first = std::min(clock_.AtOrAfter(from), n);
+  std::size_t last = std::min(clock_.AtOrAfter(to), n);
+  if (last < n && clock_.KeyOf(last) == to) ++last;
   if (first >= last) {
     // Zoomed in between two samples: the two around the view.
     first = first > 0 ? first - 1 : 0;
-    last = first + 2;
+    last = std::min(first + 2, n);
   }
-  const MinMaxPyramid::Range raw = samples_->RangeOf(first, std::min(last, n));
+  const MinMaxPyramid::Range raw = samples_->RangeOf(first, last);
   if (raw.empty) return range;
   if (lane_) {
     range.Add(static_cast<float>(*lane_), static_cast<float>(*lane_ + 1));
@@ -81,9 +69,8 @@ MinMaxPyramid::Range PyramidGraph::ValueRange(double from, double to) const {
 double PyramidGraph::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
 
 QCPRange PyramidGraph::getKeyRange(bool& foundRange, QCP::SignDomain) const {
-  const std::size_t n = samples_ ? samples_->Size() : 0;
-  foundRange = n > 0;
-  return QCPRange(0, n > 1 ? static_cast<double>(n - 1) * secondsPerSample_ : 0);
+  foundRange = samples_ && samples_->Size() > 0 && clock_.Count() > 0;
+  return foundRange ? QCPRange(clock_.First(), clock_.Last()) : QCPRange();
 }
 
 QCPRange PyramidGraph::getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange& inKeyRange) const {
@@ -104,10 +91,12 @@ void PyramidGraph::draw(QCPPainter* painter) {
   if (first >= last) return;
   painter->setPen(mPen);
   painter->setBrush(Qt::NoBrush);
-  const double x0 = key->coordToPixel(static_cast<double>(first) * secondsPerSample_);
-  const double x1 = key->coordToPixel(static_cast<double>(last - 1) * secondsPerSample_);
+  const double x0 = key->coordToPixel(clock_.KeyOf(first));
+  const double x1 = key->coordToPixel(clock_.KeyOf(last - 1));
   if (static_cast<double>(last - first) <= 2 * std::abs(x1 - x0) + 2)
     DrawSamples(painter, first, last);
+  else if (clock_.Uneven())
+    DrawTimedColumns(painter);
   else
     DrawColumns(painter, first, last, x0, x1);
 }
@@ -127,7 +116,7 @@ void PyramidGraph::DrawSamples(QCPPainter* painter, std::size_t first, std::size
       flush();
       continue;
     }
-    const double x = key->coordToPixel(static_cast<double>(i) * secondsPerSample_);
+    const double x = key->coordToPixel(clock_.KeyOf(i));
     const double y = value->coordToPixel(Shown(raw));
     // A digital trace holds its state until the next sample.
     if (lane_ && !points_.isEmpty()) points_.append(QPointF(x, points_.back().y()));
@@ -137,35 +126,53 @@ void PyramidGraph::DrawSamples(QCPPainter* painter, std::size_t first, std::size
   flush();
 }
 
-void PyramidGraph::DrawColumns(QCPPainter* painter, std::size_t first, std::size_t last, double x0, double x1) {
+void PyramidGraph::AddStroke(std::size_t, double x, const MinMaxPyramid::Range& r) {
+  if (r.empty) {
+    havePrevious_ = false;
+    return;
+  }
   QCPAxis* value = valueAxis();
+  double low = value->coordToPixel(Shown(r.min)), high = value->coordToPixel(Shown(r.max));
+  if (low > high) std::swap(low, high);
+  double from = low, to = high;
+  // Joined to the stroke before, so that a steep edge shows no gap.
+  if (havePrevious_) {
+    from = std::min(from, previousHigh_);
+    to = std::max(to, previousLow_);
+  }
+  // A flat column still shows one pixel.
+  if (to - from < 1) to = from + 1;
+  lines_.append(QLineF(x, from, x, to));
+  previousLow_ = low;
+  previousHigh_ = high;
+  havePrevious_ = true;
+}
+
+void PyramidGraph::DrawColumns(QCPPainter* painter, std::size_t first, std::size_t last, double x0, double x1) {
   const auto width = static_cast<std::size_t>(std::max(1.0, std::ceil(std::abs(x1 - x0))));
   lastVisits_ = samples_->Columns(first, last, width, columns_);
   lines_.clear();
+  havePrevious_ = false;
   const double step = (x1 - x0) / static_cast<double>(width);
-  bool havePrevious = false;
-  double previousLow = 0, previousHigh = 0;
-  for (std::size_t c = 0; c < columns_.size(); ++c) {
-    const MinMaxPyramid::Range& r = columns_[c];
-    if (r.empty) {
-      havePrevious = false;
-      continue;
-    }
-    double low = value->coordToPixel(Shown(r.min)), high = value->coordToPixel(Shown(r.max));
-    if (low > high) std::swap(low, high);
-    double from = low, to = high;
-    if (havePrevious) {
-      from = std::min(from, previousHigh);
-      to = std::max(to, previousLow);
-    }
-    // A flat column still shows one pixel.
-    if (to - from < 1) to = from + 1;
-    const double x = x0 + (static_cast<double>(c) + 0.5) * step;
-    lines_.append(QLineF(x, from, x, to));
-    previousLow = low;
-    previousHigh = high;
-    havePrevious = true;
+  for (std::size_t c = 0; c < columns_.size(); ++c) AddStroke(c, x0 + (static_cast<double>(c) + 0.5) * step, columns_[c]);
+  painter->drawLines(lines_);
+}
+
+void PyramidGraph::DrawTimedColumns(QCPPainter* painter) {
+  // Each pixel column of the axis: the samples whose times fall in it.
+  QCPAxis* key = keyAxis();
+  const QRect rect = key->axisRect()->rect();
+  const std::size_t n = std::min(samples_->Size(), clock_.Count());
+  lines_.clear();
+  havePrevious_ = false;
+  std::size_t from = clock_.AtOrAfter(key->pixelToCoord(rect.left()));
+  for (int x = rect.left(); x <= rect.right(); ++x) {
+    const std::size_t to = std::min(clock_.AtOrAfter(key->pixelToCoord(x + 1)), n);
+    AddStroke(static_cast<std::size_t>(x - rect.left()), x + 0.5,
+              from < to ? samples_->RangeOf(from, to) : MinMaxPyramid::Range{});
+    from = std::max(from, to);
   }
+  lastVisits_ = static_cast<std::size_t>(rect.width());
   painter->drawLines(lines_);
 }
 

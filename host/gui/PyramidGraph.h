@@ -1,8 +1,13 @@
 // PyramidGraph: one signal as a QCustomPlot plottable, drawn from its min/max
 // pyramid (MinMaxPyramid.h) so that a redraw costs O(pixel width), whatever
-// the recording's length. Sample i stands at key i * secondsPerSample (the
-// time axis is in seconds from the recording's start, or in sample numbers
-// when the recording has no sampling frequency).
+// the recording's length (O(width · log n) unevenly sampled). The time axis
+// is in seconds from the recording's start, or in sample numbers when the
+// recording has no sampling frequency.
+//
+// Sample i stands at the key its SampleClock gives: i * the sampling period,
+// or the time recorded for it when the sampling is uneven (then a pixel
+// column shows the samples whose times fall in it, and a gap in the times is
+// a gap in the curve).
 //
 // Wider than a pixel per sample, each pixel column is one vertical stroke from
 // the smallest to the largest value of its samples, joined to its neighbour
@@ -22,18 +27,18 @@
 
 #include "host/gui/CustomPlot.h"
 #include "host/gui/MinMaxPyramid.h"
+#include "host/gui/SampleClock.h"
 
 namespace hostgui {
 
 class PyramidGraph final : public QCPAbstractPlottable {
  public:
   PyramidGraph(QCPAxis* keyAxis, QCPAxis* valueAxis, std::shared_ptr<const MinMaxPyramid> samples,
-               double secondsPerSample, double factor);
+               SampleClock clock, double factor);
 
   // Draws the trace in a lane (digital) instead of at its values.
   void SetLane(std::optional<int> lane) { lane_ = lane; }
 
-  double SecondsPerSample() const { return secondsPerSample_; }
   // The samples [first, last) that keys [from, to] touch, clamped.
   std::pair<std::size_t, std::size_t> SamplesIn(double from, double to) const;
   // The nearest sample to a key (clamped into the signal), and its value.
@@ -58,15 +63,19 @@ class PyramidGraph final : public QCPAbstractPlottable {
   double Shown(double value) const;
   void DrawSamples(QCPPainter* painter, std::size_t first, std::size_t last);
   void DrawColumns(QCPPainter* painter, std::size_t first, std::size_t last, double x0, double x1);
+  void DrawTimedColumns(QCPPainter* painter);
+  void AddStroke(std::size_t column, double x, const MinMaxPyramid::Range& r);
 
   std::shared_ptr<const MinMaxPyramid> samples_;
-  double secondsPerSample_;
+  SampleClock clock_;
   double factor_;
   std::optional<int> lane_;
   std::size_t lastVisits_ = 0;
   std::vector<MinMaxPyramid::Range> columns_;  // reused between draws
   QVector<QLineF> lines_;
   QVector<QPointF> points_;
+  bool havePrevious_ = false;  // the stroke before, to join to
+  double previousLow_ = 0, previousHigh_ = 0;
 };
 
 }  // namespace hostgui

@@ -100,13 +100,15 @@ const PlotSignal* SignalPlot::Find(std::uint32_t id) const {
 }
 
 void SignalPlot::SetSignals(std::vector<PlotSignal> signals, TimeBase time) {
-  const bool sameLength = time.length == time_.length && time.frequency == time_.frequency;
+  const bool sameLength =
+      time.length == time_.length && time.frequency == time_.frequency && time.times == time_.times;
   // Ranges set by hand are in the old values when a scale changed.
   for (const PlotSignal& s : signals)
     if (const PlotSignal* old = Find(s.id); old != nullptr && (old->factor != s.factor || old->unit != s.unit))
       manualValues_.clear();
   signals_ = std::move(signals);
   time_ = std::move(time);
+  clock_ = time_.times ? SampleClock(SecondsPerSample(), time_.times) : SampleClock(SecondsPerSample(), time_.length);
   std::vector<StripLayout::Entry> entries;
   for (const PlotSignal& s : signals_) entries.push_back({s.id, s.digital, s.position});
   layout_.Update(entries);
@@ -127,8 +129,8 @@ bool SignalPlot::EditLayout(const std::function<bool(StripLayout&)>& edit) {
 double SignalPlot::SecondsPerSample() const { return time_.frequency > 0 ? 1.0 / time_.frequency : 1.0; }
 
 KeyRange SignalPlot::WholeTime() const {
-  const double last = time_.length > 1 ? static_cast<double>(time_.length - 1) : 1.0;
-  return {0.0, last * SecondsPerSample()};
+  if (clock_.Count() < 2 || !(clock_.Last() > clock_.First())) return {clock_.First(), clock_.First() + clock_.Step()};
+  return {clock_.First(), clock_.Last()};
 }
 
 // --- the strips ------------------------------------------------------------
@@ -311,7 +313,7 @@ void SignalPlot::BuildStrip(StripView& view) {
   }
   for (std::size_t k = 0; k < members.size(); ++k) {
     const PlotSignal& s = *members[k];
-    auto* graph = new PyramidGraph(time, values, s.raw, SecondsPerSample(), s.factor);
+    auto* graph = new PyramidGraph(time, values, s.raw, clock_, s.factor);
     graph->setPen(QPen(Ink(s.colour), view.digital ? 1.4 : 1.0));
     graph->setName(s.unit.trimmed().isEmpty() ? s.shortName : s.shortName + QStringLiteral(", ") + s.unit.trimmed());
     if (view.digital) graph->SetLane(lanes - 1 - static_cast<int>(k));
@@ -450,7 +452,7 @@ void SignalPlot::resizeEvent(QResizeEvent* event) {
 void SignalPlot::SetTimeView(double from, double to) {
   const KeyRange whole = WholeTime();
   if (from > to) std::swap(from, to);
-  const double minSpan = std::min(kMinSamplesInView * SecondsPerSample(), whole.to - whole.from);
+  const double minSpan = std::min(kMinSamplesInView * clock_.Step(), whole.to - whole.from);
   if (to - from < minSpan) {
     const double centre = (from + to) / 2;
     from = centre - minSpan / 2;
@@ -555,10 +557,8 @@ void SignalPlot::ScrollStrips(int delta) {
 
 void SignalPlot::SetCursor(int which, double key) {
   if (which < 0 || which >= kCursors) return;
-  const KeyRange whole = WholeTime();
-  const double dt = SecondsPerSample();
-  const double sample = std::round(std::clamp(key, whole.from, whole.to) / dt);
-  cursors_[static_cast<std::size_t>(which)] = sample * dt;
+  if (clock_.Count() == 0) return;
+  cursors_[static_cast<std::size_t>(which)] = clock_.KeyOf(clock_.Nearest(key));
   PlaceCursors();
   if (onCursorsChanged) onCursorsChanged();
 }
@@ -576,10 +576,12 @@ std::optional<double> SignalPlot::CursorKey(int which) const {
 
 std::optional<double> SignalPlot::ValueAt(std::uint32_t id, double key) const {
   const PlotSignal* s = Find(id);
-  if (s == nullptr || !s->raw || s->raw->Size() == 0) return std::nullopt;
-  const double i = std::round(key / SecondsPerSample());
-  if (i < 0 || i >= static_cast<double>(s->raw->Size())) return std::nullopt;
-  const double raw = s->raw->Sample(static_cast<std::size_t>(i));
+  if (s == nullptr || !s->raw || s->raw->Size() == 0 || clock_.Count() == 0) return std::nullopt;
+  // Half a sample beyond the first and the last still reads them.
+  if (key < clock_.First() - clock_.Step() / 2 || key > clock_.Last() + clock_.Step() / 2) return std::nullopt;
+  const std::size_t i = clock_.Nearest(key);
+  if (i >= s->raw->Size()) return std::nullopt;
+  const double raw = s->raw->Sample(i);
   if (s->digital) return std::isnan(raw) ? raw : (raw != 0 ? 1.0 : 0.0);
   return raw * s->factor;
 }
@@ -611,9 +613,8 @@ QString SignalPlot::HoverText(QPoint point) const {
   if (strip < 0) return {};
   const double key = KeyAt(point.x());
   const KeyRange whole = WholeTime();
-  if (key < whole.from || key > whole.to) return {};
-  const double dt = SecondsPerSample();
-  const double snapped = std::round(key / dt) * dt;
+  if (key < whole.from || key > whole.to || clock_.Count() == 0) return {};
+  const double snapped = clock_.KeyOf(clock_.Nearest(key));
   QStringList lines{KeyText(snapped, time_.frequency > 0)};
   for (std::uint32_t id : layout_.Strips()[static_cast<std::size_t>(strip)]) {
     const PlotSignal* s = Find(id);
@@ -840,8 +841,9 @@ bool SignalPlot::Key(QKeyEvent* event) {
   const std::size_t strip = std::min(currentStrip_, layout_.Strips().empty() ? 0 : layout_.Strips().size() - 1);
   auto stepCursor = [&](int direction) {
     const int which = shift ? 1 : 0;
-    const double from = cursors_[static_cast<std::size_t>(which)].value_or((view_.from + view_.to) / 2);
-    SetCursor(which, from + direction * SecondsPerSample());
+    const std::size_t at = clock_.Nearest(cursors_[static_cast<std::size_t>(which)].value_or((view_.from + view_.to) / 2));
+    if ((direction < 0 && at == 0) || (direction > 0 && at + 1 >= clock_.Count())) return;
+    SetCursor(which, clock_.KeyOf(direction < 0 ? at - 1 : at + 1));
   };
   switch (event->key()) {
     case Qt::Key_Left:

@@ -5,7 +5,8 @@
 // signals are compact 0/1 traces, many to a strip, named on their axis.
 //
 // The time axis counts seconds from the recording's first sample (sample
-// numbers without a sampling frequency); its title gives the calendar time
+// numbers without a sampling frequency; the recorded times when the
+// sampling is uneven, see SampleClock.h); its title gives the calendar time
 // of that sample when the recording has one, and the trigger time shows as a
 // red mark. Curves are drawn from min/max pyramids (PyramidGraph.h): a redraw
 // costs O(width) whatever the recording's length.
@@ -53,6 +54,7 @@
 #include <QWidget>
 
 #include "host/gui/MinMaxPyramid.h"
+#include "host/gui/SampleClock.h"
 #include "host/gui/StripLayout.h"
 #include "host/gui/TimeText.h"
 
@@ -83,8 +85,10 @@ struct PlotSignal {
 };
 
 struct TimeBase {
-  double frequency = 0;  // Hz; 0: the axis counts samples
+  double frequency = 0;  // Hz; 0: the axis counts samples (the median's, unevenly)
   std::size_t length = 0;
+  // Uneven sampling: the recorded time of every sample, never decreasing.
+  std::shared_ptr<const std::vector<double>> times;
   std::optional<WallClock> start;  // the calendar time of sample 0
   std::optional<double> trigger;   // seconds from sample 0
 };
@@ -231,6 +235,7 @@ class SignalPlot final : public QWidget {
   QRubberBand* band_;
   std::vector<PlotSignal> signals_;
   TimeBase time_;
+  SampleClock clock_;
   StripLayout layout_;
   KeyRange view_;
   bool autoscale_ = true;

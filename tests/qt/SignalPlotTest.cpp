@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 #include <QTest>
 
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -330,6 +331,32 @@ TEST_F(SignalPlotTest, ThePictureIsExportedAsPngAndSvg) {
   QString reason;
   EXPECT_FALSE(window->Plot().SavePicture(QString::fromStdString((folder.Path() / "plot.bmp").string()), &reason));
   EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST_F(SignalPlotTest, AnUnevenlySampledRecordingIsShownAtItsRecordedTimes) {
+  // Five samples with a gap of 8 ms after the third; the median interval gives 1 kHz.
+  const auto path = folder.Path() / "uneven.csv";
+  {
+    std::ofstream out(path);
+    out << "t,U\n0,1\n0.001,2\n0.002,3\n0.01,4\n0.011,5\n";
+  }
+  auto* window = Open(path);
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  EXPECT_TRUE(window->Title().contains(U("неравномерная дискретизация")));
+  EXPECT_TRUE(main->StatusText().contains(U("неравномерная дискретизация: частота по медианному интервалу")))
+      << main->StatusText().toStdString();
+  EXPECT_DOUBLE_EQ(plot.WholeTime().to, 0.011);
+  // Cursors snap to the recorded times, and read the samples there.
+  plot.SetCursor(0, 0.0068);
+  EXPECT_DOUBLE_EQ(*plot.CursorKey(0), 0.01);
+  EXPECT_EQ(plot.ValueAt(IdOf(plot, "U"), 0.0049), 3.0);
+  QTest::keyClick(Canvas(plot), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(*plot.CursorKey(0), 0.002);
+  // In the gap, autoscale takes the two samples around it.
+  plot.SetTimeView(0.004, 0.008);
+  EXPECT_LT(plot.ValueView(0).from, 3.0);
+  EXPECT_GT(plot.ValueView(0).to, 4.0);
 }
 
 }  // namespace
