@@ -7,6 +7,8 @@
 
 #include "host/batch/Batch.h"
 #include "host/batch/BatchArguments.h"
+#include "host/session/HostOptions.h"
+#include "host/session/HostVersion.h"
 #if defined(EVALON_HOST_GUI)
 #include "host/gui/Gui.h"
 #endif
@@ -26,6 +28,11 @@ int main(int argc, char** argv) {
                "recordings)",
                "evalon-host");
   app.require_subcommand(0, 1);
+  app.set_version_flag("--version", [] {
+    std::string text = hostapp::VersionText(hostapp::ModuleBesideProgram());
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  });
   hostapp::BatchCommandLine batch(app);
   try {
     hostapp::ParseCommandLine(app, argc, argv);

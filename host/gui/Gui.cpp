@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 
 #include "host/gui/MainWindow.h"
 #include "host/gui/ModuleLink.h"
 #include "host/session/HostOptions.h"
+#include "host/session/HostVersion.h"
 #include "host/session/ModuleSession.h"
 #include "platform/qt/QtBackend.h"
 
@@ -26,13 +28,16 @@ int ScaleOf(const QString& name) {
 }  // namespace
 
 int RunGui(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("evalon-host"));
+  // The arguments are read before the application is made: --help and
+  // --version need no display, which the application does.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
   QCommandLineParser parser;
   parser.setApplicationDescription(QString::fromUtf8(
       "evalon-host: recordings of sampled signals in windows, with the Evalon module's command "
       "(signal expressions) in the menu. `evalon-host calc --help` for the batch mode."));
   parser.addHelpOption();
+  parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("recording"), QStringLiteral("recordings to open"),
                                QStringLiteral("[RECORDING...]"));
   const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("where the host is installed"),
@@ -43,12 +48,19 @@ int RunGui(int argc, char** argv) {
                                  QStringLiteral("value scale: quanta, primary or secondary"),
                                  QStringLiteral("SCALE"));
   parser.addOptions({home, module, scale});
-  if (!parser.parse(QApplication::arguments())) {
+  if (!parser.parse(arguments)) {
     std::cerr << "evalon-host: " << parser.errorText().toStdString() << '\n';
     return kBadArguments;
   }
-  if (parser.isSet(QStringLiteral("help"))) {
-    std::cout << parser.helpText().toStdString();
+  const std::string modulePath =
+      parser.isSet(module) ? parser.value(module).toStdString() : hostapp::ModuleBesideProgram();
+  if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+    // Without an application the parser does not know the program's name.
+    std::cout << parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("evalon-host")).toStdString();
+    return 0;
+  }
+  if (parser.isSet(QStringLiteral("version"))) {
+    std::cout << hostapp::VersionText(modulePath);
     return 0;
   }
   const int valueScale = parser.isSet(scale) ? ScaleOf(parser.value(scale)) : -1;
@@ -57,12 +69,14 @@ int RunGui(int argc, char** argv) {
     return kBadArguments;
   }
 
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("evalon-host"));
+  QApplication::setApplicationVersion(QString::fromStdString(hostapp::HostVersion()));
   platform::qt::QtBackend::Install();
   if (parser.isSet(home)) hostapp::SetHostHome(parser.value(home).toStdString());
 
   try {
-    hostapp::ModuleSession session(parser.isSet(module) ? parser.value(module).toStdString()
-                                                        : hostapp::ModuleBesideProgram());
+    hostapp::ModuleSession session(modulePath);
     if (!session.Initialize())
       std::cerr << "evalon-host: the module did not place its command in the menu\n";
     SessionLink link(session);
@@ -70,8 +84,13 @@ int RunGui(int argc, char** argv) {
     {
       MainWindow window(link);
       window.show();
-      for (const QString& path : parser.positionalArguments())
-        window.OpenRecording(std::filesystem::path(path.toStdString()), valueScale);
+      // Opened once the loop runs: an opening runs events of its own, and a
+      // window closed meanwhile must end the loop.
+      const QStringList recordings = parser.positionalArguments();
+      QTimer::singleShot(0, &window, [&window, recordings, valueScale] {
+        for (const QString& path : recordings)
+          if (window.isVisible()) window.OpenRecording(std::filesystem::path(path.toStdString()), valueScale);
+      });
       status = QApplication::exec();
       window.CloseAll();
     }

@@ -15,23 +15,35 @@
 
 namespace {
 
+std::size_t expectedWindows = 0;
 std::vector<std::string> seenWindows;
 std::size_t seenCommands = 0;
 bool commandEnabled = false;
 
+// The main window with its recordings once they are open (they open inside
+// the event loop), or what there is after five seconds; then it is closed.
 void WatchTheMainWindow() {
-  QTimer::singleShot(100, [] {
+  auto* timer = new QTimer(qApp);
+  static int ticks;
+  ticks = 0;
+  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+    hostgui::MainWindow* main = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* main = dynamic_cast<hostgui::MainWindow*>(widget)) {
-        for (hostgui::ProcessWindow* window : main->Windows())
-          seenWindows.push_back(window->Path().filename().string());
-        seenCommands = main->CommandActions().size();
-        commandEnabled = seenCommands > 0 && main->CommandActions().front()->isEnabled();
-        main->close();
-        return;
-      }
-    QCoreApplication::exit(3);
+      if (auto* w = dynamic_cast<hostgui::MainWindow*>(widget)) main = w;
+    if (main == nullptr) {
+      timer->stop();
+      QCoreApplication::exit(3);
+      return;
+    }
+    if (main->Windows().size() < expectedWindows && ++ticks < 250) return;
+    timer->stop();
+    for (hostgui::ProcessWindow* window : main->Windows())
+      seenWindows.push_back(window->Path().filename().string());
+    seenCommands = main->CommandActions().size();
+    commandEnabled = seenCommands > 0 && main->CommandActions().front()->isEnabled();
+    main->close();
   });
+  timer->start(20);
 }
 
 }  // namespace
@@ -50,6 +62,7 @@ int RunHost(std::vector<std::string> args) {
 }
 
 TEST(RunGui, OpensTheRecordingsWithTheModuleAndEndsWithTheMainWindow) {
+  expectedWindows = 2;
   qttest::TempFolder home;
   const auto a = qttest::WriteFeeder(home.Path(), "a.json");
   const auto b = qttest::WriteFeeder(home.Path(), "b.json");
@@ -59,6 +72,20 @@ TEST(RunGui, OpensTheRecordingsWithTheModuleAndEndsWithTheMainWindow) {
   EXPECT_EQ(seenWindows, (std::vector<std::string>{"a.json", "b.json"}));
   EXPECT_EQ(seenCommands, 1u);
   EXPECT_TRUE(commandEnabled);
+}
+
+// No application is made for them, so no display is needed.
+TEST(RunGui, HelpAndVersionAnswerWithoutAnyWindow) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunHost({"--version", "--module", std::string(EVALON_BIN_DIR) + "/Evalon.so"}), 0);
+  const std::string version = testing::internal::GetCapturedStdout();
+  EXPECT_NE(version.find("evalon-host 1.2.2.56\nEvalon.so 1.2.2.56 ("), std::string::npos) << version;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunHost({"--help"}), 0);
+  const std::string help = testing::internal::GetCapturedStdout();
+  EXPECT_NE(help.find("Usage: evalon-host [options] [RECORDING...]"), std::string::npos) << help;
+  EXPECT_NE(help.find("--module <PATH>"), std::string::npos) << help;
+  EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
 
 TEST(RunGui, RefusesBadArgumentsAndAModuleThatDoesNotLoad) {
