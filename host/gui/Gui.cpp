@@ -69,6 +69,15 @@ int RunGui(int argc, char** argv) {
     return kBadArguments;
   }
 
+#if defined(__linux__)
+  // Without a display Qt would abort: the reason, and the mode that needs none.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    std::cerr << "evalon-host: no display to open windows on (DISPLAY and WAYLAND_DISPLAY are not set);\n"
+                 "  the batch mode needs none: evalon-host calc RECORDING [ACTION ...]\n";
+    return kBadArguments;
+  }
+#endif
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("evalon-host"));
   QApplication::setApplicationVersion(QString::fromStdString(hostapp::HostVersion()));

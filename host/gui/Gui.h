@@ -14,8 +14,8 @@
 // until the main window closes or a quit request arrives. Then every window
 // is closed (stop events) and the module is shut down.
 //
-// Returns the exit status: 0, or 2 for bad arguments or a module that cannot
-// be loaded (the reason on stderr). A recording that cannot be read is shown
+// Returns the exit status: 0, or 2 for bad arguments, no display to open
+// windows on, or a module that cannot be loaded (the reason on stderr). A recording that cannot be read is shown
 // in a message box; the others open.
 #pragma once
 

@@ -88,9 +88,23 @@ TEST(RunGui, HelpAndVersionAnswerWithoutAnyWindow) {
   EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
 
-TEST(RunGui, RefusesBadArgumentsAndAModuleThatDoesNotLoad) {
+TEST(RunGui, RefusesBadArgumentsAModuleThatDoesNotLoadAndNoDisplay) {
   EXPECT_EQ(RunHost({"--scale", "volts"}), 2);
   EXPECT_EQ(RunHost({"--module", "/nonexistent/Evalon.so"}), 2);
+  // No display: a reason instead of Qt's abort.
+  const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+  qunsetenv("DISPLAY");
+  qunsetenv("WAYLAND_DISPLAY");
+  qunsetenv("QT_QPA_PLATFORM");
+  std::vector<std::string> args = {"evalon-host", "a.json"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(hostgui::RunGui(2, argv.data()), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no display"), std::string::npos);
+  if (!display.isEmpty()) qputenv("DISPLAY", display);
+  if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
 }
 
 }  // namespace
