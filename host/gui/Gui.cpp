@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "host/gui/AppIcon.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ModuleLink.h"
 #include "host/session/HostOptions.h"
@@ -81,6 +82,8 @@ int RunGui(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("evalon-host"));
   QApplication::setApplicationVersion(QString::fromStdString(hostapp::HostVersion()));
+  // Every window's icon, the module's dialogs and message boxes included.
+  QApplication::setWindowIcon(AppIcon());
   platform::qt::QtBackend::Install();
   if (parser.isSet(home)) hostapp::SetHostHome(parser.value(home).toStdString());
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include "host/gui/Gui.h"
@@ -18,6 +19,7 @@ namespace {
 std::size_t expectedWindows = 0;
 std::vector<std::string> seenWindows;
 std::size_t seenCommands = 0;
+bool appIcon = false;  // the program's own, for every window
 bool commandEnabled = false;
 
 // The main window with its recordings once they are open (they open inside
@@ -40,6 +42,7 @@ void WatchTheMainWindow() {
     for (hostgui::ProcessWindow* window : main->Windows())
       seenWindows.push_back(window->Path().filename().string());
     seenCommands = main->CommandActions().size();
+    appIcon = QApplication::windowIcon().availableSizes().contains(QSize(32, 32));
     commandEnabled = seenCommands > 0 && main->CommandActions().front()->isEnabled();
     main->close();
   });
@@ -72,6 +75,7 @@ TEST(RunGui, OpensTheRecordingsWithTheModuleAndEndsWithTheMainWindow) {
   EXPECT_EQ(seenWindows, (std::vector<std::string>{"a.json", "b.json"}));
   EXPECT_EQ(seenCommands, 1u);
   EXPECT_TRUE(commandEnabled);
+  EXPECT_TRUE(appIcon);
 }
 
 // No application is made for them, so no display is needed.
