@@ -44,7 +44,8 @@ def make_recording(base, n):
             rec = np.empty(m, dtype=[("n", "<u4"), ("t", "<u4"), ("x", "<i2", 2)])
             i = np.arange(start, start + m, dtype=np.int64)
             rec["n"] = (i + 1).astype(np.uint32)
-            rec["t"] = np.round(i * 1e6 / RATE).astype(np.uint32)
+            # Microseconds; past 32 bits the field holds its largest value.
+            rec["t"] = np.minimum(np.round(i * 1e6 / RATE), 0xFFFFFFFF).astype(np.uint32)
             rec["x"] = rng.integers(-2000, 2001, (m, 2)).astype(np.int16)
             rec.tofile(f)
     cfg = ["Station,Recorder,1999", "2,2A,0D",
