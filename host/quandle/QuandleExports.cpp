@@ -91,11 +91,8 @@ QUANDLE_API QSignal EVALON_STDCALL CreateTimeSignal(QProcess p) {
     if (!process->info.sampleTimes.empty()) {
       signal->raw = process->info.sampleTimes;  // uneven sampling: the recorded times
     } else {
-      signal->raw.resize(static_cast<std::size_t>(process->info.recordCount));
-      for (std::size_t i = 0; i < signal->raw.size(); ++i) {
-        const auto n = static_cast<double>(i);
-        signal->raw[i] = frequency != 0.0 ? n / frequency : n;
-      }
+      signal->computedTime = true;  // even sampling: computed when read, never stored
+      signal->timeFrequency = frequency;
     }
     const QSignal handle = quandle::detail::StoreSignal(std::move(signal));
     process->timeSignals.push_back(handle);
@@ -154,7 +151,9 @@ inline double ReadSample(QSignal s, std::int32_t number) {
   const quandle::detail::SampleView& view = readTable.views[slot];
   const std::size_t k = Position(number);
   if (k >= view.count) return 0.0;
-  return view.doubles != nullptr ? view.doubles[k] : static_cast<double>(view.floats[k]);
+  if (view.doubles != nullptr) return view.doubles[k];
+  if (view.floats != nullptr) return view.floats[k];
+  return quandle::detail::TimeAt(view, k);
 }
 
 // The read with counting on: a call of its own, so that the plain read keeps
@@ -176,8 +175,9 @@ QUANDLE_API double EVALON_STDCALL ReadSignalDotR(QSignal s, std::int32_t number)
 }
 
 // The optional block read: the same values as ReadSignalDotR one at a time,
-// the in-range part copied (or widened from floats) in one loop, the rest
-// 0.0. With counting on, every sample handed over counts as one read.
+// the in-range part copied (or widened from floats, or computed for a time
+// signal) in one loop, the rest 0.0. With counting on, every sample handed
+// over counts as one read.
 QUANDLE_API std::int32_t EVALON_STDCALL ReadSignalBlockR(QSignal s, std::int32_t first,
                                                          std::int32_t count, double* out) {
   if (count <= 0 || out == nullptr) return 0;
@@ -199,7 +199,8 @@ QUANDLE_API std::int32_t EVALON_STDCALL ReadSignalBlockR(QSignal s, std::int32_t
   const auto from = static_cast<std::size_t>(lo), n = static_cast<std::size_t>(hi - lo);
   double* o = out + (lo - begin);
   if (view.doubles != nullptr) std::copy_n(view.doubles + from, n, o);
-  else std::copy_n(view.floats + from, n, o);
+  else if (view.floats != nullptr) std::copy_n(view.floats + from, n, o);
+  else for (std::size_t i = 0; i < n; ++i) o[i] = quandle::detail::TimeAt(view, from + i);
   std::fill(o + n, out + count, 0.0);  // numbers past the end
   return count;
 }

@@ -42,7 +42,8 @@ QSignal StoreSignal(std::unique_ptr<Signal> signal) {
   if (views.size() == views.capacity()) views.reserve(table.capacity());
   signal->handle = kSignalBase + table.size();
   const QSignal handle = signal->handle;
-  views.push_back(ViewOf(*signal));
+  const ProcessRecord* process = LookupProcess(signal->process);
+  views.push_back(ViewOf(*signal, process ? static_cast<std::size_t>(process->info.recordCount) : 0));
   table.push_back(std::move(signal));
   PublishViews(state);
   return handle;

@@ -13,7 +13,8 @@
 // slot has count 0, so a stale handle reads 0.0 without touching the freed
 // signal. Store.cpp rewrites the table whenever a slot is added or freed. Read
 // counting (for tests) is a flag beside it, off by default, tested once per
-// call on a branch that is always predicted.
+// call on a branch that is always predicted. A time signal's slot holds no
+// address: its samples are computed from the frequency (TimeAt).
 #pragma once
 
 #include <cstddef>
@@ -38,10 +39,17 @@ struct ProcessRecord {
 
 // What ReadSignalDotR needs of one slot.
 struct SampleView {
-  const double* doubles = nullptr;  // recorded and time signals
+  const double* doubles = nullptr;  // recorded signals
   const float* floats = nullptr;    // created signals (doubles is then null)
   std::size_t count = 0;            // 0 for a freed slot
+  double timeFrequency = 0.0;       // time signals (both addresses null)
 };
+
+// Sample k of a time signal: k / frequency seconds, or k at frequency 0.
+inline double TimeAt(const SampleView& view, std::size_t k) {
+  const auto n = static_cast<double>(k);
+  return view.timeFrequency != 0.0 ? n / view.timeFrequency : n;
+}
 
 struct ReadTable {
   const SampleView* views = nullptr;  // by slot; owned by State::views
@@ -83,8 +91,9 @@ inline Signal* LookupAnalog(QAnalog a) {
 }
 
 // The slot's samples as ReadSignalDotR reads them.
-inline SampleView ViewOf(const Signal& s) {
+inline SampleView ViewOf(const Signal& s, std::size_t recordCount) {
   if (s.created) return SampleView{nullptr, s.samples.data(), s.samples.size()};
+  if (s.computedTime) return SampleView{nullptr, nullptr, recordCount, s.timeFrequency};
   return SampleView{s.raw.data(), nullptr, s.raw.size()};
 }
 

@@ -107,6 +107,19 @@ TEST_F(QuandleTest, TimeSignalCountsSecondsOrSamples) {
   }
 }
 
+// Its samples are computed when read: a time signal of the longest process
+// is had at once, at no cost in memory.
+TEST_F(QuandleTest, TimeSignalOfTheLongestProcessCostsNoMemory) {
+  const QProcess p = MakeProcess(1000.0, INT32_MAX);
+  const QSignal t = CreateTimeSignal(p);
+  ASSERT_NE(t, 0u);
+  EXPECT_EQ(ReadSignalDotR(t, INT32_MAX - 1), (INT32_MAX - 1) / 1000.0);
+  double block[2];
+  ASSERT_EQ(ReadSignalBlockR(t, INT32_MAX - 1, 2, block), 2);
+  EXPECT_EQ(block[0], (INT32_MAX - 1) / 1000.0);
+  EXPECT_EQ(block[1], 0.0);  // past the end
+}
+
 TEST_F(QuandleTest, CreatedSignalIsCopiedDuringTheCall) {
   const QProcess p = MakeProcess(1000.0, 3);
   std::vector<quandle::Event> events;
