@@ -83,26 +83,44 @@ def size_text(n):
 
 
 class Goals:
+    """Goals by (goal, subject), each judged at the sizes it is measured at."""
+
     def __init__(self):
-        self.rows = []
+        self.rows = []  # (goal, subject, size text, value text, limit, state)
 
     def add(self, goal, where, value, limit, met, digits=3):
         state = "-" if value is None else ("met" if met(value) else "NOT MET")
-        self.rows.append((goal, where, fmt(value, digits), limit, state))
+        subject, _, size = where.rpartition(" ")
+        if not size.startswith("1e"):
+            subject, size = where, ""
+        self.rows.append((goal, subject, size, fmt(value, digits), limit, state))
 
     def print(self, markdown):
         if markdown:
-            print("| goal | where | measured | goal | |")
-            print("|---|---|---|---|---|")
-            for r in self.rows:
-                print("| " + " | ".join(r) + " |")
+            self.print_markdown()
             return
-        for goal, where, value, limit, state in self.rows:
-            print(f"  {goal:<52} {where:<26} {value:>9}  {limit:<8} {state}")
-        unmet = sum(1 for r in self.rows if r[4] == "NOT MET")
-        missing = sum(1 for r in self.rows if r[4] == "-")
+        for goal, subject, size, value, limit, state in self.rows:
+            print(f"  {goal:<50} {(subject + ' ' + size).strip():<28} {value:>9}  {limit:<8} {state}")
+        unmet = sum(1 for r in self.rows if r[5] == "NOT MET")
+        missing = sum(1 for r in self.rows if r[5] == "-")
         print(f"  {len(self.rows)} goals: {len(self.rows) - unmet - missing} met, {unmet} NOT MET, "
               f"{missing} not measured")
+
+    def print_markdown(self):
+        """One row per goal and subject, one column per size."""
+        sizes = sorted({r[2] for r in self.rows if r[2]}, key=lambda t: int(t[2:]))
+        table, order = {}, []
+        for goal, subject, size, value, limit, state in self.rows:
+            key = (goal, subject, limit)
+            if key not in table:
+                table[key] = {}
+                order.append(key)
+            table[key][size or "all"] = value if state == "-" else f"{value} {state}"
+        print("| goal | | limit | " + " | ".join(sizes) + " | other |")
+        print("|---|---|---|" + "---|" * (len(sizes) + 1))
+        for key in order:
+            cells = [table[key].get(size, "") for size in sizes] + [table[key].get("all", "")]
+            print(f"| {key[0]} | {key[1]} | {key[2]} | " + " | ".join(cells) + " |")
 
 
 def signal_tables(sig, py, goals):
@@ -185,7 +203,7 @@ def dialog_tables(dlg, goals):
                       size_text(int(name.split("/")[2])), b.get("peak items"), "<= 4", lambda v: v <= 4, 2)
     mem = [b for k, b in dlg.items() if k.startswith("Memory/") and "/1/" in k]
     copies = max((b.get("copies", 0) for b in mem), default=None)
-    goals.add("copies kept after 100 accepts, with the reclaim pass", "1e6, 1e7", copies, "< 2",
+    goals.add("copies kept after 100 accepts, with the reclaim pass", "at 1e6 and 1e7 samples", copies, "< 2",
               lambda v: v < 2, 2)
 
 
