@@ -72,9 +72,10 @@ struct Signal {
   std::int32_t drawMode = 0;
   std::array<double, 3> factors{1.0, 1.0, 1.0};
   std::vector<double> raw;           // empty for a created signal
-  // Set only for the time signals of CreateTimeSignal: their samples are not
-  // stored but computed when read (sample i is i / timeFrequency seconds, or
-  // i when it is 0), so that a time signal costs no memory; raw is empty.
+  // Set only for the time signals CreateTimeSignal makes for an evenly
+  // sampled process: their samples are not stored but computed when read
+  // (sample i is i / timeFrequency seconds, or i when it is 0), so that such
+  // a time signal costs no memory; raw is empty.
   bool computedTime = false;
   double timeFrequency = 0.0;
   // Set only for signals made by CreateSignalFromBuffers.
