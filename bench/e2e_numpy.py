@@ -16,7 +16,8 @@ import numpy as np
 
 def number_text(v):
     """The host's number text: small whole numbers as integers, otherwise
-    the shortest form that reads back, fixed or scientific, fixed on a tie."""
+    the shortest form that reads back (as a float for a float32, as a double
+    otherwise), fixed or scientific, fixed on a tie."""
     if -1e5 < v < 1e5 and v == int(v) and not (v == 0 and np.signbit(v)):
         return str(int(v))
     sci = np.format_float_scientific(v, unique=True, exp_digits=2).replace(".e", "e")
@@ -63,14 +64,15 @@ def main():
     out["x"][:, 1] = x[:, 1]
     out["x"][:, 2] = product
 
-    def analogue(k, name, unit, a_text, values):
-        lo, hi = float(values.min()), float(values.max())
-        return f"{k},{name},,,{unit},{a_text},0,0,{number_text(lo)},{number_text(hi)},1,1,P"
+    def analogue(k, name, circuit, unit, a_text, values):
+        lo, hi = values.min(), values.max()  # floats stay floats
+        return f"{k},{name},,{circuit},{unit},{a_text},0,0,{number_text(lo)},{number_text(hi)},1,1,P"
 
     cfg = [",".join(station) + ",2013", "3,3A,0D"]
     for k, c in enumerate(channels):
-        cfg.append(analogue(k + 1, c[1], c[4], number_text(a[k]), x[:, k]))
-    cfg.append(analogue(3, "U1*I1", unit, "1", product))
+        cfg.append(analogue(k + 1, c[1], "", c[4], number_text(a[k]), x[:, k].astype(np.float64)))
+    # The created signal: its short name, its long name where the circuit goes.
+    cfg.append(analogue(3, "ВС-1", "U1*I1", unit, "1", product))
     cfg += [lines[4], "1", f"{rate},{n}", lines[7], lines[8], "FLOAT32", "1", "0,0", "0,0"]
     head = ["--- file type: CFG ---"] + cfg + ["--- file type: INF ---", "", "--- file type: HDR ---", "",
                                             f"--- file type: DAT FLOAT32: {out.nbytes} ---", ""]
