@@ -65,28 +65,57 @@ SignalList::SignalList(SignalPlot& plot, QWidget* parent) : QTreeWidget(parent),
 }
 
 QTreeWidgetItem* SignalList::MakeRow(std::uint32_t id) {
-  const PlotSignal* s = plot_.Find(id);
   auto* item = new QTreeWidgetItem;
   item->setData(kName, kIdRole, id);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled |
                  Qt::ItemIsDropEnabled);
-  if (s == nullptr) return item;
-  item->setText(kName, s->shortName);
-  item->setIcon(kName, Swatch(s->colour));
-  item->setText(kLongName, s->longName);
-  item->setToolTip(kLongName, s->longName);
-  item->setText(kUnit, s->unit);
-  item->setCheckState(kName, plot_.Layout().Visible(id) ? Qt::Checked : Qt::Unchecked);
   for (int c = kCursor1; c <= kDifference; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  FillRow(*item);
+  return item;
+}
+
+void SignalList::FillRow(QTreeWidgetItem& item) {
+  const std::uint32_t id = IdOf(&item);
+  const PlotSignal* s = plot_.Find(id);
+  if (s == nullptr) return;
+  item.setText(kName, s->shortName);
+  item.setIcon(kName, Swatch(s->colour));
+  item.setText(kLongName, s->longName);
+  item.setToolTip(kLongName, s->longName);
+  item.setText(kUnit, s->unit);
+  const Qt::CheckState check = plot_.Layout().Visible(id) ? Qt::Checked : Qt::Unchecked;
+  if (item.data(kName, Qt::CheckStateRole).isNull() || item.checkState(kName) != check)
+    item.setCheckState(kName, check);
   QString tip = s->shortName + QStringLiteral(" — ") + s->longName;
   if (s->created) tip += QString::fromUtf8("\nвычисленный сигнал (Delete — удалить)");
   if (s->digital) tip += QString::fromUtf8("\nдискретный сигнал");
-  item->setToolTip(kName, tip);
-  return item;
+  item.setToolTip(kName, tip);
+}
+
+bool SignalList::RowsFollowLayout() const {
+  const auto& strips = plot_.Layout().Strips();
+  if (topLevelItemCount() != static_cast<int>(strips.size())) return false;
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* head = topLevelItem(i);
+    const StripLayout::Strip& strip = strips[static_cast<std::size_t>(i)];
+    if (IdOf(head) != strip.front() || head->childCount() != static_cast<int>(strip.size()) - 1) return false;
+    for (int k = 0; k < head->childCount(); ++k)
+      if (IdOf(head->child(k)) != strip[static_cast<std::size_t>(k) + 1]) return false;
+  }
+  return true;
 }
 
 void SignalList::Rebuild() {
   rebuilding_ = true;
+  // Where the strips kept their signals (a signal shown or hidden), the rows
+  // are refreshed where they stand: the change may come from a row's own
+  // check box, whose item Qt still uses after telling us.
+  if (RowsFollowLayout()) {
+    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it) FillRow(**it);
+    rebuilding_ = false;
+    UpdateReadout();
+    return;
+  }
   const std::uint32_t current = CurrentSignal();
   clear();
   for (const StripLayout::Strip& strip : plot_.Layout().Strips()) {

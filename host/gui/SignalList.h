@@ -10,8 +10,9 @@
 //     the same and "Отделить" (a strip of its own again);
 //   - Delete (or the context menu) asks the window to delete a computed
 //     signal (onDeleteRequested); recorded signals cannot be deleted.
-// The list rebuilds itself from the plot after every change of the layout
-// (Rebuild), and refreshes its value columns when the cursors move.
+// The list follows the plot after every change of the layout (Rebuild: new
+// rows where the strips changed, the same rows refreshed where they did not),
+// and refreshes its value columns when the cursors move.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,10 @@ class SignalList final : public QTreeWidget {
 
  private:
   QTreeWidgetItem* MakeRow(std::uint32_t id);
+  // The row's texts, colour and check box from the plot's signal.
+  void FillRow(QTreeWidgetItem& item);
+  // Whether the rows stand as the layout's strips do, signal for signal.
+  bool RowsFollowLayout() const;
   void Checked(QTreeWidgetItem* item, int column);
   void RequestDelete(std::uint32_t id);
 

@@ -6,8 +6,9 @@
 // Entry k (k = FIRST, FIRST + 1, ...) is derived from k alone, so that a
 // reader can tell whether the six keys of an entry belong together:
 // Expr "U1*k", Name "Name k", EdIzm "V k", Color k, Pos k % 1000, Div0 k % 2.
-// After each Record returns, k is written to stdout (one line, flushed): the
-// entries up to there must survive a kill.
+// It first writes the line "ready" to stdout, once it has started; after each
+// Record returns, k is written to stdout (one line, flushed): the entries up
+// to there must survive a kill.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
   }
   platform::ProfileFile ini(argv[1]);
   std::int32_t k = std::atoi(argv[2]);
+  std::printf("ready\n");
+  std::fflush(stdout);
   for (;; ++k) {
     dialog::tExpressionHistory history(ini);
     dialog::tHistoryEntry entry;

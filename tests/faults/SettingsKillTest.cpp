@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -45,6 +46,12 @@ Writer Start(const std::string& file, std::int32_t first) {
     _exit(127);
   }
   close(fds[1]);
+  // The kill's random moment counts from the writer's start, not from the
+  // fork: starting a process (a sanitizer build's above all) can take longer
+  // than the longest pause on a loaded machine, and a writer killed before
+  // its loop records nothing.
+  for (char c = 0; c != '\n';)
+    if (read(fds[0], &c, 1) != 1) throw std::runtime_error("the writer did not start");
   return Writer{pid, fds[0]};
 }
 
