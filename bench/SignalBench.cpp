@@ -1,10 +1,13 @@
 // The signal evaluator against hand-written loops, in one run.
 //
-// Each expression runs three ways over the same process of the Quandle
+// Each expression runs these ways over the same process of the Quandle
 // stand-in, at 1e5, 1e6 and 1e7 samples:
 //   Eval/<name>       Parse on tSignalParserC, as the dialog runs it (the
 //                     headless back-end's pump every 256th sample of a
-//                     function, with real sleeping as the host has it);
+//                     function, with real sleeping as the host has it),
+//                     reading the host through its block read;
+//   Eval16/<name>     the same over a host with only the 16 functions (no
+//                     block read: one ReadSignalDotR per sample and operand);
 //   EvalNoYield/<name> the same with the back-end's Sleep(0) only counted
 //                     (no yield of the thread): the pump's own work;
 //   EvalNoPump/<name> the same without an application to pump;
@@ -169,7 +172,7 @@ const Case kCases[] = {
     {"Integral", "INT(U1)", BaseIntegral},
 };
 
-enum class Pumping { kHost, kNoYield, kNone };
+enum class Pumping { kHost, kHost16, kNoYield, kNone };
 
 // The evaluator side: a context opened on the process as the dialog opens it.
 class Opened {
@@ -178,6 +181,7 @@ class Opened {
     bench::Backend().SetRealSleep(pumping != Pumping::kNoYield);
     dialog::MakeSignalOperands(context_, p.process, pumping == Pumping::kNone ? nullptr : &app_);
     context_.ErrorChoice = [] { return dialog::kErrorChoiceZero; };
+    if (pumping == Pumping::kHost16) context_.BlockRead = nullptr;
   }
   ~Opened() {
     dialog::ReleaseSignalOperands(context_);
@@ -263,7 +267,8 @@ void RegisterAll() {
       benchmark::RegisterBenchmark(("Base/" + suffix).c_str(), Baseline, c)
           ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
       const std::pair<const char*, Pumping> ways[] = {
-          {"Eval/", Pumping::kHost}, {"EvalNoYield/", Pumping::kNoYield}, {"EvalNoPump/", Pumping::kNone}};
+          {"Eval/", Pumping::kHost}, {"Eval16/", Pumping::kHost16}, {"EvalNoYield/", Pumping::kNoYield},
+          {"EvalNoPump/", Pumping::kNone}};
       for (const auto& [prefix, pumping] : ways)
         benchmark::RegisterBenchmark((prefix + suffix).c_str(), Evaluate, c, pumping)
             ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -66,12 +66,18 @@ struct tEvalContext {
   // The application object that long function applications pump; none
   // means no pumping.
   platform::Application* App = nullptr;
+  // The host library's optional block read (plugin/HostFunctions.h), or
+  // null: then the passes read one sample at a time through ReadSignalDotR,
+  // as they must with a host that has only the 16 functions. The values are
+  // the same either way.
+  ReadSignalBlockRFunction BlockRead = nullptr;
   // Read each time an error is met, never cached: -1 none, 0 report,
   // 1 result 0. The dialog binds it to its radio group.
   std::function<int()> ErrorChoice;
 };
 
-// Runs when the dialog opens, for the given process: counts, the time signal,
+// Runs when the dialog opens, for the given process: the host's block read
+// (where it has one), counts, the time signal,
 // one host operand per usable channel (types 2, 3 and 6 are left out), the
 // time operand "T", the evaluator, the variables under the upper-cased short
 // names (in item order; "PI" and "E" are the dialog's to add after them) and

@@ -10,13 +10,15 @@
 // (expr/Functions.cpp) compute at extended precision behind a function
 // pointer; for the functions used most, the loop instead inlines a routine
 // that gives the very same bits for every argument (each one says why), so
-// that a sample costs the host read and a few instructions, not a call. All
-// other functions call the table's routine.
+// that a sample costs the host read and a few instructions, not a call. LN,
+// EXP, SIN and COS run a segment of samples at a time through the block
+// routines (expr/VectorFunctions.h: vector routines, each value the table's
+// bits). All other functions call the table's routine.
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dialog/EvalContext.h"
@@ -24,6 +26,7 @@
 #include "dialog/SignalSamples.h"
 #include "expr/Errors.h"
 #include "expr/Functions.h"
+#include "expr/VectorFunctions.h"
 #include "support/EdIzm.h"
 #include "support/Prefix.h"
 #include "support/Strings.h"
@@ -89,40 +92,12 @@ struct DifRoutine {
   }
 };
 
-// A transcendental function first through double (glibc: under 1 ulp of
-// double): when that value lies well clear of every rounding boundary of
-// float (16 ulp of double; the extended routine errs far less), the exact
-// value, the extended one and the double one all round to the same float,
-// which is then the table's result. Otherwise (about 3 in 10^8 arguments,
-// and every non-finite result) the table's routine decides.
-template <double (*Fn)(double)>
-struct ThroughDouble {
-  static constexpr bool kMayThrow = true;
-  expr::FunctionRoutine routine;
-  expr::tFunctionState* state;
-  float operator()(float x) const {
-    const double d = Fn(static_cast<double>(x));
-    const auto f = static_cast<float>(d);
-    if (std::isfinite(f)) {
-      // In magnitudes (f has the sign of d): the floats next to |f| are one
-      // bit pattern away (below 0 lies the smallest subnormal's negative),
-      // and the midpoints of adjacent floats are exact in double.
-      const std::uint32_t bits = std::bit_cast<std::uint32_t>(f) & 0x7fffffffu;
-      const double m = std::fabs(static_cast<double>(f));
-      const double larger = std::bit_cast<float>(bits + 1);
-      const double smaller = bits == 0 ? -static_cast<double>(std::bit_cast<float>(1u))
-                                       : static_cast<double>(std::bit_cast<float>(bits - 1));
-      const double a = std::fabs(d);
-      const double margin = a * 0x1p-48;
-      if (a - (m + smaller) / 2 > margin && (m + larger) / 2 - a > margin) return f;
-    }
-    return routine(x, state);
-  }
+// A value the block routines computed already (expr/VectorFunctions.h):
+// LN, EXP, SIN and COS through double, the table's bits for every argument.
+struct ComputedValue {
+  static constexpr bool kMayThrow = false;
+  float operator()(float y) const { return y; }
 };
-double Sin(double x) { return std::sin(x); }
-double Cos(double x) { return std::cos(x); }
-double Exp(double x) { return std::exp(x); }
-double Ln(double x) { return std::log(x); }
 
 // Any routine of the table, through its pointer.
 struct TableRoutine {
@@ -187,6 +162,29 @@ void RunFunction(float* out, std::int32_t n, Source x, const GuardedFunction<Rou
   }
 }
 
+// out[i] := f(x(i)) for a function with a block routine, a segment at a
+// time: the segments end where the per-sample loop pumps (after samples 0,
+// 256, 512, ...), so that the application pumps at the same samples. A
+// segment's arguments are read first, in order, then computed together, then
+// guarded and stored in order: an invalid value under "report" stops at the
+// same sample, with the samples before it stored.
+template <class Source>
+void RunBlockFunction(std::uint8_t code, float* out, std::int32_t n, Source x,
+                      const tEvalContext& context) {
+  const GuardedFunction<ComputedValue> guard(context, code, ComputedValue{});
+  float arguments[kPumpMask + 1];
+  float values[kPumpMask + 1];
+  for (std::int32_t start = 0; start < n;) {
+    const std::int32_t last = std::min(n - 1, start == 0 ? 0 : start + kPumpMask);
+    const std::int32_t count = last - start + 1;
+    for (std::int32_t j = 0; j < count; ++j) arguments[j] = static_cast<float>(x(start + j));
+    expr::ApplyVectorRoutine(code, arguments, values, static_cast<std::size_t>(count));
+    for (std::int32_t j = 0; j < count; ++j) out[start + j] = guard(values[j]);
+    if ((last & kPumpMask) == 0) Pump(context);
+    start = last + 1;
+  }
+}
+
 // The inlined forms rely on float and double operations rounding to their
 // own precision at each step; where they run wider (x87 arithmetic without
 // SSE), the table's routines run instead.
@@ -212,11 +210,10 @@ void RunFunctionOf(std::uint8_t code, float* out, std::int32_t n, Source x,
     case 7: run(SqrtRoutine{}); break;
     case expr::kCodeDIF: run(DifRoutine{&state}); break;
     case expr::kCodeINT: run(IntRoutine{&state}); break;
-    case 11: run(ThroughDouble<Ln>{table, &state}); break;
-    case 12: run(ThroughDouble<Exp>{table, &state}); break;
-    case 13: run(ThroughDouble<Sin>{table, &state}); break;
-    case 14: run(ThroughDouble<Cos>{table, &state}); break;
-    default: run(TableRoutine{table, &state}); break;
+    default:
+      if (expr::HasVectorRoutine(code)) RunBlockFunction(code, out, n, x, context);
+      else run(TableRoutine{table, &state});
+      break;
   }
 }
 
@@ -265,8 +262,10 @@ void tSignalParserC::FunctionOnSignal(Variant& operand, std::uint8_t code) {
   tSignalItem& out = ReceivingItem(operand);
   std::int32_t n = std::min<std::int32_t>(out.Length, static_cast<std::int32_t>(out.Samples.size()));
   if (!x.IsHost()) n = std::min<std::int32_t>(n, static_cast<std::int32_t>(x.Samples.size()));
+  std::optional<ReadingBlock> run;
   if (x.IsHost())
-    RunFunctionOf(code, out.Samples.data(), n, HostSamples{x.Signal, ValueFactor(x)}, state, context);
+    RunFunctionOf(code, out.Samples.data(), n,
+                  HostSource(context.BlockRead, x.Signal, ValueFactor(x), n, true, run), state, context);
   else
     RunFunctionOf(code, out.Samples.data(), n, StoredSamples{x.Samples.data()}, state, context);
   // Unit and draw mode from the operand, whose own unit the loop left as it

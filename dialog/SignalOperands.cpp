@@ -9,6 +9,7 @@
 #include "dialog/SignalParser.h"
 #include "expr/Errors.h"
 #include "platform/FreshMemory.h"
+#include "plugin/HostFunctions.h"
 #include "plugin/TesmarShell.h"
 #include "support/Text1251.h"
 #include "support/WordScan.h"
@@ -113,6 +114,7 @@ void MakeSignalOperands(tEvalContext& context, QProcess process, platform::Appli
     context.Evaluator->Names->Add(text::UpperCase(item.ShortName))->Value = SignalOperand(item.Index);
   }
   context.ValScaleIndx = GetValScaleIndx(process);
+  context.BlockRead = plugin::HostBlockRead();
 }
 
 void ReleaseSignalOperands(tEvalContext& context) {

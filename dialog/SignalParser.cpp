@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "dialog/EvalContext.h"
@@ -263,13 +264,14 @@ void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op
   const std::int32_t n = LoopLength(out, l, r);
   float* o = out.Samples.data();
   const DivZeroRule rule(context);
+  std::optional<ReadingBlock> lRun, rRun;
   if (l.IsHost()) {
-    const HostSamples ls{l.Signal, ValueFactor(l)};
-    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSamples{r.Signal, ValueFactor(r)}, rule);
+    const HostSamples ls = HostSource(context.BlockRead, l.Signal, ValueFactor(l), n, op != '/', lRun);
+    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSource(context.BlockRead, r.Signal, ValueFactor(r), n, true, rRun), rule);
     else CombineSignalsBy(op, o, n, ls, StoredSamples{r.Samples.data()}, rule);
   } else {
     const StoredSamples ls{l.Samples.data()};
-    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSamples{r.Signal, ValueFactor(r)}, rule);
+    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSource(context.BlockRead, r.Signal, ValueFactor(r), n, true, rRun), rule);
     else CombineSignalsBy(op, o, n, ls, StoredSamples{r.Samples.data()}, rule);
   }
 }
@@ -288,7 +290,9 @@ void tSignalParserC::OpSignalNumber(Variant& left, const Variant& right, char op
 
   const std::int32_t n = LoopLength(out, l, l);
   const double k = right.ToDouble();
-  if (l.IsHost()) CombineWithNumberBy(op, out.Samples.data(), n, HostSamples{l.Signal, ValueFactor(l)}, k);
+  std::optional<ReadingBlock> run;
+  if (l.IsHost())
+    CombineWithNumberBy(op, out.Samples.data(), n, HostSource(context.BlockRead, l.Signal, ValueFactor(l), n, true, run), k);
   else CombineWithNumberBy(op, out.Samples.data(), n, StoredSamples{l.Samples.data()}, k);
 }
 
@@ -312,13 +316,14 @@ void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char o
   const double k = left.ToDouble();
   float* o = out.Samples.data();
   const DivZeroRule rule(context);
+  std::optional<ReadingBlock> run;
   if (!r.IsHost()) {
     CombineNumberWithBy(op, o, n, k, StoredSamples{r.Samples.data()}, rule);
   } else if (op == '*') {
     // (k * factor) * reading: the number joins the value factor.
-    CombineNumberWith<'*'>(o, n, 1.0, HostSamples{r.Signal, k * ValueFactor(r)}, rule);
+    CombineNumberWith<'*'>(o, n, 1.0, HostSource(context.BlockRead, r.Signal, k * ValueFactor(r), n, true, run), rule);
   } else {
-    CombineNumberWithBy(op, o, n, k, HostSamples{r.Signal, ValueFactor(r)}, rule);
+    CombineNumberWithBy(op, o, n, k, HostSource(context.BlockRead, r.Signal, ValueFactor(r), n, true, run), rule);
   }
 }
 

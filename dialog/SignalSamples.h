@@ -5,19 +5,62 @@
 // choice. HostSamples reads the host on every call (one ReadSignalDotR per
 // sample) and scales by a factor fetched once by the caller; StoredSamples
 // reads a computed item's array, which must hold every index asked for.
+// A host operand given a ReadingBlock reads its readings a run at a time
+// through the host's block read instead (the loops read in increasing
+// order, so each run is read once), with the same values.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "plugin/Quandle.h"
 
 namespace dialog {
 
+// The readings of one host operand in one loop, a run at a time.
+inline constexpr std::int32_t kReadingRun = 256;
+struct ReadingBlock {
+  ReadingBlock(ReadSignalBlockRFunction blockRead, std::int32_t loopLength)
+      : read(blockRead), end(loopLength) {}
+  ReadSignalBlockRFunction read;  // the host's block read, not null
+  std::int32_t end;               // the loop's length: nothing past it is read
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+  double readings[kReadingRun];  // readings first .. first+count-1
+};
+
 struct HostSamples {
   QSignal signal;
   double factor;
-  double operator()(std::int32_t i) const { return ReadSignalDotR(signal, i) * factor; }
+  ReadingBlock* block = nullptr;  // null: one ReadSignalDotR per sample
+  double operator()(std::int32_t i) const {
+    if (block == nullptr) return ReadSignalDotR(signal, i) * factor;
+    if (static_cast<std::uint32_t>(i - block->first) >= static_cast<std::uint32_t>(block->count))
+        [[unlikely]]
+      Refill(i);
+    return block->readings[i - block->first] * factor;
+  }
+
+ private:
+  [[gnu::noinline]] void Refill(std::int32_t i) const {
+    block->first = i;
+    block->count = i < block->end ? std::min(kReadingRun, block->end - i) : 1;
+    block->read(signal, i, block->count, block->readings);
+  }
 };
+
+// A host operand's samples for a loop of n samples: a run at a time through
+// blockRead where the host has one (not null) and the loop reads every
+// sample (a dividend of "/" is read only where its divisor is not zero, so
+// it is read one sample at a time); storage holds the run.
+inline HostSamples HostSource(ReadSignalBlockRFunction blockRead, QSignal signal, double factor,
+                              std::int32_t n, bool readsEverySample,
+                              std::optional<ReadingBlock>& storage) {
+  if (blockRead == nullptr || !readsEverySample) return HostSamples{signal, factor};
+  storage.emplace(blockRead, n);
+  return HostSamples{signal, factor, &*storage};
+}
 
 struct StoredSamples {
   const float* samples;

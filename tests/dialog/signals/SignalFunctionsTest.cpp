@@ -1,8 +1,10 @@
 // Standard functions over signals and numbers: values at 32-bit precision,
 // units, DIF and INT at the sampling frequency, invalid arguments under each
 // error choice, the message pump, and the operators that are not provided.
+#include <bit>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SignalFixture.h"
@@ -203,6 +205,40 @@ TEST_F(SignalEvalTest, LongFunctionPumpsOncePer256Samples) {
     EXPECT_EQ(backend_->ProcessMessagesCalls(), 2 * c.pumps);
     Eval("A*A+A/2-1");  // arithmetic never pumps
     EXPECT_EQ(backend_->ProcessMessagesCalls(), 2 * c.pumps);
+  }
+}
+
+// Through the host's block read and one sample read at a time, the same
+// bits and the same number of reads, for functions and arithmetic, across
+// run boundaries, with invalid values and zero divisors among them.
+TEST_F(SignalEvalTest, BlockReadsAndSampleReadsGiveTheSameBits) {
+  std::vector<double> a(1000), b(1000);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    a[i] = std::sin(0.37 * static_cast<double>(i)) * 900.0;
+    b[i] = static_cast<double>(i % 7) - 3.0;  // zero at every seventh sample
+  }
+  a[300] = kNaN;
+  Open({{"A", "В"_w, 0, a, {1.0, 0.01, 1.0}}, {"B", "А"_w, 0, b}}, 1000.0, 1000);
+  ASSERT_NE(context_.BlockRead, nullptr) << "the stand-in offers the block read";
+  const ReadSignalBlockRFunction block = context_.BlockRead;
+  for (const char* text : {"SIN(A)", "COS(A)", "EXP(A)", "LN(A)", "ABS(SIN(A))", "DIF(A)", "A*B",
+                           "(A+B)*2-A/4", "SQRT(SQR(A)+SQR(B))", "A/B", "2/B", "3*A", "A-1"}) {
+    SCOPED_TRACE(text);
+    const auto run = [&](ReadSignalBlockRFunction read) {
+      context_.BlockRead = read;
+      quandle::ResetReadCounts();
+      std::vector<float> samples = SamplesOf(Eval(text));
+      return std::make_pair(samples, std::make_pair(Reads("A"), Reads("B")));
+    };
+    const auto [blockwise, blockReads] = run(block);
+    const auto [samplewise, sampleReads] = run(nullptr);
+    context_.BlockRead = block;
+    EXPECT_EQ(blockReads, sampleReads);
+    ASSERT_EQ(blockwise.size(), samplewise.size());
+    for (std::size_t i = 0; i < blockwise.size(); ++i)
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(blockwise[i]),
+                std::bit_cast<std::uint32_t>(samplewise[i]))
+          << "sample " << i;
   }
 }
 
