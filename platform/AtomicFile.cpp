@@ -1,20 +1,75 @@
-// The atomic whole-file write: the steps in order, over the system's file
-// calls (the POSIX body: a unique temporary file, fsync, rename, folder
-// fsync).
+// Whole-file writes: the steps and the group commit, over the file calls of
+// FileSystem.h (one body per system).
+//
+// A group write keeps the old contents of each of its files under a second
+// name (KeptName, a hard link) before it renames the first temporary file,
+// the commit point's first, and removes them once the commit point is
+// renamed, the commit point's last. So whoever finds kept names tells from
+// the commit point whether the commit was passed: its kept name names
+// another file than its path does (or, when it had none, the commit point
+// exists now). Before the commit point the kept names hold the group as it
+// was.
 #include "platform/AtomicFile.h"
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
+#include <random>
 #include <utility>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace platform {
 
+namespace filesys {
+
 namespace {
+
+// Room for the marks around the name within the usual 255 bytes of a name.
+constexpr std::size_t kNameRoom = 200;
+constexpr std::string_view kMark = ".evalon-";
+constexpr std::size_t kRandomLength = 10;
+constexpr std::string_view kAlphabet =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+std::string Prefix(const std::string& forName) {
+  return "." + forName.substr(0, kNameRoom) + std::string(kMark);
+}
+
+}  // namespace
+
+std::string TemporaryName(const std::string& forName) {
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+  std::string name = Prefix(forName);
+  for (std::size_t k = 0; k < kRandomLength; ++k) name += kAlphabet[pick(random)];
+  return name;
+}
+
+bool IsTemporaryName(std::string_view candidate, const std::string& forName) {
+  const std::string prefix = Prefix(forName);
+  if (candidate.size() != prefix.size() + kRandomLength || !candidate.starts_with(prefix))
+    return false;
+  return candidate.substr(prefix.size()).find_first_not_of(kAlphabet) == std::string_view::npos;
+}
+
+std::string KeptName(const std::string& forName) {
+  // Long names that share their first bytes still keep apart.
+  std::uint32_t hash = 2166136261u;
+  for (const char c : forName) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (int shift = 28; shift >= 0; shift -= 4) hex += kHex[(hash >> shift) & 0xF];
+  return "." + forName.substr(0, kNameRoom) + "." + hex + std::string(kMark) + "old";
+}
+
+}  // namespace filesys
+
+namespace {
+
+using filesys::Kind;
+using filesys::Target;
 
 std::mutex hookMutex;
 WriteFaultHook faultHook;
@@ -24,106 +79,337 @@ int InjectedFault(WriteStep step, const std::string& nativePath) {
   return faultHook ? faultHook(step, nativePath) : 0;
 }
 
-std::string FolderOf(const std::string& nativePath) {
-  const auto slash = nativePath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : nativePath.substr(0, slash);
+int Refusal(const Target& t) {
+  if (t.error != 0) return t.error;
+  if (t.kind == Kind::Folder) return EISDIR;
+  if (t.kind == Kind::Other) return static_cast<int>(kErrorNotRegularFile);
+  return 0;
 }
 
-// The file a symbolic link points to, or the path itself.
-std::string LinkTarget(const std::string& nativePath) {
-  struct stat info{};
-  if (lstat(nativePath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return nativePath;
-  char* resolved = realpath(nativePath.c_str(), nullptr);
-  if (resolved == nullptr) return nativePath;
-  std::string target(resolved);
-  free(resolved);
-  return target;
-}
+std::string KeptPath(const Target& t) { return filesys::Join(t.folder, filesys::KeptName(t.name)); }
 
-mode_t UsualPermissions() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
+// One file of a write on its way: its destination, the old file opened for
+// writing, and its temporary file (none when it is written in place).
+struct Member {
+  const Target* target = nullptr;
+  std::string_view contents;
+  filesys::Handle existing;
+  filesys::FileInfo info;
+  bool exists = false;
+  bool inPlace = false;
+  filesys::Temporary temporary;
+  bool kept = false;
 
-mode_t PermissionsFor(const std::string& target, const AtomicWriteOptions& options) {
-  if (options.keepPermissions) {
-    struct stat old{};
-    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
+  const std::string& Path() const { return target->path; }
+
+  void Discard() {
+    temporary.file.Close();
+    if (!temporary.path.empty()) filesys::Remove(temporary.path);
+    temporary.path.clear();
   }
-  return options.newFilePermissions != 0 ? static_cast<mode_t>(options.newFilePermissions)
-                                         : UsualPermissions();
-}
+};
 
-bool IsFolder(const std::string& nativePath) {
-  struct stat info{};
-  return stat(nativePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
+// Opens the old file and makes the temporary file, or finds that the file
+// is to be written in place.
+int Prepare(Member& m, const AtomicWriteOptions& options, WriteStep& step) {
+  step = WriteStep::Open;
+  if (m.target->kind == Kind::Regular) {
+    if (const int error = filesys::OpenForWriting(m.Path(), m.existing, m.info)) return error;
+    m.exists = true;
+    // A rename would leave the file's other names with the old contents.
+    m.inPlace = m.info.links > 1;
   }
-  return true;
+  if (m.inPlace) return 0;
+  step = WriteStep::CreateTemporary;
+  if (const int fault = InjectedFault(step, m.Path())) return fault;
+  const int error = filesys::CreateTemporary(m.target->folder, m.target->name,
+                                             m.exists ? &m.info : nullptr,
+                                             options.newFilePermissions, m.temporary);
+  // A folder that takes no new file, holding a file the user may write.
+  if (error != 0 && m.exists && filesys::IsNoRights(error)) {
+    m.inPlace = true;
+    return 0;
+  }
+  return error;
 }
 
-// The rename reaches the disk with its folder; a folder that cannot be
-// opened or synced leaves the rename done all the same.
-void FlushFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+// The new contents in the temporary file, flushed, and the file named.
+int Fill(Member& m, WriteStep& step) {
+  step = WriteStep::Write;
+  if (const int fault = InjectedFault(step, m.Path())) return fault;
+  if (const int error = filesys::WriteAll(m.temporary.file, m.contents)) return error;
+  step = WriteStep::Sync;
+  if (const int fault = InjectedFault(step, m.Path())) return fault;
+  if (const int error = filesys::Sync(m.temporary.file)) return error;
+  if (const int error = filesys::GiveName(m.temporary, m.target->folder, m.target->name))
+    return error;
+  if (const int error = m.temporary.file.Close()) return error;
+  // Windows renames no file over one that is open.
+  m.existing.Close();
+  return 0;
+}
+
+int WriteInPlace(Member& m, WriteStep& step) {
+  step = WriteStep::Write;
+  if (const int fault = InjectedFault(step, m.Path())) return fault;
+  if (const int error = filesys::WriteInPlace(m.existing, m.contents)) return error;
+  step = WriteStep::Sync;
+  if (const int fault = InjectedFault(step, m.Path())) return fault;
+  return filesys::Sync(m.existing);
+}
+
+int RenameIntoPlace(Member& m) {
+  if (const int fault = InjectedFault(WriteStep::Rename, m.Path())) return fault;
+  return filesys::Rename(m.temporary.path, m.Path());
+}
+
+AtomicWriteResult Failed(WriteStep step, int error, std::size_t file = 0, std::size_t replaced = 0) {
+  return AtomicWriteResult{error != 0 ? error : EIO, step, file, replaced};
+}
+
+// Puts back what a group write that was killed before its commit point
+// left, and removes the kept names of one that passed it.
+void Recover(const std::vector<const Target*>& group) {
+  const Target& commit = *group.back();
+  const filesys::Identity keptCommit = filesys::IdentityOf(KeptPath(commit));
+  const bool passed = keptCommit.exists ? filesys::IdentityOf(commit.path) != keptCommit
+                                        : filesys::IdentityOf(commit.path).exists;
+  for (std::size_t i = 0; i + 1 < group.size(); ++i) {
+    const std::string kept = KeptPath(*group[i]);
+    const filesys::Identity old = filesys::IdentityOf(kept);
+    if (!old.exists) continue;
+    if (!passed && filesys::IdentityOf(group[i]->path) != old)
+      filesys::Rename(kept, group[i]->path);
+    else
+      filesys::Remove(kept);
+  }
+  if (keptCommit.exists) filesys::Remove(KeptPath(commit));
 }
 
 }  // namespace
 
+// --- the lock ------------------------------------------------------------------
+
+struct WriteLock::State {
+  Target target;
+  std::unique_ptr<filesys::FolderLock> lock;
+  int error = 0;
+};
+
+WriteLock::WriteLock(const std::string& nativePath) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  // The folder to lock follows from the destination, which is examined again
+  // under the lock: a link may have been pointed elsewhere meanwhile.
+  Target t = filesys::Examine(nativePath);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if ((s.error = Refusal(t)) != 0) break;
+    s.lock.reset();
+    s.lock = std::make_unique<filesys::FolderLock>(t.folder);
+    if ((s.error = s.lock->Error()) != 0) break;
+    const Target again = filesys::Examine(nativePath);
+    const bool same = again.folder == t.folder;
+    t = again;
+    if (same) break;
+  }
+  s.target = t;
+  if (s.error == 0) s.error = Refusal(t);
+  if (s.error != 0) return;
+  if (t.kind == Kind::Regular) {
+    filesys::Handle file;
+    filesys::FileInfo info;
+    s.error = filesys::OpenForWriting(t.path, file, info);
+  } else {
+    s.error = filesys::CheckFolderWritable(t.folder);
+  }
+}
+
+WriteLock::~WriteLock() = default;
+
+int WriteLock::Error() const { return state_->error; }
+
+AtomicWriteResult WriteLock::Write(std::string_view contents, const AtomicWriteOptions& options) {
+  const State& s = *state_;
+  if (const int fault = InjectedFault(WriteStep::Open, s.target.path)) return Failed(WriteStep::Open, fault);
+  if (s.error != 0) return Failed(WriteStep::Open, s.error);
+  filesys::RemoveStaleTemporaries(s.target.folder, s.target.name);
+
+  Member m;
+  m.target = &s.target;
+  m.contents = contents;
+  WriteStep step = WriteStep::Open;
+  int error = Prepare(m, options, step);
+  if (error == 0 && m.inPlace) {
+    error = WriteInPlace(m, step);
+    return error == 0 ? AtomicWriteResult{} : Failed(step, error);
+  }
+  if (error == 0) error = Fill(m, step);
+  if (error == 0 && (error = RenameIntoPlace(m)) != 0) step = WriteStep::Rename;
+  if (error != 0) {
+    m.Discard();
+    return Failed(step, error);
+  }
+  if (const int flush = filesys::SyncFolder(s.target.folder)) return Failed(WriteStep::Sync, flush, 0, 1);
+  return {};
+}
+
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath, std::string_view contents,
                                       const AtomicWriteOptions& options) {
-  const std::string target = options.throughLinks ? LinkTarget(nativePath) : nativePath;
-  AtomicWriteResult result;
-  const auto failed = [&](WriteStep step, int error) {
-    if (result.error == 0) result = AtomicWriteResult{error != 0 ? error : EIO, step};
-  };
-  if (IsFolder(target)) {
-    failed(WriteStep::CreateTemporary, EISDIR);
-    return result;
-  }
-  const mode_t permissions = PermissionsFor(target, options);
+  WriteLock lock(nativePath);
+  return lock.Write(contents, options);
+}
 
-  if (const int fault = InjectedFault(WriteStep::CreateTemporary, target)) {
-    failed(WriteStep::CreateTemporary, fault);
-    return result;
+// --- groups --------------------------------------------------------------------
+
+namespace {
+
+// Writes every file of the group in place (or, where one is new, through its
+// temporary file), in order: no commit point can be had.
+AtomicWriteResult WriteGroupInPlace(std::vector<Member>& members) {
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    Member& m = members[i];
+    WriteStep step = WriteStep::Open;
+    int error = 0;
+    if (m.inPlace) {
+      error = WriteInPlace(m, step);
+    } else {
+      error = Fill(m, step);
+      if (error == 0 && (error = RenameIntoPlace(m)) != 0) step = WriteStep::Rename;
+    }
+    if (error != 0) {
+      for (Member& other : members) other.Discard();
+      return Failed(step, error, i, i);
+    }
   }
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    failed(WriteStep::CreateTemporary, errno);
-    return result;
+  return {};
+}
+
+// Keeps the old contents of each file under its kept name, the commit
+// point's first.
+int KeepOldContents(std::vector<Member>& members, std::size_t& failed) {
+  std::vector<std::size_t> order{members.size() - 1};
+  for (std::size_t i = 0; i + 1 < members.size(); ++i) order.push_back(i);
+  for (const std::size_t i : order) {
+    Member& m = members[i];
+    if (!m.exists) continue;
+    if (const int error = filesys::Link(m.Path(), KeptPath(*m.target))) {
+      failed = i;
+      return error;
+    }
+    m.kept = true;
   }
-  if (const int fault = InjectedFault(WriteStep::Write, target)) failed(WriteStep::Write, fault);
-  if (result.Ok() && !WriteAll(fd, contents)) failed(WriteStep::Write, errno);
-  if (result.Ok() && fchmod(fd, permissions) != 0) failed(WriteStep::Write, errno);
-  if (result.Ok()) {
-    if (const int fault = InjectedFault(WriteStep::Sync, target)) failed(WriteStep::Sync, fault);
+  return 0;
+}
+
+void RemoveKept(Member& m) {
+  if (m.kept) filesys::Remove(KeptPath(*m.target));
+  m.kept = false;
+}
+
+// The commit point's last, so that a kept name of another file never stands
+// without it while the commit is not passed.
+void RemoveKept(std::vector<Member>& members) {
+  for (std::size_t i = 0; i + 1 < members.size(); ++i) RemoveKept(members[i]);
+  RemoveKept(members.back());
+}
+
+// Undoes the renames of the files before `upTo`: each gets its old contents
+// back from its kept name (a file that was new is removed). Returns how many
+// could not be put back.
+std::size_t PutBack(std::vector<Member>& members, std::size_t upTo) {
+  std::size_t left = 0;
+  for (std::size_t j = 0; j < upTo; ++j) {
+    Member& m = members[j];
+    const int error = m.kept ? filesys::Rename(KeptPath(*m.target), m.Path()) : filesys::Remove(m.Path());
+    if (error == 0)
+      m.kept = false;
+    else
+      ++left;
   }
-  if (result.Ok() && fsync(fd) != 0) failed(WriteStep::Sync, errno);
-  if (close(fd) != 0) failed(WriteStep::Sync, errno);
-  if (result.Ok()) {
-    if (const int fault = InjectedFault(WriteStep::Rename, target)) failed(WriteStep::Rename, fault);
+  return left;
+}
+
+}  // namespace
+
+AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
+                                     const AtomicWriteOptions& options) {
+  if (files.empty()) return {};
+  std::vector<std::unique_ptr<WriteLock>> locks;
+  std::vector<const Target*> group;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    locks.push_back(std::make_unique<WriteLock>(files[i].nativePath));
+    const WriteLock::State& s = *locks.back()->state_;
+    group.push_back(&s.target);
+    if (const int fault = InjectedFault(WriteStep::Open, s.target.path))
+      return Failed(WriteStep::Open, fault, i);
+    if (s.error != 0) return Failed(WriteStep::Open, s.error, i);
+    if (filesys::IdentityOf(s.target.folder) != filesys::IdentityOf(group.front()->folder))
+      return Failed(WriteStep::Open, EXDEV, i);
   }
-  if (result.Ok() && rename(temporary.c_str(), target.c_str()) != 0)
-    failed(WriteStep::Rename, errno);
-  if (!result.Ok()) {
-    unlink(temporary.c_str());
-    return result;
+  Recover(group);
+
+  std::vector<Member> members(files.size());
+  bool inPlace = false;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    Member& m = members[i];
+    m.target = group[i];
+    m.contents = files[i].contents;
+    filesys::RemoveStaleTemporaries(m.target->folder, m.target->name);
+    WriteStep step = WriteStep::Open;
+    if (const int error = Prepare(m, options, step)) {
+      for (Member& other : members) other.Discard();
+      return Failed(step, error, i);
+    }
+    inPlace = inPlace || m.inPlace;
   }
-  FlushFolder(FolderOf(target));
-  return result;
+  if (inPlace) return WriteGroupInPlace(members);
+
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    WriteStep step = WriteStep::Write;
+    if (const int error = Fill(members[i], step)) {
+      for (Member& m : members) m.Discard();
+      return Failed(step, error, i);
+    }
+  }
+  const std::string& folder = group.front()->folder;
+  std::size_t failed = 0;
+  int error = KeepOldContents(members, failed);
+  // The kept names last before the first rename does.
+  if (error == 0 && (error = filesys::SyncFolder(folder)) != 0) failed = 0;
+  if (error != 0) {
+    RemoveKept(members);
+    for (Member& m : members) m.Discard();
+    return Failed(WriteStep::Rename, error, failed);
+  }
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (const int renameError = RenameIntoPlace(members[i])) {
+      const std::size_t left = PutBack(members, i);
+      // The files not renamed still hold their old contents, of which their
+      // kept names are second names; while a file could not be put back,
+      // its kept name and the commit point's tell readers and the next
+      // write where the old contents are.
+      for (std::size_t j = i; j < members.size(); ++j) {
+        members[j].Discard();
+        if (left == 0 || j + 1 < members.size()) RemoveKept(members[j]);
+      }
+      return Failed(WriteStep::Rename, renameError, i, left);
+    }
+  }
+  const int flush = filesys::SyncFolder(folder);
+  RemoveKept(members);
+  if (flush != 0) return Failed(WriteStep::Sync, flush, members.size() - 1, members.size());
+  return {};
+}
+
+std::string CommittedFile(const std::string& nativePath, const std::string& commitPath) {
+  const Target file = filesys::Examine(nativePath);
+  const Target commit = filesys::Examine(commitPath);
+  const filesys::Identity kept = filesys::IdentityOf(KeptPath(file));
+  if (!kept.exists) return nativePath;
+  const filesys::Identity keptCommit = filesys::IdentityOf(KeptPath(commit));
+  const bool passed = keptCommit.exists ? filesys::IdentityOf(commit.path) != keptCommit
+                                        : filesys::IdentityOf(commit.path).exists;
+  if (passed || filesys::IdentityOf(file.path) == kept) return nativePath;
+  return KeptPath(file);
 }
 
 void SetWriteFaultHook(WriteFaultHook hook) {

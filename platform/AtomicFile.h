@@ -1,21 +1,39 @@
-// Replacing a whole file atomically, for every writer of whole files: the
-// settings file, the expression files and the recording files.
+// Replacing whole files, for every writer of whole files: the settings file,
+// the expression files and the recording files.
 //
-// The new contents go to a temporary file in the target's folder, which is
-// flushed to the disk and then renamed over the target; the folder is flushed
-// last, so that the rename itself lasts. A crash at any moment leaves the old
-// file or the new one, never a torn one; a failure at any step leaves the old
-// file as it was and removes the temporary file.
+// The destination is what the path names: a symbolic link to a regular file
+// is written at its target (the link stays); a folder is refused with
+// EISDIR, a device, FIFO or socket with kErrorNotRegularFile (Paths.h), and
+// left alone; a file the user could not open for writing is refused (EACCES),
+// whoever may write its folder.
 //
-// Where the writers differ (what a symbolic link at the target gets, which
-// permissions the new file has) they say so in AtomicWriteOptions, so that
-// the rules of all three change here. Paths are native (as the file system
-// spells them). Failures are results, not exceptions (std::bad_alloc aside):
-// the step that failed and the system's error code, which the caller turns
-// into its own message.
+// The new contents go to a temporary file beside the destination, which
+// cannot outlive the process where the system has such files (Linux:
+// O_TMPFILE) and is otherwise made exclusively under an unpredictable name;
+// it takes the mode of the file it replaces (and its owner, where the process
+// may give it), is flushed to the disk and renamed over the destination, and
+// the folder is flushed before the write reports success. A crash at any
+// moment leaves the old file or the new one, never a torn one; a failure at
+// any step leaves the old file and no temporary file. Where a rename is
+// impossible (a folder the user may not write, holding a file the user may)
+// or would split a hard link, the file is written in place instead: room for
+// the new size is taken first, so that a full disk or a file-size limit fails
+// before a byte changes, but a crash in the middle of such a write tears it.
+//
+// One writer at a time per destination, in every process (the folder is
+// locked: flock on POSIX, a named mutex on Windows); the last complete
+// writer wins. What killed writers left beside a destination (temporary
+// files of this layer's pattern) is removed by the next write there.
+//
+// Paths are native (as the file system spells them). Failures are results,
+// not exceptions (std::bad_alloc aside): the step that failed and the
+// system's error code, which the caller turns into its own message.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,36 +41,79 @@
 
 namespace platform {
 
-// The steps of a write, in order.
-enum class WriteStep { CreateTemporary, Write, Sync, Rename };
+// The steps of a write, in order. Open examines the destination under the
+// lock; a file written in place has no CreateTemporary and no Rename.
+enum class WriteStep { Open, CreateTemporary, Write, Sync, Rename };
 
 struct AtomicWriteOptions {
-  // A symbolic link at the target: true writes the file it points to and
-  // keeps the link; false replaces the link itself by the new file.
-  bool throughLinks = false;
-  // The new file takes the permissions of the regular file it replaces.
-  bool keepPermissions = true;
-  // The permissions of a new file (and of every file when keepPermissions is
-  // false): 0 for the usual ones (0666 less the umask), else these bits.
+  // The permissions of a new file: 0 for the usual ones (0666 less the
+  // umask), else these bits. A replaced file keeps its own.
   unsigned newFilePermissions = 0;
 };
 
 struct AtomicWriteResult {
-  int error = 0;  // 0, or the system's code (an errno value) of the failed step
-  WriteStep step = WriteStep::CreateTemporary;  // the step that failed
+  int error = 0;  // 0, or the system's code of the failed step
+  WriteStep step = WriteStep::Open;  // the step that failed
+  std::size_t file = 0;      // in a group write: the file whose step failed
+  std::size_t replaced = 0;  // files that hold their new contents after all
 
   bool Ok() const { return error == 0; }
 };
 
-// Replaces the file at nativePath (or creates it) with contents. A target
-// that is a folder fails at the first step with EISDIR.
+// Replaces the file at nativePath (or creates it) with contents.
 EVALON_PLATFORM_API AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
                                                           std::string_view contents,
                                                           const AtomicWriteOptions& options = {});
 
-// Test seam: called before each step of every atomic write with the step and
-// the path of the file being replaced; a non-zero result (an errno value)
-// makes that step fail with it. An empty hook removes it.
+// Files that belong together (a COMTRADE .cfg and its .dat), in one folder.
+struct FileContents {
+  std::string nativePath;
+  std::string_view contents;
+};
+
+// Replaces the files as one: all their temporary files are written and
+// flushed first; the old contents are kept under a second name of each file
+// while the temporary files are renamed over them in order; the rename of the
+// last file is the commit point. A failure before it puts the old files back
+// (replaced 0); a failure that cannot do so says how many files it left new.
+// A process killed between the renames leaves the old contents kept, and the
+// next group write of these files puts them back; until then CommittedFile
+// tells a reader where they are. Files in different folders fail with EXDEV.
+EVALON_PLATFORM_API AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
+                                                         const AtomicWriteOptions& options = {});
+
+// The write lock of one destination, held while the object lives: what a
+// read-modify-write holds from its read to its write, so that no writer in
+// another process comes between. The constructor waits for the lock.
+class EVALON_PLATFORM_API WriteLock {
+ public:
+  explicit WriteLock(const std::string& nativePath);
+  ~WriteLock();
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+  // 0, or why a write of the destination would fail at once (a folder, no
+  // regular file, a file or a folder the user may not write, no folder).
+  int Error() const;
+  // Replaces the destination as WriteFileAtomically does, under this lock.
+  AtomicWriteResult Write(std::string_view contents, const AtomicWriteOptions& options = {});
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  friend AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
+                                              const AtomicWriteOptions& options);
+};
+
+// The file a reader of a group should read for nativePath, whose group's last
+// file (its commit point) is commitPath: the kept old contents while an
+// interrupted group write left the group torn, else nativePath itself.
+EVALON_PLATFORM_API std::string CommittedFile(const std::string& nativePath,
+                                              const std::string& commitPath);
+
+// Test seam: called before each step of every write with the step and the
+// path of the file being replaced; a non-zero result (an error code) makes
+// that step fail with it. An empty hook removes it.
 using WriteFaultHook = std::function<int(WriteStep step, const std::string& nativePath)>;
 EVALON_PLATFORM_API void SetWriteFaultHook(WriteFaultHook hook);
 

@@ -58,6 +58,8 @@ const char* RussianErrorText(int code) {
     case ENOMEM: return "Недостаточно памяти для обработки команды.";
     case EFBIG: return "Размер файла превышает допустимый предел.";
     case EINVAL: return "Параметр задан неверно.";
+    case static_cast<int>(kErrorNotRegularFile):
+      return "Указанный путь не является обычным файлом (это устройство, канал или сокет).";
     default: return nullptr;
   }
 }

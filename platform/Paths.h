@@ -30,6 +30,12 @@ EVALON_PLATFORM_API std::string ModuleFilePath(const void* addressInModule);
 // The thread's last system error code (0: none).
 EVALON_PLATFORM_API std::uint32_t LastErrorCode();
 EVALON_PLATFORM_API void SetLastErrorCode(std::uint32_t code);
+// The error of a file that is no regular file where one is needed (a device,
+// a FIFO, a socket): a code of the platform's own beside the system's codes
+// (Windows keeps this bit for codes of applications), which SystemErrorText
+// words as well.
+inline constexpr std::uint32_t kErrorNotRegularFile = 0x20000001;
+
 // The system's message text for an error code (errno values), in 1251, in
 // Russian: the system's own where it has Russian messages, else ours for the
 // errors met with files (no such file, access denied, disk full, a directory,

@@ -1,14 +1,19 @@
-// The atomic whole-file write: what a link and the old permissions get under
-// each option, and what a failure at each step leaves behind.
+// The whole-file writer: what links, modes, hard links and what is no
+// regular file get; what a failure or a killed writer leaves behind; and the
+// group write of files that belong together.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "tests/platform/FileTestSupport.h"
 
 namespace {
@@ -32,6 +37,24 @@ unsigned UsualPermissions() {
   return 0666 & ~mask;
 }
 
+// Runs body in a child process that dies (as a kill would end it) when the
+// hook sees `step` for a file whose name ends with `suffix`.
+void DieAt(WriteStep step, const std::string& suffix, const std::function<void()>& body) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    platform::SetWriteFaultHook([&](WriteStep at, const std::string& path) {
+      if (at == step && path.ends_with(suffix)) _exit(9);
+      return 0;
+    });
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the child did not die at the step";
+}
+
 class AtomicFileTest : public filetest::TempFolderTest {
  protected:
   void TearDown() override {
@@ -51,42 +74,54 @@ TEST_F(AtomicFileTest, ReplacesOrCreatesTheFileAndLeavesNothingElse) {
   EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"a.txt"});
 }
 
-// Each writer's choice of what a symbolic link and the old permissions get.
-TEST_F(AtomicFileTest, OptionsSayWhatALinkAndTheOldPermissionsGet) {
-  struct Case {
-    const char* name;
-    AtomicWriteOptions options;
-    bool linkKept;
-    unsigned permissions;  // of the file written; 0: the usual ones
-  };
-  const Case cases[] = {
-      {"through links, keeping", {true, true, 0644}, true, 0640},
-      {"replacing links, keeping", {false, true, 0}, false, 0640},
-      {"replacing links, usual", {false, false, 0}, false, 0},
-      {"replacing links, fixed", {false, false, 0604}, false, 0604},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path target = dir_ / "target.txt";
-    const fs::path link = dir_ / "link.txt";
-    fs::remove(link);
-    WriteBytes(target, "old");
-    fs::permissions(target, static_cast<fs::perms>(0640));
-    fs::create_symlink("target.txt", link);
+// A link to a file is written at its target and stays a link; a replaced
+// file keeps its mode, a new one takes the options'; a link to nothing is
+// replaced, never followed to create the file it names.
+TEST_F(AtomicFileTest, LinksAreWrittenAtTheirTargetAndModesAreKept) {
+  const fs::path target = dir_ / "target.txt";
+  const fs::path link = dir_ / "link.txt";
+  WriteBytes(target, "old");
+  fs::permissions(target, static_cast<fs::perms>(0640));
+  fs::create_symlink("target.txt", link);
+  AtomicWriteOptions fixed;
+  fixed.newFilePermissions = 0604;
+  ASSERT_TRUE(WriteFileAtomically(link.string(), "new", fixed).Ok());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(target), "new");
+  EXPECT_EQ(PermissionsOf(target), 0640u);
 
-    ASSERT_TRUE(WriteFileAtomically(link.string(), "new", c.options).Ok());
-    EXPECT_EQ(fs::is_symlink(link), c.linkKept);
-    EXPECT_EQ(ReadBytes(link), "new");
-    EXPECT_EQ(ReadBytes(target), c.linkKept ? "new" : "old");
-    const fs::path written = c.linkKept ? target : link;
-    EXPECT_EQ(PermissionsOf(written), c.permissions != 0 ? c.permissions : UsualPermissions());
-  }
+  ASSERT_TRUE(WriteFileAtomically((dir_ / "fresh.txt").string(), "x", fixed).Ok());
+  EXPECT_EQ(PermissionsOf(dir_ / "fresh.txt"), 0604u);
+
+  const fs::path dangling = dir_ / "dangling.txt";
+  fs::create_symlink("nowhere.txt", dangling);
+  ASSERT_TRUE(WriteFileAtomically(dangling.string(), "mine").Ok());
+  EXPECT_FALSE(fs::is_symlink(dangling));
+  EXPECT_EQ(ReadBytes(dangling), "mine");
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere.txt"));
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"dangling.txt", "fresh.txt", "link.txt",
+                                                     "target.txt"}));
+}
+
+// A rename would leave the other name of a hard link with the old text: the
+// file is written in place, the link stays whole.
+TEST_F(AtomicFileTest, AFileWithTwoNamesIsWrittenInPlace) {
+  const fs::path a = dir_ / "a.ezx";
+  const fs::path b = dir_ / "b.ezx";
+  WriteBytes(a, "a longer old text");
+  fs::create_hard_link(a, b);
+  ASSERT_TRUE(WriteFileAtomically(a.string(), "new").Ok());
+  EXPECT_EQ(ReadBytes(b), "new");
+  EXPECT_TRUE(fs::equivalent(a, b));
+  ASSERT_TRUE(WriteFileAtomically(b.string(), "newer and longer than before").Ok());
+  EXPECT_EQ(ReadBytes(a), "newer and longer than before");
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"a.ezx", "b.ezx"}));
 }
 
 TEST_F(AtomicFileTest, AFailedStepKeepsTheOldFileAndSaysWhichStep) {
   const fs::path file = dir_ / "a.txt";
-  for (const WriteStep step :
-       {WriteStep::CreateTemporary, WriteStep::Write, WriteStep::Sync, WriteStep::Rename}) {
+  for (const WriteStep step : {WriteStep::Open, WriteStep::CreateTemporary, WriteStep::Write,
+                               WriteStep::Sync, WriteStep::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
     WriteBytes(file, "old");
     std::string seen;
@@ -98,23 +133,138 @@ TEST_F(AtomicFileTest, AFailedStepKeepsTheOldFileAndSaysWhichStep) {
     platform::SetWriteFaultHook(nullptr);
     EXPECT_EQ(result.error, ENOSPC);
     EXPECT_EQ(result.step, step);
+    EXPECT_EQ(result.replaced, 0u);
     EXPECT_EQ(seen, file.string());
     EXPECT_EQ(ReadBytes(file), "old");
     EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"a.txt"});
   }
 }
 
-TEST_F(AtomicFileTest, AFolderOrAMissingFolderFailsAtTheFirstStep) {
+// What is no regular file is refused before anything is written, and left
+// as it was, whether named or reached through a link.
+TEST_F(AtomicFileTest, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
   fs::create_directory(dir_ / "folder");
-  const platform::AtomicWriteResult folder = WriteFileAtomically((dir_ / "folder").string(), "x");
-  EXPECT_EQ(folder.error, EISDIR);
-  EXPECT_EQ(folder.step, WriteStep::CreateTemporary);
-  const platform::AtomicWriteResult missing =
-      WriteFileAtomically((dir_ / "missing" / "a.txt").string(), "x");
-  EXPECT_EQ(missing.error, ENOENT);
-  EXPECT_EQ(missing.step, WriteStep::CreateTemporary);
-  EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"folder"});
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("fifo", dir_ / "to-fifo");
+  fs::create_symlink("folder", dir_ / "to-folder");
+  fs::create_symlink("/dev/null", dir_ / "to-null");
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const int notRegular = static_cast<int>(platform::kErrorNotRegularFile);
+  const Case cases[] = {{"folder", EISDIR},       {"to-folder", EISDIR},   {"fifo", notRegular},
+                        {"to-fifo", notRegular},  {"to-null", notRegular}, {"missing/a.txt", ENOENT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::AtomicWriteResult result = WriteFileAtomically((dir_ / c.name).string(), "x");
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.step, WriteStep::Open);
+  }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"fifo", "folder", "to-fifo", "to-folder",
+                                                     "to-null"}));
+}
+
+// A writer killed after its temporary file got a name leaves it; the next
+// write of that destination removes it.
+TEST_F(AtomicFileTest, TheNextWriteRemovesWhatAKilledWriterLeft) {
+  const fs::path file = dir_ / "a.txt";
+  WriteBytes(file, "old");
+  DieAt(WriteStep::Rename, "a.txt", [&] { WriteFileAtomically(file.string(), "lost"); });
+  EXPECT_EQ(ReadBytes(file), "old");
+  EXPECT_EQ(FilesIn(dir_).size(), 2u) << "the killed writer left its temporary file";
+  ASSERT_TRUE(WriteFileAtomically(file.string(), "new").Ok());
+  EXPECT_EQ(ReadBytes(file), "new");
+  EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"a.txt"});
+}
+
+class FileGroupTest : public AtomicFileTest {
+ protected:
+  void SetUp() override {
+    AtomicFileTest::SetUp();
+    dat_ = (dir_ / "x.dat").string();
+    cfg_ = (dir_ / "x.cfg").string();
+    WriteBytes(dat_, "old dat");
+    WriteBytes(cfg_, "old cfg");
+  }
+  platform::AtomicWriteResult Write(const std::string& dat, const std::string& cfg) {
+    const platform::FileContents files[] = {{dat_, dat}, {cfg_, cfg}};
+    return platform::WriteFilesTogether(files);
+  }
+  std::string Read(const std::string& path) const {
+    return ReadBytes(platform::CommittedFile(path, cfg_));
+  }
+  std::string dat_, cfg_;
+};
+
+TEST_F(FileGroupTest, WritesBothOrPutsTheOldOnesBack) {
+  ASSERT_TRUE(Write("new dat", "new cfg").Ok());
+  EXPECT_EQ(ReadBytes(dat_), "new dat");
+  EXPECT_EQ(ReadBytes(cfg_), "new cfg");
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"x.cfg", "x.dat"}));
+
+  // A failure at any step of either file leaves the old pair.
+  for (const WriteStep step : {WriteStep::CreateTemporary, WriteStep::Write, WriteStep::Sync,
+                               WriteStep::Rename}) {
+    for (const std::string failing : {"x.dat", "x.cfg"}) {
+      SCOPED_TRACE(failing + " at step " + std::to_string(static_cast<int>(step)));
+      platform::SetWriteFaultHook([&](WriteStep at, const std::string& path) {
+        return at == step && path.ends_with(failing) ? EIO : 0;
+      });
+      const platform::AtomicWriteResult result = Write("newer dat", "newer cfg");
+      platform::SetWriteFaultHook(nullptr);
+      EXPECT_EQ(result.error, EIO);
+      EXPECT_EQ(result.step, step);
+      EXPECT_EQ(result.file, failing == "x.dat" ? 0u : 1u);
+      EXPECT_EQ(result.replaced, 0u);
+      EXPECT_EQ(ReadBytes(dat_), "new dat");
+      EXPECT_EQ(ReadBytes(cfg_), "new cfg");
+      EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"x.cfg", "x.dat"}));
+    }
+  }
+}
+
+// Killed between its renames, a group write leaves the new .dat beside the
+// old .cfg: readers are sent to the old .dat it kept, and the next write
+// starts from the old pair. Killed before, it leaves the old pair.
+TEST_F(FileGroupTest, AWriterKilledBetweenTheRenamesLeavesTheOldPairReadable) {
+  DieAt(WriteStep::Rename, "x.cfg", [&] { Write("torn dat", "torn cfg"); });
+  EXPECT_EQ(ReadBytes(dat_), "torn dat");
+  EXPECT_EQ(ReadBytes(cfg_), "old cfg");
+  EXPECT_EQ(Read(dat_), "old dat");
+  EXPECT_EQ(Read(cfg_), "old cfg");
+
+  DieAt(WriteStep::Rename, "x.dat", [&] { Write("lost dat", "lost cfg"); });
+  EXPECT_EQ(Read(dat_), "old dat");
+
+  ASSERT_TRUE(Write("new dat", "new cfg").Ok());
+  EXPECT_EQ(Read(dat_), "new dat");
+  EXPECT_EQ(ReadBytes(cfg_), "new cfg");
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"x.cfg", "x.dat"}));
+
+  // A failure left after a kill is put back before the next failure, which
+  // then leaves the old pair as well.
+  DieAt(WriteStep::Rename, "x.cfg", [&] { Write("torn dat", "torn cfg"); });
+  platform::SetWriteFaultHook([](WriteStep at, const std::string& path) {
+    return at == WriteStep::Write && path.ends_with("x.cfg") ? ENOSPC : 0;
+  });
+  EXPECT_EQ(Write("newer dat", "newer cfg").error, ENOSPC);
+  platform::SetWriteFaultHook(nullptr);
+  EXPECT_EQ(ReadBytes(dat_), "new dat");
+  EXPECT_EQ(ReadBytes(cfg_), "new cfg");
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"x.cfg", "x.dat"}));
+}
+
+TEST_F(FileGroupTest, FilesInTwoFoldersAreRefused) {
+  fs::create_directory(dir_ / "other");
+  const platform::FileContents files[] = {{(dir_ / "other" / "x.dat").string(), "d"}, {cfg_, "c"}};
+  const platform::AtomicWriteResult result = platform::WriteFilesTogether(files);
+  EXPECT_EQ(result.error, EXDEV);
+  EXPECT_EQ(ReadBytes(cfg_), "old cfg");
+  EXPECT_TRUE(fs::is_empty(dir_ / "other"));
 }
 
 }  // namespace
