@@ -1,13 +1,8 @@
 // Expression files: an atomic replace on save, a whole read on load.
 #include "dialog/ExpressionFiles.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-
 #include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "platform/Paths.h"
 #include "support/LineBreaks.h"
 #include "support/Text1251.h"
@@ -34,23 +29,15 @@ std::string Reason(int error) {
 }  // namespace
 
 void SaveExpressionFile(const std::string& path, const std::string& text) {
-  // A replaced file keeps its permissions; a new one gets the usual ones; a
-  // symbolic link is replaced by the file.
   const platform::AtomicWriteResult written =
       platform::WriteFileAtomically(platform::NativePath(path), text);
   if (!written.Ok()) SaveFailed(path, written.error);
 }
 
 std::string LoadExpressionFile(const std::string& path) {
-  const std::string native = platform::NativePath(path);
-  struct stat info {};
-  if (::stat(native.c_str(), &info) != 0) LoadFailed(path, errno);
-  if (S_ISDIR(info.st_mode)) LoadFailed(path, EISDIR);
-  errno = 0;
-  std::ifstream in(native, std::ios::binary);
-  if (!in) LoadFailed(path, errno != 0 ? errno : EIO);
-  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) LoadFailed(path, EIO);
+  std::string raw;
+  if (const int error = platform::ReadRegularFile(platform::NativePath(path), raw))
+    LoadFailed(path, error);
   return NormalizeLineBreaks(raw);
 }
 

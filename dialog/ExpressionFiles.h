@@ -2,10 +2,12 @@
 // nothing else, Windows-1251, lines separated by CR LF, no line break added
 // after the last line.
 //
-// Saving is atomic: the text goes to a temporary file beside the target,
-// which is synced and then renamed over it, so a write that fails half-way
-// leaves the previous file as it was (and no temporary file behind).
-// Loading makes every line break CR LF and ends the text at a zero byte.
+// Saving replaces the file as platform/AtomicFile.h does: a write that fails
+// half-way leaves the previous file as it was (and no temporary file behind);
+// a link is written at its target, a replaced file keeps its permissions, and
+// a folder, a device or a file the user may not write is refused. Loading
+// reads regular files only (a FIFO or a device is refused at once), makes
+// every line break CR LF and ends the text at a zero byte.
 // Both throw ExpressionFileError with a Russian message that names the file
 // and the system's reason; paths are 1251.
 #pragma once

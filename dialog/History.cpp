@@ -71,21 +71,25 @@ void tExpressionHistory::WriteEntry(std::int32_t n, const tHistoryEntry& e) {
 }
 
 void tExpressionHistory::Record(const tHistoryEntry& current) {
-  if (depth_ > kHistoryLimit) depth_ = kHistoryLimit;
+  // One atomic write for the whole record, under the file's lock from the
+  // first read: a crash or a failed write leaves the history as it was,
+  // never an entry with keys of two accepts, and other hosts that record at
+  // the same time lose nothing, since the depth is read again inside the
+  // lock instead of taken from when the dialog opened.
+  platform::ProfileFile::Batch batch(ini_);
+  std::int32_t depth = StoredDepth(ini_);
+  if (depth > kHistoryLimit) depth = kHistoryLimit;
   // With no entries, entry -1 is all defaults: a default first accept is
   // not recorded.
-  if (SameEntry(Entry(depth_ - 1), current)) return;
-  // One atomic write for the whole record: a crash or a failed write leaves
-  // the history as it was, never an entry with keys of two accepts.
-  platform::ProfileFile::Batch batch(ini_);
-  std::int32_t depth = depth_;
-  if (depth < kHistoryLimit) {
-    ++depth;
-  } else {
-    for (std::int32_t j = 0; j <= depth - 2; ++j) WriteEntry(j, Entry(j + 1));
+  if (!SameEntry(Entry(depth - 1), current)) {
+    if (depth < kHistoryLimit) {
+      ++depth;
+    } else {
+      for (std::int32_t j = 0; j <= depth - 2; ++j) WriteEntry(j, Entry(j + 1));
+    }
+    ini_.WriteInteger(kCommon, kDepthKey, depth);
+    WriteEntry(depth - 1, current);
   }
-  ini_.WriteInteger(kCommon, kDepthKey, depth);
-  WriteEntry(depth - 1, current);
   batch.Commit();
   depth_ = depth;
 }

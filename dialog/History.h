@@ -9,12 +9,14 @@
 // tExpressionHistory does not own the settings file; the dialog does, and
 // keeps the history object beside it for as long as it is open. It holds the
 // depth and the recall cursor: the depth as read when the dialog opened (not
-// limited until the next recording; a negative one reads as 0), the cursor
-// starting at the newest entry.
+// limited until the next recording; a negative one reads as 0) and as each
+// recording reads it again, the cursor starting at the newest entry.
 // Writes go through platform::ProfileFile, which throws ProfileFileError when
-// the file cannot be written anywhere. Record writes the file once, in one
-// atomic step (a ProfileFile batch): when it throws, or the process dies in
-// it, the file and the depth are as they were before.
+// the file cannot be written anywhere. Record reads the depth and the newest
+// entry again and writes the file once, in one atomic step under the file's
+// lock (a ProfileFile batch), so that entries recorded by other hosts since
+// the dialog opened are kept: when it throws, or the process dies in it, the
+// file and the depth are as they were before.
 #pragma once
 
 #include <cstdint>

@@ -3,10 +3,12 @@
 #include "platform/Form.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <typeinfo>
 
 #include "platform/Backend.h"
+#include "platform/Paths.h"
 #include "support/Text1251.h"
 
 namespace platform {
@@ -315,7 +317,11 @@ bool FileDialog::Execute() {
   std::string path = request_.fileName;
   if (!CurrentBackend().Forms().ExecuteFileDialog(owner_, request_, path)) return false;
   if (path.empty()) return false;
-  request_.fileName = WithDefaultExtension(path, request_.defaultExtension);
+  // A folder chosen as the file keeps its name, so that the command refuses
+  // it as a folder instead of writing a file named after it beside it.
+  std::error_code ec;
+  const bool folder = std::filesystem::is_directory(NativePath(path), ec);
+  request_.fileName = folder ? path : WithDefaultExtension(path, request_.defaultExtension);
   return true;
 }
 

@@ -266,8 +266,9 @@ class EVALON_PLATFORM_API ColorDialog {
 
 // The open or save dialog. Execute shows the request with FileName() as the
 // starting name; when the user confirms, FileName() := the chosen path, with
-// "." + the default extension added when its last component has none. So the
-// object remembers the name last chosen in it.
+// "." + the default extension added when its last component has none and it
+// names no existing folder. So the object remembers the name last chosen in
+// it.
 class EVALON_PLATFORM_API FileDialog {
  public:
   FileDialog(FileDialogRequest request, Form* owner = nullptr);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "platform/Paths.h"
 #include "platform/ProfileLines.h"
 #include "support/Text1251.h"
@@ -54,20 +55,8 @@ Stamp StampOf(const std::string& nativePath) {
 
 // The whole file, or empty when it cannot be read.
 std::string ReadWhole(const std::string& nativePath) {
-  const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
   std::string content;
-  struct stat st{};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      content.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  close(fd);
+  ReadRegularFile(nativePath, content);
   return content;
 }
 
@@ -77,14 +66,11 @@ std::string DirectoryOf(const std::string& nativePath) {
   return slash == 0 ? "/" : nativePath.substr(0, slash);
 }
 
-// Replaces the file with content, keeping a symbolic link and the
-// permissions of the file it replaces (a new one is rw-r--r--). Returns 0 or
-// the errno value of the step that failed; the old file is untouched then.
-int WriteAtomically(const std::string& nativePath, const std::string& content) {
+// A new settings file is rw-r--r--; a replaced one keeps its permissions.
+AtomicWriteOptions WriteOptions() {
   AtomicWriteOptions options;
-  options.throughLinks = true;
   options.newFilePermissions = 0644;
-  return WriteFileAtomically(nativePath, content, options).error;
+  return options;
 }
 
 // Errors that say the file cannot live in its directory.
@@ -153,9 +139,15 @@ struct ProfileFile::State {
     stale = false;
   }
 
-  // Writes updated to the disk atomically (moving to the per-user location
-  // when the directory refuses it) and makes it the model, or throws with
-  // the model and the disk as they were.
+  // Takes the file's write lock for a change and reads the file again under
+  // it, so that the change is made to what other processes wrote since. A
+  // file that cannot be written where it is moves to the per-user location
+  // first, and the change is made to the file there.
+  void Lock();
+
+  // Writes updated to the disk atomically under the lock (moving to the
+  // per-user location when the directory refuses it after all) and makes it
+  // the model, or throws with the model and the disk as they were.
   void Store(Lines updated);
 
   void MoveTo(const std::string& newPath) {
@@ -163,7 +155,28 @@ struct ProfileFile::State {
     nativePath = NativePath(newPath);
     moved = true;
   }
+
+  std::unique_ptr<WriteLock> lock;  // held while a batch is open
 };
+
+void ProfileFile::State::Lock() {
+  lock = std::make_unique<WriteLock>(nativePath);
+  if (!moved && IsPlaceError(lock->Error())) {
+    const std::string userNative = NativePath(userPath);
+    if (MakeDirectories(DirectoryOf(userNative))) {
+      lock.reset();
+      auto userLock = std::make_unique<WriteLock>(userNative);
+      if (userLock->Error() == 0) {
+        lock = std::move(userLock);
+        MoveTo(userPath);
+      } else {
+        lock = std::make_unique<WriteLock>(nativePath);
+      }
+    }
+  }
+  stale = true;
+  Refresh();
+}
 
 ProfileFile::ProfileFile(const std::string& path) : state_(std::make_unique<State>()) {
   state_->path = path;
@@ -201,25 +214,28 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
   profile::CheckStorable(section, key, value);
 
   State& s = *state_;
-  s.Refresh();
-  if (s.batchDepth > 0) {
-    if (SetKey(s.lines, section, key, value)) s.batchDirty = true;
+  if (s.batchDepth == 0) {
+    // One write is a batch of its own: a read-modify-write under the lock.
+    Batch batch(*this);
+    WriteString(section, key, value);
+    batch.Commit();
     return;
   }
-  Lines updated = s.lines;
-  if (!SetKey(updated, section, key, value)) return;
-  s.Store(std::move(updated));
+  if (SetKey(s.lines, section, key, value)) s.batchDirty = true;
 }
 
 void ProfileFile::State::Store(Lines updated) {
   State& s = *this;
   const std::string content = Serialize(updated);
 
-  int error = WriteAtomically(s.nativePath, content);
+  int error = s.lock->Write(content, WriteOptions()).error;
   if (error != 0 && !s.moved && IsPlaceError(error)) {
     const std::string userNative = NativePath(s.userPath);
-    const int userError = MakeDirectories(DirectoryOf(userNative))
-                              ? WriteAtomically(userNative, content) : errno;
+    int userError = errno;
+    if (MakeDirectories(DirectoryOf(userNative))) {
+      WriteLock userLock(userNative);
+      userError = userLock.Write(content, WriteOptions()).error;
+    }
     if (userError == 0) {
       s.MoveTo(s.userPath);
       error = 0;
@@ -234,7 +250,10 @@ void ProfileFile::State::Store(Lines updated) {
   s.stamp = StampOf(s.nativePath);
 }
 
-ProfileFile::Batch::Batch(ProfileFile& file) : file_(file) { ++file_.state_->batchDepth; }
+ProfileFile::Batch::Batch(ProfileFile& file) : file_(file) {
+  if (file_.state_->batchDepth == 0) file_.state_->Lock();
+  ++file_.state_->batchDepth;
+}
 
 ProfileFile::Batch::~Batch() {
   if (open_) file_.EndBatch(false);
@@ -254,17 +273,16 @@ void ProfileFile::EndBatch(bool commit) {
   const bool drop = s.batchDropped;
   s.batchDirty = false;
   s.batchDropped = false;
-  if (drop) {
-    s.stale = true;
-    return;
-  }
-  if (!write) return;
   try {
-    s.Store(s.lines);
+    if (write) s.Store(s.lines);
   } catch (...) {
+    s.lock.reset();
     s.stale = true;
     throw;
   }
+  // The lock goes with the batch.
+  s.lock.reset();
+  if (drop) s.stale = true;
 }
 
 void ProfileFile::WriteInteger(const std::string& section, const std::string& key,

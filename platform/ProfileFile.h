@@ -4,23 +4,30 @@
 // the first key of a name count.
 //
 // Every write reaches the disk at once and atomically (platform/AtomicFile.h:
-// a synced temporary file in the same directory renamed over the old one,
-// through a symbolic link, keeping the file's permissions), so a crash leaves
-// either the old or the new file, never a torn one. Tests inject faults into
-// its steps with SetWriteFaultHook. When the file's directory cannot be written, the file moves to the
-// user's own location ($XDG_CONFIG_HOME, else ~/.config, folder "evalon", same
-// file name) and stays there: later reads and writes use it, and so does a
-// later opening while the original directory is still not writable. Only when
-// that fails as well does a write throw ProfileFileError (and set the last
-// error code); the file on disk and the object are then as before the write.
+// a synced temporary file renamed over the old one, at the target of a
+// symbolic link, keeping the file's permissions; in place where its folder
+// takes no new file), so a crash leaves either the old or the new file, never
+// a torn one. Every change is a read-modify-write under the file's write lock
+// (a write, or a Batch from its start to its end): the file is read again
+// inside the lock, so that hosts running at the same time lose none of each
+// other's changes. Tests inject faults into its steps with
+// SetWriteFaultHook. When the file cannot be written where it is (its
+// directory takes no new file, or the file is not the user's to write), it
+// moves to the user's own location ($XDG_CONFIG_HOME, else ~/.config, folder
+// "evalon", same file name) and stays there: later reads and writes use it,
+// and so does a later opening while the original directory is still not
+// writable. Only when that fails as well does a write throw ProfileFileError
+// (and set the last error code); the file on disk and the object are then as
+// before the write.
 //
 // Reads come from the disk too: a change made by another writer is seen by the
 // next read. The reader never fails: a missing or unreadable file, garbage,
-// binary bytes and missing keys all give the defaults. A value with blanks at
-// either end, or one wrapped in double quotes, is written in double quotes,
-// which the reader strips, so every value reads back as written.
+// binary bytes, what is no regular file and missing keys all give the
+// defaults. A value with blanks at either end, or one wrapped in double
+// quotes, is written in double quotes, which the reader strips, so every value
+// reads back as written.
 //
-// One object per thread; the class does not lock.
+// One object per thread.
 #pragma once
 
 #include <cstdint>
@@ -69,8 +76,11 @@ class EVALON_PLATFORM_API ProfileFile {
                     std::int32_t value);
 
   // Groups writes into one atomic step, so that keys that belong together
-  // (the six keys of a history entry) reach the disk whole or not at all. While
-  // a batch is open, writes change this object only and reads see them;
+  // (the six keys of a history entry) reach the disk whole or not at all. The
+  // outermost batch takes the file's write lock and reads the file again:
+  // reads inside it see the file as no other writer can change it until the
+  // batch ends, which is what a read-modify-write needs. While a batch is
+  // open, writes change this object only and reads see them;
   // Commit of the outermost batch writes the file once and throws, as a write
   // does, when it cannot be written anywhere (the object then reads the disk
   // again). A batch that ends without Commit (an exception left the scope)

@@ -2,6 +2,7 @@
 // module in batch mode (Batch.h); the window mode takes its place beside it.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <iostream>
 #include <string_view>
 
@@ -20,6 +21,11 @@ constexpr int kBadArguments = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(SIGXFSZ)
+  // Under a file-size limit a write fails (EFBIG) and is reported, the old
+  // file kept, instead of the signal killing the host mid-write.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
 #if defined(EVALON_HOST_GUI)
   // Anything but the batch command opens the windows.
   if (argc < 2 || std::string_view(argv[1]) != "calc") return hostgui::RunGui(argc, argv);

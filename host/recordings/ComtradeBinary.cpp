@@ -84,15 +84,24 @@ DataColumns ReadBinaryData(const ComtradeConfig& config, const ComtradeSource& s
   const std::size_t whole = bytes.size() / d.recordBytes;
   const std::size_t count = RecordsToRead(config, whole);
   const std::int64_t declared = config.DeclaredRecords();
-  if (declared <= 0 || whole < static_cast<std::size_t>(declared)) {
+  const std::string_view rest = bytes.substr(whole * d.recordBytes);
+  if (!rest.empty() && rest.find_first_not_of('\x1A') != std::string_view::npos) {
     // Fewer records than declared: a partial record at the end is a cut
     // file, unless it is SUB padding.
-    const std::string_view rest = bytes.substr(whole * d.recordBytes);
-    if (!rest.empty() && rest.find_first_not_of('\x1A') != std::string_view::npos)
+    if (declared <= 0 || whole < static_cast<std::size_t>(declared))
       throw RecordingError::AtByte(
           source.datName, source.datFirstByte + whole * d.recordBytes,
           "record " + std::to_string(whole + 1) + " is truncated (" +
               std::to_string(rest.size()) + " of " + std::to_string(d.recordBytes) + " bytes)");
+    // All the declared records and a piece of one more: records of another
+    // size, the .dat of another configuration.
+    throw RecordingError::InFile(
+        source.datName,
+        (source.datName == source.cfgName ? std::string("the data do not match the configuration")
+                                          : "does not match its configuration " + source.cfgName) +
+            ": " + std::to_string(bytes.size()) + " bytes are no whole number of the " +
+            std::to_string(d.recordBytes) + "-byte records it describes (" +
+            std::to_string(declared) + " declared)");
   }
   AllocateColumns(d, config, count, RateFromTimestamps(config), source.datName);
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());

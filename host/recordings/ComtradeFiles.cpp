@@ -9,6 +9,7 @@
 #include "host/recordings/FileIo.h"
 #include "host/recordings/NumberText.h"
 #include "host/recordings/RecordingError.h"
+#include "platform/AtomicFile.h"
 
 namespace recordings {
 namespace {
@@ -129,7 +130,9 @@ std::optional<std::filesystem::path> Companion(const std::filesystem::path& path
 
 Recording ReadComtrade(const std::filesystem::path& cfg, const std::filesystem::path& dat) {
   const FileBytes cfgBytes(cfg);
-  const FileBytes datBytes(dat);
+  // A write of the pair killed between its two renames leaves the new .dat
+  // beside the old .cfg, and the old .dat kept: the old pair is read.
+  const FileBytes datBytes(platform::CommittedFile(dat.string(), cfg.string()));
   ComtradeSource source;
   source.cfg = cfgBytes.View();
   source.dat = datBytes.View();

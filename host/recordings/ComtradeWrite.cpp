@@ -509,8 +509,8 @@ void WriteComtrade(const Recording& recording, const std::filesystem::path& path
     std::filesystem::path cfg = path, dat = path;
     if (ext == ".dat") cfg.replace_extension(lower ? ".cfg" : ".CFG");
     dat.replace_extension(lower ? ".dat" : ".DAT");
-    WriteWholeFile(dat, files.dat);
-    WriteWholeFile(cfg, files.cfg);
+    // The .cfg last: it is what makes the pair.
+    WriteFilePair(dat, files.dat, cfg, files.cfg);
   } catch (const RecordingError& e) {
     if (std::string_view(e.what()).starts_with(DisplayName(path))) throw;
     throw RecordingError::InFile(DisplayName(path), e.what());

@@ -22,6 +22,7 @@
 
 #include "host/recordings/RecordingError.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 namespace recordings {
 namespace {
@@ -226,17 +227,52 @@ void FileBytes::CheckUnchanged() const {
                                         "cut it short)");
 }
 
+namespace {
+
+std::string WriteReason(int error) {
+  if (error == static_cast<int>(platform::kErrorNotRegularFile))
+    return "not a regular file (a device, a pipe or a socket); recordings are written to regular "
+           "files";
+  return std::strerror(error);
+}
+
+std::string FailedStep(const platform::AtomicWriteResult& written) {
+  switch (written.step) {
+    case platform::WriteStep::CreateTemporary: return "cannot create: ";
+    case platform::WriteStep::Rename: return "cannot replace: ";
+    default: return "cannot write: ";
+  }
+}
+
+}  // namespace
+
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  // The new file gets the usual permissions; a symbolic link is replaced.
-  platform::AtomicWriteOptions options;
-  options.keepPermissions = false;
-  const platform::AtomicWriteResult written =
-      platform::WriteFileAtomically(path.string(), bytes, options);
+  const platform::AtomicWriteResult written = platform::WriteFileAtomically(path.string(), bytes);
   if (written.Ok()) return;
-  const char* what = written.step == platform::WriteStep::CreateTemporary ? "cannot create: "
-                     : written.step == platform::WriteStep::Rename      ? "cannot replace: "
-                                                                         : "cannot write: ";
-  throw RecordingError::InFile(DisplayName(path), what + std::string(std::strerror(written.error)));
+  std::string what = FailedStep(written) + WriteReason(written.error);
+  if (written.replaced > 0) what += " (the new contents are in place, but may not be on the disk)";
+  throw RecordingError::InFile(DisplayName(path), what);
+}
+
+void WriteFilePair(const std::filesystem::path& first, std::string_view firstBytes,
+                   const std::filesystem::path& commit, std::string_view commitBytes) {
+  const platform::FileContents files[] = {{first.string(), firstBytes},
+                                          {commit.string(), commitBytes}};
+  const platform::AtomicWriteResult written = platform::WriteFilesTogether(files);
+  if (written.Ok()) return;
+  const std::filesystem::path& failed = written.file == 0 ? first : commit;
+  std::string what = FailedStep(written) + WriteReason(written.error);
+  if (written.replaced == 0) {
+    what += "; " + DisplayName(first) + " and " + DisplayName(commit) + " are as they were";
+  } else if (written.replaced < 2) {
+    what += "; " + DisplayName(first) + " is new but " + DisplayName(commit) +
+            " is not, and the old contents of " + DisplayName(first) +
+            " are kept beside it: reading the pair reads them until the next write puts them "
+            "back";
+  } else {
+    what += "; both files are new, but may not be on the disk";
+  }
+  throw RecordingError::InFile(DisplayName(failed), what);
 }
 
 std::string LowerExtension(const std::filesystem::path& path) {
