@@ -2,7 +2,8 @@
 // loop (evalon-history-writer) and is killed at random moments. After every
 // kill the file must read back whole: a depth of 0 to 10, each entry's six
 // keys present and belonging together, the entries in order, and nothing
-// lost that the writer had finished recording.
+// lost that the writer had finished recording; and after the next write no
+// file of theirs is left beside it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,11 +15,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dialog/History.h"
 #include "platform/ProfileFile.h"
@@ -94,12 +97,16 @@ TEST(SettingsFileUnderKill, NeverTornNeverLosesARecordedEntry) {
   std::uniform_int_distribution<int> pause(0, 25000);  // microseconds
   std::int32_t next = 1;          // the k the next writer starts with
   std::int32_t acknowledged = 0;  // the last k a writer reported done
+  int leftBehind = 0;             // kills after which a file lay beside it
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Writer w = Start(file, next);
     std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
     const std::int32_t last = Kill(w, next);
     if (last >= next) acknowledged = last;
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
+    leftBehind += files > 1;
 
     // The file as the next opening of the dialog reads it.
     platform::ProfileFile ini(file);
@@ -137,6 +144,14 @@ TEST(SettingsFileUnderKill, NeverTornNeverLosesARecordedEntry) {
   }
   // The writers got far enough for the history to be full and shifting.
   EXPECT_GT(acknowledged, dialog::kHistoryLimit);
+  // What a kill left beside the file (a temporary file named just before its
+  // rename) is gone after the next write.
+  platform::ProfileFile(file).WriteInteger("COMMON", "After", 1);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::cout << "[ figures  ] 40 writers of the settings file killed at random moments: " << leftBehind
+            << " left a file beside it, none after the next write\n";
+  EXPECT_EQ(names, std::vector<std::string>{"Evalon.ini"});
   fs::remove_all(dir);
 }
 

@@ -2,6 +2,7 @@
 #include "tests/host/app/HostRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -43,10 +45,13 @@ std::vector<nlohmann::json> HostRun::Events(const std::string& event) const {
   return found;
 }
 
-HostRun RunHost(const std::vector<std::string>& args) {
-  Scratch capture;
-  const std::string outPath = capture / "stdout";
-  const std::string errPath = capture / "stderr";
+HostRun RunHost(const std::vector<std::string>& args) { return WaitHost(StartHost(args)); }
+
+HostProcess StartHost(const std::vector<std::string>& args, const std::function<bool()>& childSetup) {
+  HostProcess process;
+  process.capture = std::make_shared<Scratch>();
+  const std::string outPath = *process.capture / "stdout";
+  const std::string errPath = *process.capture / "stderr";
   const std::string program = std::string(EVALON_BIN_DIR) + "/evalon-host";
 
   std::vector<char*> argv;
@@ -62,15 +67,33 @@ HostRun RunHost(const std::vector<std::string>& args) {
     if (out < 0 || err < 0) _exit(127);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    if (childSetup && !childSetup()) _exit(126);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) != pid) throw std::runtime_error("waitpid failed");
+  process.pid = pid;
+  return process;
+}
+
+HostRun WaitHost(const HostProcess& process, std::chrono::milliseconds limit) {
   HostRun run;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int wstatus = 0;
+  for (;;) {
+    const pid_t done = waitpid(process.pid, &wstatus, WNOHANG);
+    if (done == process.pid) break;
+    if (done < 0) throw std::runtime_error("waitpid failed");
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(process.pid, SIGKILL);
+      if (waitpid(process.pid, &wstatus, 0) != process.pid) throw std::runtime_error("waitpid failed");
+      run.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  run.out = ReadFile(outPath);
-  run.err = ReadFile(errPath);
+  run.out = ReadFile(*process.capture / "stdout");
+  run.err = ReadFile(*process.capture / "stderr");
   return run;
 }
 

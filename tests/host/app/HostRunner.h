@@ -11,7 +11,10 @@
 // throw std::runtime_error.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ namespace hosttest {
 
 struct HostRun {
   int status = -1;  // the exit status; 128 + signal number when killed
+  bool timedOut = false;  // killed by WaitHost after its time
   std::string out;
   std::string err;
 
@@ -32,6 +36,22 @@ struct HostRun {
 };
 
 HostRun RunHost(const std::vector<std::string>& args);
+
+class Scratch;
+
+// A host started and not yet waited for, for tests that run several at once,
+// kill one, or run one under a limit or as another user: childSetup runs in
+// the child just before the program (its output already captured); when it
+// returns false the child exits with 126.
+struct HostProcess {
+  int pid = -1;
+  std::shared_ptr<Scratch> capture;
+};
+HostProcess StartHost(const std::vector<std::string>& args,
+                      const std::function<bool()>& childSetup = {});
+// Waits for the host; one still running after `limit` is killed (timedOut).
+HostRun WaitHost(const HostProcess& process,
+                 std::chrono::milliseconds limit = std::chrono::seconds(120));
 
 // A fresh empty folder, removed with everything in it at the end.
 class Scratch {

@@ -304,11 +304,15 @@ TEST(ComtradeRead, UnevenSamplingKeepsTheTimeOfEverySample) {
 }
 
 TEST(ComtradeRead, BadInputNamesTheFileAndTheLineOrByte) {
-  std::string binary;
+  std::string binary, twoChannels;
   for (std::uint32_t i = 0; i < 3; ++i) {
     Put(binary, i + 1);
     Put(binary, 0u);
     Put(binary, std::int16_t{5});
+    Put(twoChannels, i + 1);
+    Put(twoChannels, 0u);
+    Put(twoChannels, std::int16_t{5});
+    Put(twoChannels, std::int16_t{6});
   }
   struct Case {
     const char* what;
@@ -317,6 +321,9 @@ TEST(ComtradeRead, BadInputNamesTheFileAndTheLineOrByte) {
   const Case cases[] = {
       {"truncated binary", Config({kPlain}, {}, "1\n1000,3", "BINARY"), binary.substr(0, 25),
        "recording.dat: byte 20: record 3 is truncated (5 of 10 bytes)"},
+      {"the .dat of another configuration", Config({kPlain}, {}, "1\n1000,2", "BINARY"), twoChannels,
+       "recording.dat: does not match its configuration recording.cfg: 36 bytes are no whole number "
+       "of the 10-byte records it describes (2 declared)"},
       {"truncated ASCII", Config({kPlain, kPlain}, {}, "1\n1000,3", "ASCII"), "1,0,1,2\n2,0,1,2\n3,0,",
        "recording.dat: line 3: the record has 3 fields, expected 4"},
       {"extra fields", Config({kPlain}, {}, "1\n1000,1", "ASCII"), "1,0,1,2\n",
