@@ -133,14 +133,21 @@ int Prepare(Member& m, const AtomicWriteOptions& options, WriteStep& step) {
   return error;
 }
 
-// The new contents in the temporary file, flushed, and the file named.
+// The new contents in the temporary file, flushed.
 int Fill(Member& m, WriteStep& step) {
   step = WriteStep::Write;
   if (const int fault = InjectedFault(step, m.Path())) return fault;
   if (const int error = filesys::WriteAll(m.temporary.file, m.contents)) return error;
   step = WriteStep::Sync;
   if (const int fault = InjectedFault(step, m.Path())) return fault;
-  if (const int error = filesys::Sync(m.temporary.file)) return error;
+  return filesys::Sync(m.temporary.file);
+}
+
+// The temporary file named and closed, just before its rename: a process
+// killed until then leaves no name behind where the system has unnamed
+// files.
+int Publish(Member& m, WriteStep& step) {
+  step = WriteStep::Rename;
   if (const int error = filesys::GiveName(m.temporary, m.target->folder, m.target->name))
     return error;
   if (const int error = m.temporary.file.Close()) return error;
@@ -243,6 +250,7 @@ AtomicWriteResult WriteLock::Write(std::string_view contents, const AtomicWriteO
     return error == 0 ? AtomicWriteResult{} : Failed(step, error);
   }
   if (error == 0) error = Fill(m, step);
+  if (error == 0) error = Publish(m, step);
   if (error == 0 && (error = RenameIntoPlace(m)) != 0) step = WriteStep::Rename;
   if (error != 0) {
     m.Discard();
@@ -273,6 +281,7 @@ AtomicWriteResult WriteGroupInPlace(std::vector<Member>& members) {
       error = WriteInPlace(m, step);
     } else {
       error = Fill(m, step);
+      if (error == 0) error = Publish(m, step);
       if (error == 0 && (error = RenameIntoPlace(m)) != 0) step = WriteStep::Rename;
     }
     if (error != 0) {
@@ -363,6 +372,8 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
   }
   if (inPlace) return WriteGroupInPlace(members);
 
+  // The long part (writing and flushing every file) comes before anything
+  // has a name; what follows are a few calls on names.
   for (std::size_t i = 0; i < members.size(); ++i) {
     WriteStep step = WriteStep::Write;
     if (const int error = Fill(members[i], step)) {
@@ -370,12 +381,16 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
       return Failed(step, error, i);
     }
   }
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    WriteStep step = WriteStep::Rename;
+    if (const int error = Publish(members[i], step)) {
+      for (Member& m : members) m.Discard();
+      return Failed(step, error, i);
+    }
+  }
   const std::string& folder = group.front()->folder;
   std::size_t failed = 0;
-  int error = KeepOldContents(members, failed);
-  // The kept names last before the first rename does.
-  if (error == 0 && (error = filesys::SyncFolder(folder)) != 0) failed = 0;
-  if (error != 0) {
+  if (const int error = KeepOldContents(members, failed)) {
     RemoveKept(members);
     for (Member& m : members) m.Discard();
     return Failed(WriteStep::Rename, error, failed);
