@@ -32,6 +32,7 @@
 #include "host/gui/SignalPlot.h"
 #include "host/recordings/RecordingFiles.h"
 #include "host/session/RecordingProcess.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
 
@@ -94,23 +95,12 @@ QString UnreadableReason(const std::filesystem::path& path) {
 }
 
 // Why a file cannot be written at path, in the system's (Russian) words;
-// empty when it can. Probes with the name the writers write first.
+// empty when it can. The writer examines the destination (a folder, a
+// device, a file or a folder the user may not write) without making a file.
 QString UnwritableReason(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    return platform::qt::ToQString(platform::SystemErrorText(EISDIR));
-  std::filesystem::path probe = path;
-  probe += ".part";
-  errno = 0;
-  {
-    std::ofstream out(probe, std::ios::binary | std::ios::app);
-    if (!out) {
-      const int error = errno != 0 ? errno : EACCES;
-      return platform::qt::ToQString(platform::SystemErrorText(static_cast<std::uint32_t>(error)));
-    }
-  }
-  std::filesystem::remove(probe, ec);
-  return {};
+  const int error = platform::WriteLock(path.string()).Error();
+  if (error == 0) return {};
+  return platform::qt::ToQString(platform::SystemErrorText(static_cast<std::uint32_t>(error)));
 }
 
 }  // namespace
