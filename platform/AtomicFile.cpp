@@ -11,7 +11,6 @@
 // was.
 #include "platform/AtomicFile.h"
 
-#include <cerrno>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -81,7 +80,7 @@ int InjectedFault(WriteStep step, const std::string& nativePath) {
 
 int Refusal(const Target& t) {
   if (t.error != 0) return t.error;
-  if (t.kind == Kind::Folder) return EISDIR;
+  if (t.kind == Kind::Folder) return filesys::kFolderError;
   if (t.kind == Kind::Other) return static_cast<int>(kErrorNotRegularFile);
   return 0;
 }
@@ -167,11 +166,13 @@ int WriteInPlace(Member& m, WriteStep& step) {
 
 int RenameIntoPlace(Member& m) {
   if (const int fault = InjectedFault(WriteStep::Rename, m.Path())) return fault;
-  return filesys::Rename(m.temporary.path, m.Path());
+  const int error = filesys::Rename(m.temporary.path, m.Path());
+  if (error == 0) m.temporary.path.clear();
+  return error;
 }
 
 AtomicWriteResult Failed(WriteStep step, int error, std::size_t file = 0, std::size_t replaced = 0) {
-  return AtomicWriteResult{error != 0 ? error : EIO, step, file, replaced};
+  return AtomicWriteResult{error != 0 ? error : filesys::kUnknownError, step, file, replaced};
 }
 
 // Puts back what a group write that was killed before its commit point
@@ -293,14 +294,17 @@ AtomicWriteResult WriteGroupInPlace(std::vector<Member>& members) {
 }
 
 // Keeps the old contents of each file under its kept name, the commit
-// point's first.
+// point's first. A file system without hard links keeps none: the files are
+// then renamed in order, and a failure between them cannot be undone.
 int KeepOldContents(std::vector<Member>& members, std::size_t& failed) {
   std::vector<std::size_t> order{members.size() - 1};
   for (std::size_t i = 0; i + 1 < members.size(); ++i) order.push_back(i);
   for (const std::size_t i : order) {
     Member& m = members[i];
     if (!m.exists) continue;
-    if (const int error = filesys::Link(m.Path(), KeptPath(*m.target))) {
+    const int error = filesys::Link(m.Path(), KeptPath(*m.target));
+    if (error != 0 && filesys::IsNoLinks(error)) return 0;
+    if (error != 0) {
       failed = i;
       return error;
     }
@@ -328,7 +332,11 @@ std::size_t PutBack(std::vector<Member>& members, std::size_t upTo) {
   std::size_t left = 0;
   for (std::size_t j = 0; j < upTo; ++j) {
     Member& m = members[j];
-    const int error = m.kept ? filesys::Rename(KeptPath(*m.target), m.Path()) : filesys::Remove(m.Path());
+    // A file that was new goes again; one whose old contents were not kept
+    // cannot be put back.
+    const int error = m.kept     ? filesys::Rename(KeptPath(*m.target), m.Path())
+                      : m.exists ? filesys::kUnknownError
+                                 : filesys::Remove(m.Path());
     if (error == 0)
       m.kept = false;
     else
@@ -352,7 +360,7 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
       return Failed(WriteStep::Open, fault, i);
     if (s.error != 0) return Failed(WriteStep::Open, s.error, i);
     if (filesys::IdentityOf(s.target.folder) != filesys::IdentityOf(group.front()->folder))
-      return Failed(WriteStep::Open, EXDEV, i);
+      return Failed(WriteStep::Open, filesys::kOtherFolderError, i);
   }
   Recover(group);
 

@@ -2,8 +2,8 @@
 // the expression files and the recording files.
 //
 // The destination is what the path names: a symbolic link to a regular file
-// is written at its target (the link stays); a folder is refused with
-// EISDIR, a device, FIFO or socket with kErrorNotRegularFile (Paths.h), and
+// is written at its target (the link stays); a folder is refused (EISDIR on
+// POSIX), a device, FIFO or socket with kErrorNotRegularFile (Paths.h), and
 // left alone; a file the user could not open for writing is refused (EACCES),
 // whoever may write its folder.
 //
@@ -78,7 +78,8 @@ struct FileContents {
 // (replaced 0); a failure that cannot do so says how many files it left new.
 // A process killed between the renames leaves the old contents kept, and the
 // next group write of these files puts them back; until then CommittedFile
-// tells a reader where they are. Files in different folders fail with EXDEV.
+// tells a reader where they are. Files in different folders are refused
+// (EXDEV on POSIX).
 EVALON_PLATFORM_API AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
                                                          const AtomicWriteOptions& options = {});
 

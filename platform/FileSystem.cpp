@@ -21,6 +21,10 @@
 
 namespace platform::filesys {
 
+const int kFolderError = EISDIR;
+const int kOtherFolderError = EXDEV;
+const int kUnknownError = EIO;
+
 namespace {
 
 int Fd(const Handle& h) { return static_cast<int>(h.Native()); }
@@ -354,6 +358,10 @@ int Rename(const std::string& from, const std::string& to) {
 int Link(const std::string& existing, const std::string& newPath) {
   return link(existing.c_str(), newPath.c_str()) == 0 ? 0 : ErrnoOr(EIO);
 }
+
+// FAT and the like refuse with EPERM, as does a kernel that lets no one
+// link a file that is not theirs.
+bool IsNoLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK; }
 
 int Remove(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : ErrnoOr(EIO); }
 

@@ -14,6 +14,13 @@
 
 namespace platform::filesys {
 
+// The system's codes of the errors the writer names itself: a folder where a
+// file is wanted, the files of a group in different folders, a failure the
+// system gave no code for.
+extern const int kFolderError;
+extern const int kOtherFolderError;
+extern const int kUnknownError;
+
 enum class Kind { Missing, Regular, Folder, Other };
 
 // Where a write of a path lands. A symbolic link to a regular file (or to a
@@ -133,6 +140,8 @@ int SyncFolder(const std::string& folder);
 int Rename(const std::string& from, const std::string& to);
 // A second name for an existing file; fails when newPath exists.
 int Link(const std::string& existing, const std::string& newPath);
+// An error that says the file system has no second names for files.
+bool IsNoLinks(int error);
 int Remove(const std::string& path);
 
 // The names of this layer beside a destination named forName (portable, in

@@ -231,10 +231,12 @@ void ProfileFile::State::Store(Lines updated) {
   int error = s.lock->Write(content, WriteOptions()).error;
   if (error != 0 && !s.moved && IsPlaceError(error)) {
     const std::string userNative = NativePath(s.userPath);
-    int userError = errno;
+    int userError = 0;
     if (MakeDirectories(DirectoryOf(userNative))) {
       WriteLock userLock(userNative);
       userError = userLock.Write(content, WriteOptions()).error;
+    } else {
+      userError = errno != 0 ? errno : EACCES;
     }
     if (userError == 0) {
       s.MoveTo(s.userPath);

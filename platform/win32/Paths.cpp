@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+#include "support/Text1251.h"
+
 namespace platform {
 
 namespace {
@@ -53,6 +55,8 @@ void SetLastErrorCode(std::uint32_t code) { SetLastError(code); }
 
 std::string SystemErrorText(std::uint32_t code) {
   if (code == 0) return {};
+  if (code == kErrorNotRegularFile)
+    return "Указанный путь не является обычным файлом (это устройство, канал или сокет)."_w;
   const DWORD saved = GetLastError();
   char buffer[256] = {};
   DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

@@ -181,6 +181,17 @@ TEST_F(AtomicFileTest, TheNextWriteRemovesWhatAKilledWriterLeft) {
   EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"a.txt"});
 }
 
+// The thread that holds a lock (a read-modify-write of the settings file)
+// may write other files of the folder, and that file, without waiting for
+// itself.
+TEST_F(AtomicFileTest, TheThreadHoldingTheLockWritesUnderIt) {
+  platform::WriteLock lock((dir_ / "a.txt").string());
+  EXPECT_EQ(lock.Error(), 0);
+  ASSERT_TRUE(WriteFileAtomically((dir_ / "b.txt").string(), "b").Ok());
+  ASSERT_TRUE(lock.Write("a").Ok());
+  EXPECT_EQ(ReadBytes(dir_ / "a.txt"), "a");
+}
+
 class FileGroupTest : public AtomicFileTest {
  protected:
   void SetUp() override {
