@@ -239,7 +239,7 @@ AtomicWriteResult WriteLock::Write(std::string_view contents, const AtomicWriteO
   const State& s = *state_;
   if (const int fault = InjectedFault(WriteStep::Open, s.target.path)) return Failed(WriteStep::Open, fault);
   if (s.error != 0) return Failed(WriteStep::Open, s.error);
-  filesys::RemoveStaleTemporaries(s.target.folder, s.target.name);
+  if (s.lock && s.lock->Locked()) filesys::RemoveStaleTemporaries(s.target.folder, s.target.name);
 
   Member m;
   m.target = &s.target;
@@ -362,7 +362,11 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
     if (filesys::IdentityOf(s.target.folder) != filesys::IdentityOf(group.front()->folder))
       return Failed(WriteStep::Open, filesys::kOtherFolderError, i);
   }
-  Recover(group);
+  const auto locked = [&](std::size_t i) {
+    return locks[i]->state_->lock && locks[i]->state_->lock->Locked();
+  };
+  // Only a writer that holds the lock may take what it finds for left over.
+  if (locked(0)) Recover(group);
 
   std::vector<Member> members(files.size());
   bool inPlace = false;
@@ -370,7 +374,7 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
     Member& m = members[i];
     m.target = group[i];
     m.contents = files[i].contents;
-    filesys::RemoveStaleTemporaries(m.target->folder, m.target->name);
+    if (locked(i)) filesys::RemoveStaleTemporaries(m.target->folder, m.target->name);
     WriteStep step = WriteStep::Open;
     if (const int error = Prepare(m, options, step)) {
       for (Member& other : members) other.Discard();

@@ -194,6 +194,7 @@ struct FolderLock::Held {
   int fd = -1;
   std::thread::id owner;
   int depth = 0;
+  bool locked = false;  // flock took it
 };
 
 namespace {
@@ -243,9 +244,13 @@ FolderLock::FolderLock(const std::string& folder) {
   // Waiting for another process happens outside the process's own queue,
   // whose other threads wait for this one. A file system without locks
   // leaves the writers as they were before locks.
-  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  int result = 0;
+  while ((result = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
   }
+  held->locked = result == 0;
 }
+
+bool FolderLock::Locked() const { return held_ && held_->locked; }
 
 FolderLock::~FolderLock() {
   if (!held_) return;

@@ -104,6 +104,9 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   int Error() const { return error_; }
+  // Whether the lock is held (a folder the user may not read, or a file
+  // system without locks, is written unlocked).
+  bool Locked() const;
 
   struct Held;  // the process's hold of one folder
 
@@ -152,8 +155,9 @@ std::string TemporaryName(const std::string& forName);
 bool IsTemporaryName(std::string_view candidate, const std::string& forName);
 std::string KeptName(const std::string& forName);
 // Removes the temporaries of this layer's pattern for forName in folder that
-// are regular files of this user: called under the folder's lock, where no
-// writer of forName is at work, they are what killed writers left.
+// are regular files of this user: called only while the folder's lock is
+// held, where no writer of forName is at work, they are what killed writers
+// left.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& forName);
 
 }  // namespace platform::filesys

@@ -229,6 +229,8 @@ FolderLock::FolderLock(const std::string& folder) {
   held_->mutex = mutex;
 }
 
+bool FolderLock::Locked() const { return held_ != nullptr; }
+
 FolderLock::~FolderLock() {
   if (!held_) return;
   ReleaseMutex(held_->mutex);
