@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -79,6 +80,7 @@ HostRun WaitHost(const HostProcess& process, std::chrono::milliseconds limit) {
   HostRun run;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int wstatus = 0;
+  auto pause = std::chrono::microseconds(100);
   for (;;) {
     const pid_t done = waitpid(process.pid, &wstatus, WNOHANG);
     if (done == process.pid) break;
@@ -89,7 +91,9 @@ HostRun WaitHost(const HostProcess& process, std::chrono::milliseconds limit) {
       run.timedOut = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Short runs are collected at once, long ones looked at now and then.
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(5000));
   }
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   run.out = ReadFile(*process.capture / "stdout");
