@@ -265,15 +265,25 @@ void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op
   float* o = out.Samples.data();
   const DivZeroRule rule(context);
   std::optional<ReadingBlock> lRun, rRun;
+  const auto rightHost = [&] {
+    return HostSource(context.BlockRead, r.Signal, ValueFactor(r), n, true, rRun);
+  };
   if (l.IsHost()) {
     const HostSamples ls = HostSource(context.BlockRead, l.Signal, ValueFactor(l), n, op != '/', lRun);
-    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSource(context.BlockRead, r.Signal, ValueFactor(r), n, true, rRun), rule);
+    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, rightHost(), rule);
     else CombineSignalsBy(op, o, n, ls, StoredSamples{r.Samples.data()}, rule);
   } else {
     const StoredSamples ls{l.Samples.data()};
-    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, HostSource(context.BlockRead, r.Signal, ValueFactor(r), n, true, rRun), rule);
+    if (r.IsHost()) CombineSignalsBy(op, o, n, ls, rightHost(), rule);
     else CombineSignalsBy(op, o, n, ls, StoredSamples{r.Samples.data()}, rule);
   }
+  GiveBackConsumed(right, out);
+}
+
+void tSignalParserC::GiveBackConsumed(const Variant& right, const tSignalItem& out) {
+  tSignalItem& item = Ctx().Item(right);
+  if (item.IsHost() || &item == &out || NamedByVariable(*Names, right.AsSmallint())) return;
+  std::vector<float>().swap(item.Samples);
 }
 
 void tSignalParserC::OpSignalNumber(Variant& left, const Variant& right, char op) {

@@ -90,6 +90,10 @@ class tSignalParserC : public expr::tAbatractParserC {
   // when it is computed and no variable names it, else a new computed item
   // whose index replaces operand.
   tSignalItem& ReceivingItem(support::Variant& operand);
+  // Gives back the samples of the right operand of a signal-with-signal
+  // operation once it is done: the grammar overwrites that operand next, so
+  // an intermediate result no variable names is then reachable from nothing.
+  void GiveBackConsumed(const support::Variant& right, const tSignalItem& out);
   // What turns a host operand's reading into a value in its unit's symbol:
   // the scale factor times the unit's prefix multiplier. Fetched once per
   // operation.

@@ -43,6 +43,32 @@ TEST_F(SignalEvalTest, ReclaimFreesOnlyWhatNothingCanName) {
   EXPECT_EQ(SamplesOf(variable), xBefore);
 }
 
+// The right operand of a signal-with-signal operation is given back as soon
+// as the operation is done when nothing names it; a variable's value is not.
+TEST_F(SignalEvalTest, AConsumedIntermediateIsGivenBackAtOnce) {
+  OpenStandard();
+  const Variant sum = Eval("SQR(A)+SQR(B)+SQR(C)*C-SQR(A)/SQR(B)");
+  EXPECT_EQ(dialog::HeldSampleBytes(context_), 8 * sizeof(float));  // the result alone
+  for (std::int32_t i = 0; i < 8; ++i) {
+    const double a = Value("A", i), b = Value("B", i), c = Value("C", i);
+    const auto sa = static_cast<float>(a * a), sb = static_cast<float>(b * b);
+    if (sb == 0) continue;  // a zero divisor under "result 0"
+    const auto product = static_cast<float>(double{static_cast<float>(c * c)} * c);
+    const auto left =
+        static_cast<float>(double{static_cast<float>(double{sa} + double{sb})} + double{product});
+    const auto quotient = static_cast<float>(double{sa} / double{sb});
+    const auto want = static_cast<float>(double{left} - double{quotient});
+    EXPECT_EQ(SamplesOf(sum)[static_cast<std::size_t>(i)], want) << i;
+  }
+
+  const Variant named = Eval("SQR(C)+(X=SQR(A))");
+  const std::vector<float> x = SamplesOf(Eval("X"));
+  ASSERT_EQ(x.size(), 8u);
+  EXPECT_EQ(x[1], static_cast<float>(Value("A", 1) * Value("A", 1)));
+  const auto c2 = static_cast<float>(Value("C", 1) * Value("C", 1));
+  EXPECT_EQ(SamplesOf(named)[1], static_cast<float>(double{c2} + double{x[1]}));
+}
+
 TEST_F(SignalEvalTest, OnlyAReadableVariableNamesAnItem) {
   OpenStandard();
   const Variant first = Eval("X=A*2");
