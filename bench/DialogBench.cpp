@@ -181,6 +181,9 @@ void AcceptPeak(benchmark::State& state) {
   const QProcess p = bench::WideProcess(kChannels, n);
   const std::uint32_t window = Host().Open(p);
   const std::string expression = SumOfSquares(kChannels);
+  // Every item mapped anew and unmapped when freed: the resident memory then
+  // follows what the accept holds.
+  bench::UseMemory(bench::Memory::kFresh);
   double items = 0;
   for (auto _ : state) {
     Host().Run([&](platform::headless::FormDriver& user) {
@@ -209,8 +212,6 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("HandOver", HandOver)
         ->Arg(n)->Iterations(IterationsFor(n))->Unit(benchmark::kMillisecond)->UseRealTime();
   }
-  benchmark::RegisterBenchmark("AcceptPeak/SQR(K0)+...+SQR(K199)", AcceptPeak)
-      ->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("Open/channels", Open)->Arg(1000)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("UniqueShortName/taken", UniqueName)->Arg(0)->Arg(10)
       ->Unit(benchmark::kMicrosecond);
@@ -219,6 +220,9 @@ void RegisterAll() {
   benchmark::RegisterBenchmark("Memory/U1*I1/100 accepts/reclaim", Memory)
       ->Args({1'000'000, 0})->Args({1'000'000, 1})->Args({10'000'000, 1})
       ->Iterations(1)->Unit(benchmark::kMillisecond);
+  // Last: it leaves the allocator mapping every large block anew.
+  benchmark::RegisterBenchmark("AcceptPeak/SQR(K0)+...+SQR(K199)", AcceptPeak)
+      ->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 }  // namespace
