@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/NativeBackend.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -68,6 +69,13 @@ void InstallBackend(std::unique_ptr<Backend> backend) {
 
 Backend& CurrentBackend() {
   Backend* backend = installed.load(std::memory_order_acquire);
+  if (backend == nullptr) {
+    // A module that carries the platform shows the system's own windows.
+    if (std::unique_ptr<Backend> native = MakeNativeBackend()) {
+      Backend* expected = nullptr;
+      backend = installed.compare_exchange_strong(expected, native.get()) ? native.release() : expected;
+    }
+  }
   if (backend == nullptr)
     throw std::logic_error(
         "no platform back-end is installed: the host must call "

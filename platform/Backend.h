@@ -3,7 +3,10 @@
 // every module of the process; the host installs exactly one back-end into it,
 // once, before it loads a module (headless for tests and the batch mode, qt
 // for real windows). Everything else calls the interface through
-// CurrentBackend().
+// CurrentBackend(). On Windows the module carries its own copy of the
+// platform (Evalon.dll stands alone, as a real host shares no platform
+// library with its plug-ins): there the first use without an installed
+// back-end installs the Win32 one (platform/NativeBackend.h).
 //
 // Every text is Windows-1251. The back-end runs on the user-interface thread
 // only. InstallBackend refuses a second back-end and CurrentBackend() without
@@ -93,7 +96,8 @@ EVALON_PLATFORM_API std::string ApplicationTitle();
 // Installs the process's back-end. Throws std::logic_error for a null one and
 // when a back-end is installed already (the first one stays).
 EVALON_PLATFORM_API void InstallBackend(std::unique_ptr<Backend> backend);
-// The installed back-end; std::logic_error when there is none.
+// The installed back-end (on Windows the Win32 one when none was installed);
+// std::logic_error when there is none.
 EVALON_PLATFORM_API Backend& CurrentBackend();
 // Whether a back-end is installed.
 EVALON_PLATFORM_API bool HasBackend();

@@ -151,6 +151,10 @@ class EVALON_PLATFORM_API Form {
   // The focusable controls in the order Tab visits them: those with a tab
   // order first, by it, then the others in declaration order.
   std::vector<Control*> TabOrder() const;
+  // Where Tab (backwards: Shift+Tab) moves the focus: the control after the
+  // focused one in TabOrder() that can take the focus, round the end; the
+  // first (last) such control when none has the focus. Null when none can.
+  Control* NextTabStop(bool backwards) const;
 
   const std::string& HelpFile() const { return helpFile_; }
   void SetHelpFile(const std::string& path) { helpFile_ = path; }

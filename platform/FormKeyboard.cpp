@@ -31,6 +31,21 @@ std::vector<Control*> Form::TabOrder() const {
   return order;
 }
 
+Control* Form::NextTabStop(bool backwards) const {
+  std::vector<Control*> order = TabOrder();
+  std::erase_if(order, [](Control* control) { return !control->CanFocus(); });
+  if (order.empty()) return nullptr;
+  const auto at = std::find(order.begin(), order.end(), focused_);
+  std::size_t next = 0;
+  if (at != order.end()) {
+    const auto index = static_cast<std::size_t>(at - order.begin());
+    next = backwards ? (index + order.size() - 1) % order.size() : (index + 1) % order.size();
+  } else if (backwards) {
+    next = order.size() - 1;
+  }
+  return order[next];
+}
+
 bool Form::RunShortCut(ShortCut pressed) {
   for (MenuItem* item : menuItems_) {
     if (item->IsSeparator() || item->ShortCut() != pressed) continue;

@@ -95,18 +95,9 @@ void HeadlessForm::RunModal() {
 }
 
 bool HeadlessForm::MoveTab(bool backwards) {
-  std::vector<Control*> order = form_.TabOrder();
-  std::erase_if(order, [](Control* control) { return !control->CanFocus(); });
-  if (order.empty()) return false;
-  const auto at = std::find(order.begin(), order.end(), form_.ActiveControl());
-  std::size_t next = 0;
-  if (at != order.end()) {
-    const auto index = static_cast<std::size_t>(at - order.begin());
-    next = backwards ? (index + order.size() - 1) % order.size() : (index + 1) % order.size();
-  } else if (backwards) {
-    next = order.size() - 1;
-  }
-  form_.FocusControl(*order[next]);
+  Control* next = form_.NextTabStop(backwards);
+  if (next == nullptr) return false;
+  form_.FocusControl(*next);
   return true;
 }
 

@@ -5,6 +5,11 @@
 // means the system's function calls it by its ANSI name (::MessageBoxA).
 #pragma once
 
+// The platform's own names of the message box values (MB_OK, IDOK, ...)
+// must be declared before the system's macros of the same names exist;
+// after this header those names are the macros, of the same values.
+#include "platform/Dialogs.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -12,6 +17,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// The common controls, after the declarations they build on.
+#include <commctrl.h>
 
 #undef MessageBox
 #undef GetFileVersionInfo
@@ -23,3 +30,5 @@
 #undef PostMessage
 #undef SendMessage
 #undef LoadLibrary
+// winbase.h's Yield is an empty macro (a leftover of 16-bit Windows).
+#undef Yield
