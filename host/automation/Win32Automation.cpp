@@ -37,6 +37,14 @@ BOOL CALLBACK FindIcon(HWND child, LPARAM found) {
   return TRUE;
 }
 
+BOOL CALLBACK FindDefaultButton(HWND child, LPARAM found) {
+  if (ClassOf(child) != "Button" || !IsWindowVisible(child) ||
+      (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON)
+    return TRUE;
+  *reinterpret_cast<int*>(found) = GetDlgCtrlID(child);
+  return FALSE;
+}
+
 struct NamedSearch {
   ATOM atom;
   HWND found;
@@ -122,6 +130,11 @@ MessageBoxText ReadMessageBox(HWND box) {
 }
 
 int DefaultButton(HWND dialog) {
+  // The button drawn as the default one; a message box keeps the buttons of
+  // other kinds hidden beside its own.
+  int found = 0;
+  EnumChildWindows(dialog, FindDefaultButton, reinterpret_cast<LPARAM>(&found));
+  if (found != 0) return found;
   const LRESULT id = SendMessageA(dialog, DM_GETDEFID, 0, 0);
   return HIWORD(id) == DC_HASDEFID ? LOWORD(id) : IDOK;
 }
@@ -158,7 +171,7 @@ DialogWatch::~DialogWatch() {
 LRESULT CALLBACK DialogWatch::Hook(int code, WPARAM wParam, LPARAM lParam) {
   const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
   if (code == HC_ACTION && activeWatch != nullptr && sent->message == WM_INITDIALOG &&
-      ClassOf(sent->hwnd) == "#32770") {
+      ClassOf(sent->hwnd) == "#32770" && (GetWindowLongA(sent->hwnd, GWL_STYLE) & WS_CHILD) == 0) {
     // Told from the dialog's own loop, once it runs.
     if (const UINT_PTR timer = SetTimer(nullptr, 0, 0, Deliver); timer != 0) PendingDialogs()[timer] = sent->hwnd;
   }

@@ -50,8 +50,8 @@ void ChooseColour(HWND dialog, std::uint32_t rgb);
 // A file dialog: types the path into its file name box and presses OK.
 void ChooseFile(HWND dialog, const std::string& path);
 
-// Tells onDialog of every dialog the thread opens while it lives (see the
-// header comment). Watchers nest: the newest one is told.
+// Tells onDialog of every dialog window (not a dialog inside another) the
+// thread opens while it lives (see the header comment). Watchers nest: the newest one is told.
 class DialogWatch {
  public:
   explicit DialogWatch(std::function<void(HWND dialog)> onDialog);

@@ -525,7 +525,6 @@ void Win32FormPeer::HintText(NMHDR& header) {
 }
 
 LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  static const UINT helpMessage = RegisterWindowMessageA(HELPMSGSTRINGA);
   LRESULT result = 0;
   switch (message) {
     case WM_COMMAND:
@@ -574,10 +573,6 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (backend_.SetBusyCursorIfBusy()) return TRUE;
       break;
     default:
-      if (message == helpMessage && helpMessage != 0) {
-        static_cast<Win32Forms&>(backend_.Forms()).FileDialogHelp(form_);
-        return 0;
-      }
       break;
   }
   return DefWindowProcA(window_, message, wParam, lParam);

@@ -2,6 +2,7 @@
 #include "platform/win32/Win32Forms.h"
 
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +41,31 @@ void ReportDialogFailure(const char* what, DWORD code) {
   std::snprintf(number, sizeof number, "0x%04lX", static_cast<unsigned long>(code));
   const std::string text = std::string("Не удалось открыть "_w) + what + " (код ошибки "_w + number + ").";
   ::MessageBoxA(nullptr, text.c_str(), "Ошибка!"_w, MB_OK | MB_ICONHAND | MB_TASKMODAL);
+}
+
+// The help button of a file dialog, taken before the dialog's own procedure
+// sees it: one help, whatever the system's dialog would do with it.
+LRESULT CALLBACK HelpButtonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR data) {
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(dialog, HelpButtonProc, 1);
+  } else if (message == WM_COMMAND && LOWORD(wParam) == pshHelp) {
+    try {
+      reinterpret_cast<Win32Forms*>(data)->FileDialogHelp();
+    } catch (...) {
+      // The help told what it could not do; nothing leaves the dialog.
+    }
+    return 0;
+  }
+  return DefSubclassProc(dialog, message, wParam, lParam);
+}
+
+// The file dialogs' hook, which watches the dialog's help button.
+UINT_PTR CALLBACK FileDialogHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG)
+    SetWindowSubclass(GetParent(child), HelpButtonProc, 1,
+                      static_cast<DWORD_PTR>(reinterpret_cast<const OPENFILENAMEA*>(lParam)->lCustData));
+  return 0;
 }
 
 }  // namespace
@@ -90,9 +116,15 @@ bool Win32Forms::ExecuteFileDialog(Form* owner, const FileDialogRequest& request
   ofn.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
   ofn.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
-  if (request.helpContext != 0 && owner != nullptr) ofn.Flags |= OFN_SHOWHELP;
+  if (request.helpContext != 0 && owner != nullptr) {
+    ofn.Flags |= OFN_SHOWHELP | OFN_ENABLEHOOK;
+    ofn.lpfnHook = FileDialogHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(this);
+  }
+  fileDialogOwner_ = owner;
   fileDialogHelpContext_ = request.helpContext;
   const BOOL chosen = request.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+  fileDialogOwner_ = nullptr;
   fileDialogHelpContext_ = 0;
   if (!chosen) {
     if (const DWORD code = CommDlgExtendedError(); code != 0)
@@ -103,9 +135,9 @@ bool Win32Forms::ExecuteFileDialog(Form* owner, const FileDialogRequest& request
   return true;
 }
 
-void Win32Forms::FileDialogHelp(Form& owner) {
-  if (fileDialogHelpContext_ == 0 || owner.HelpFile().empty()) return;
-  backend_.Help(owner.HelpFile(), HELP_CONTEXT, fileDialogHelpContext_);
+void Win32Forms::FileDialogHelp() {
+  if (fileDialogOwner_ == nullptr || fileDialogHelpContext_ == 0 || fileDialogOwner_->HelpFile().empty()) return;
+  backend_.Help(fileDialogOwner_->HelpFile(), HELP_CONTEXT, fileDialogHelpContext_);
 }
 
 }  // namespace platform::win32

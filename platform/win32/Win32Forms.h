@@ -32,9 +32,8 @@ class Win32Forms final : public FormBackend {
   bool ExecuteColorDialog(Form* owner, Rgb& colour) override;
   bool ExecuteFileDialog(Form* owner, const FileDialogRequest& request, std::string& path) override;
 
-  // The help button of the file dialog now shown was pressed (its owner
-  // form's window got the dialog's HELPMSGSTRING message).
-  void FileDialogHelp(Form& owner);
+  // The help button of the file dialog now shown was pressed.
+  void FileDialogHelp();
 
   // The peer of a form built on this back-end; FormError for any other.
   static Win32FormPeer& PeerOf(Form& form);
@@ -43,6 +42,7 @@ class Win32Forms final : public FormBackend {
   static HWND OwnerWindow(Form* owner);
 
   Win32Backend& backend_;
+  Form* fileDialogOwner_ = nullptr;
   std::uint32_t fileDialogHelpContext_ = 0;
 };
 

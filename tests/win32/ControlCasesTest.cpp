@@ -29,15 +29,25 @@ class Win32Bench final : public controlcases::Bench {
 
   CaseForm& Form() override { return form_; }
 
+  // A click into the control: its window takes the focus. The windows of
+  // other test programs on the display may take the activation away from
+  // the form meanwhile: the form is activated again, as a click would.
   void Focus(const std::string& control) override {
-    SetFocus(View(control).FocusWindow());
-    Pump();
+    HWND target = View(control).FocusWindow();
+    for (int attempt = 0; attempt < 50 && GetFocus() != target; ++attempt) {
+      if (attempt > 0) {
+        SetForegroundWindow(peer_.Window());
+        Sleep(10);
+      }
+      SetFocus(target);
+      Pump();
+    }
   }
 
   void Type(const std::string& control, const std::string& text) override {
     Focus(control);
     // A box that cannot take the focus gets the keys itself (and drops them).
-    HWND target = form_.Get<Control>(control).CanFocus() ? GetFocus() : View(control).FocusWindow();
+    HWND target = View(control).FocusWindow();
     for (const char c : text) {
       const SHORT scan = VkKeyScanA(c);
       Key(target, static_cast<UINT>(scan & 0xFF), (scan & 0x100) != 0 ? kShift : kNoModifier);
@@ -113,9 +123,10 @@ class Win32Bench final : public controlcases::Bench {
     return *view;
   }
 
+  // Keys go to the control that has the focus (the form's when none has).
   HWND KeyTarget() const {
-    HWND focused = GetFocus();
-    return focused != nullptr ? focused : peer_.Window();
+    Control* focused = form_.ActiveControl();
+    return focused != nullptr ? View(focused->Name()).FocusWindow() : peer_.Window();
   }
 
   void Pump() { backend_.DeliverPending(); }
