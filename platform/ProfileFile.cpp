@@ -2,19 +2,13 @@
 // disk, and the atomic write with its move to the per-user location.
 #include "platform/ProfileFile.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileRead.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/ProfileLines.h"
 #include "support/Text1251.h"
@@ -33,26 +27,6 @@ using profile::SetKey;
 
 // --- the disk -----------------------------------------------------------------
 
-// What identifies one version of the file on disk.
-struct Stamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-
-  bool operator==(const Stamp& o) const {
-    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-  }
-};
-
-Stamp StampOf(const std::string& nativePath) {
-  struct stat st{};
-  if (stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return Stamp{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
-
 // The whole file, or empty when it cannot be read.
 std::string ReadWhole(const std::string& nativePath) {
   std::string content;
@@ -60,54 +34,11 @@ std::string ReadWhole(const std::string& nativePath) {
   return content;
 }
 
-std::string DirectoryOf(const std::string& nativePath) {
-  const auto slash = nativePath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : nativePath.substr(0, slash);
-}
-
 // A new settings file is rw-r--r--; a replaced one keeps its permissions.
 AtomicWriteOptions WriteOptions() {
   AtomicWriteOptions options;
   options.newFilePermissions = 0644;
   return options;
-}
-
-// Errors that say the file cannot live in its directory.
-bool IsPlaceError(int error) {
-  switch (error) {
-    case EACCES: case EPERM: case EROFS: case ENOTDIR: case ENOENT:
-    case EISDIR: case ELOOP: case ENAMETOOLONG: case ETXTBSY:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool DirectoryWritable(const std::string& nativePath) {
-  return access(DirectoryOf(nativePath).c_str(), W_OK | X_OK) == 0;
-}
-
-// mkdir -p; true when the directory exists afterwards.
-bool MakeDirectories(const std::string& nativeDir) {
-  std::size_t pos = 0;
-  while (pos != std::string::npos) {
-    pos = nativeDir.find('/', pos + 1);
-    const std::string part = nativeDir.substr(0, pos);
-    if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st{};
-  return stat(nativeDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string UserConfigDirectory() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config";
-  if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr)
-    return std::string(pw->pw_dir) + "/.config";
-  return "/tmp";
 }
 
 }  // namespace
@@ -120,7 +51,7 @@ struct ProfileFile::State {
   std::string userPath;    // the per-user location (1251)
   bool moved = false;
   mutable Lines lines;
-  mutable Stamp stamp;
+  mutable FileStamp stamp;
   // An open batch: the model holds changes the disk has not seen yet.
   int batchDepth = 0;
   bool batchDirty = false;
@@ -132,7 +63,7 @@ struct ProfileFile::State {
   // while a batch holds changes of its own.
   void Refresh() const {
     if (batchDepth > 0) return;
-    const Stamp now = StampOf(nativePath);
+    const FileStamp now = StampOf(nativePath);
     if (now == stamp && !stale) return;
     lines = now.exists ? Parse(ReadWhole(nativePath)) : Lines{};
     stamp = now;
@@ -163,7 +94,7 @@ void ProfileFile::State::Lock() {
   lock = std::make_unique<WriteLock>(nativePath);
   if (!moved && IsPlaceError(lock->Error())) {
     const std::string userNative = NativePath(userPath);
-    if (MakeDirectories(DirectoryOf(userNative))) {
+    if (MakeFolders(FolderOf(userNative)) == 0) {
       lock.reset();
       auto userLock = std::make_unique<WriteLock>(userNative);
       if (userLock->Error() == 0) {
@@ -184,7 +115,7 @@ ProfileFile::ProfileFile(const std::string& path) : state_(std::make_unique<Stat
   const auto separator = path.find_last_of("/\\");
   state_->userPath = UserLocation(separator == std::string::npos ? path : path.substr(separator + 1));
   // A file moved earlier is found where it went while its home stays closed.
-  if (!DirectoryWritable(state_->nativePath) && StampOf(NativePath(state_->userPath)).exists)
+  if (!FolderWritable(state_->nativePath) && StampOf(NativePath(state_->userPath)).exists)
     state_->MoveTo(state_->userPath);
   state_->Refresh();
 }
@@ -231,12 +162,10 @@ void ProfileFile::State::Store(Lines updated) {
   int error = s.lock->Write(content, WriteOptions()).error;
   if (error != 0 && !s.moved && IsPlaceError(error)) {
     const std::string userNative = NativePath(s.userPath);
-    int userError = 0;
-    if (MakeDirectories(DirectoryOf(userNative))) {
+    int userError = MakeFolders(FolderOf(userNative));
+    if (userError == 0) {
       WriteLock userLock(userNative);
       userError = userLock.Write(content, WriteOptions()).error;
-    } else {
-      userError = errno != 0 ? errno : EACCES;
     }
     if (userError == 0) {
       s.MoveTo(s.userPath);
@@ -305,7 +234,7 @@ bool ProfileFile::ValueExists(const std::string& section, const std::string& key
 void ProfileFile::UpdateFile() {}
 
 std::string ProfileFile::UserLocation(const std::string& fileName) {
-  return FromNativePath(UserConfigDirectory()) + "/evalon/" + fileName;
+  return UserSettingsPath(fileName);
 }
 
 }  // namespace platform

@@ -2,12 +2,11 @@
 #include "support/app/VersionInfo.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/VersionResource.h"
 #include "support/Strings.h"
@@ -21,11 +20,9 @@ constexpr const char* kCrLf = "\r\n";
 constexpr std::size_t kMaxErrorText = 256;
 constexpr std::int64_t kMsecsPerDay = 86400000;
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path native(platform::NativePath(path));
-  return std::filesystem::exists(native, ec) && !std::filesystem::is_directory(native, ec);
-}
+// Through the platform's own calls: a path in 1251 reaches the Windows
+// API as it is, where std::filesystem would read its bytes otherwise.
+bool FileExists(const std::string& path) { return platform::StampOf(platform::NativePath(path)).exists; }
 
 std::string Hex4(std::uint32_t v) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
