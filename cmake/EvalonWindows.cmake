@@ -37,6 +37,14 @@ evalon_header_package(evalon_nlohmann_json nlohmann)
 evalon_header_package(evalon_cli11 CLI)
 add_library(nlohmann_json::nlohmann_json ALIAS evalon_nlohmann_json)
 add_library(CLI11::CLI11 ALIAS evalon_cli11)
+# find_package() of them, as the folders ask for them, finds these targets.
+foreach(package nlohmann_json CLI11)
+  set(dir ${PROJECT_BINARY_DIR}/third-party/cmake/${package})
+  file(WRITE ${dir}/${package}Config.cmake "# The header-only package, as cmake/EvalonWindows.cmake made it.\n")
+  file(WRITE ${dir}/${package}ConfigVersion.cmake
+    "set(PACKAGE_VERSION 3.99)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
+  set(${package}_DIR ${dir} CACHE PATH "" FORCE)
+endforeach()
 
 # evalon_static_runtime(<target>): links the C++ runtime and the thread
 # library into the target, for a DLL that must stand alone.

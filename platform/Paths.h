@@ -17,10 +17,14 @@
 namespace platform {
 
 // The full path of the host executable: what SetHostExecutablePath last set,
-// else /proc/self/exe resolved. Empty when neither is known.
+// else /proc/self/exe resolved (on Windows: what the process's program says
+// through kHostExecutableExport, else its file). Empty when none is known.
 EVALON_PLATFORM_API std::string HostExecutablePath();
 // Overrides the host executable's path (an empty path restores the default).
 EVALON_PLATFORM_API void SetHostExecutablePath(const std::string& path);
+// The function a Windows host program exports to tell the module where it is
+// "installed" (platform/win32/Paths.cpp): const char* Name(), 1251.
+inline constexpr const char* kHostExecutableExport = "EvalonHostExecutable";
 
 // The full path of the shared object (module, library or program) that holds
 // the given address, from the dynamic loader; empty when the address lies in

@@ -1,6 +1,10 @@
 #include "host/recordings/Encoding.h"
 
+#if defined(_WIN32)
+#include "platform/win32/WindowsApi.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -78,6 +82,31 @@ void Append1251(std::string& out, char32_t cp, char replacement, std::size_t& re
 bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 bool IsGbkTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
+#if defined(_WIN32)
+// The system's code page 936 (GBK), one character at a time, so that a byte
+// that starts no GBK character is replaced and the rest read on.
+std::string DecodeGbk(Bytes s, char replacement, std::size_t& replaced) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = Byte(s, i);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    wchar_t wide[2] = {};
+    const bool pair = IsGbkLead(c) && i + 1 < s.size() && IsGbkTrail(Byte(s, i + 1));
+    const int n = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, s.data() + i, pair ? 2 : 1, wide, 2);
+    if (n == 1) {
+      Append1251(out, static_cast<char32_t>(wide[0]), replacement, replaced);
+    } else {
+      out += replacement;
+      ++replaced;
+    }
+    if (pair) ++i;
+  }
+  return out;
+}
+#else
 // GBK without the system's converter: ASCII stays, each double-byte
 // character is replaced (no Chinese character exists in 1251 anyway).
 std::string GbkFallback(Bytes s, char replacement, std::size_t& replaced) {
@@ -117,6 +146,8 @@ std::string DecodeGbk(Bytes s, char replacement, std::size_t& replaced) {
   iconv_close(cd);
   return out;
 }
+
+#endif
 
 // Bytes outside 0xC0..0xFF that 1251 texts still use often: Ё ё ° № « »
 // and the dashes, quotes and ellipsis of Russian typography.

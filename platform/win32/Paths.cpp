@@ -1,6 +1,13 @@
 // Paths and the last system error on Windows: the ANSI API, whose code page
 // is 1251 on the Russian systems the module runs on, so its paths and
 // message texts are already in the module's own encoding.
+//
+// A module that carries its own platform (Evalon.dll) does not share the
+// host's override of the host executable's path: it asks the program of
+// the process, which says where it is "installed" by exporting
+// kHostExecutableExport (a function returning a 1251 path, or null or an
+// empty text for its own file). A real host exports nothing of the kind and
+// is where its file is.
 #include "platform/Paths.h"
 
 #include <windows.h>
@@ -31,6 +38,12 @@ std::string HostExecutablePath() {
   {
     std::lock_guard lock(hostPathMutex);
     if (!hostPathOverride.empty()) return hostPathOverride;
+  }
+  using HostExecutableFn = const char* (*)();
+  if (const auto said = reinterpret_cast<HostExecutableFn>(
+          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), kHostExecutableExport)))) {
+    const char* path = said();
+    if (path != nullptr && path[0] != '\0') return path;
   }
   return ModuleFileName(nullptr);
 }
