@@ -4,7 +4,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
-#include <fstream>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/Paths.h"
@@ -22,10 +22,14 @@ namespace {
 constexpr unsigned char kWinHelpMagic[4] = {0x3F, 0x5F, 0x03, 0x00};
 
 bool IsWinHelpFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
   unsigned char head[4] = {};
-  in.read(reinterpret_cast<char*>(head), sizeof head);
-  return in.gcount() == 4 && std::equal(head, head + 4, kWinHelpMagic);
+  DWORD got = 0;
+  const bool read = ReadFile(file, head, sizeof head, &got, nullptr) != FALSE;
+  CloseHandle(file);
+  return read && got == 4 && std::equal(head, head + 4, kWinHelpMagic);
 }
 
 bool FileExists(const std::string& path) {

@@ -1,5 +1,6 @@
 // The module's eight exports as the host's 32-bit loader calls them: by name,
 // stdcall, each removing exactly its argument slots; Boolean results in AL.
+// On Windows the module is the real Evalon.dll, loaded with LoadLibraryA.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -150,22 +151,22 @@ TEST_F(ExportsAbiTest, TheItemRecordHasTheBytesTheHostReads) {
 
 // Stand-ins for an export that returns its Boolean with junk in the upper
 // bits of EAX: the host reads AL only, through the loader's declared types.
+// Their assembler names are given, so that the same code assembles for ELF
+// and for PE (which would decorate a stdcall name).
 extern "C" std::uint32_t __attribute__((stdcall)) TrueWithJunk(std::uint32_t, std::uint32_t,
-                                                                std::uint32_t, std::uint32_t);
+                                                                std::uint32_t, std::uint32_t)
+    __asm__("evalon_true_with_junk");
 extern "C" std::uint32_t __attribute__((stdcall)) FalseWithJunk(std::uint32_t, std::uint32_t,
-                                                                 std::uint32_t, std::uint32_t);
+                                                                 std::uint32_t, std::uint32_t)
+    __asm__("evalon_false_with_junk");
 asm(R"(
     .text
-    .type TrueWithJunk, @function
-TrueWithJunk:
+evalon_true_with_junk:
     movl $0xABCDEF01, %eax
     ret $16
-    .size TrueWithJunk, .-TrueWithJunk
-    .type FalseWithJunk, @function
-FalseWithJunk:
+evalon_false_with_junk:
     movl $0xABCDEF00, %eax
     ret $16
-    .size FalseWithJunk, .-FalseWithJunk
 )");
 
 TEST(ExportsAbiBoolean, TheHostReadsOnlyAL) {

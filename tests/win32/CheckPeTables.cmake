@@ -2,13 +2,13 @@
 #
 #   cmake -DFILE=x.dll -DOBJDUMP=i686-w64-mingw32-objdump
 #         -DEXPORTS="Name@ordinal;..." [-DEXACT=ON]
-#         [-DIMPORTS_FROM=Quandle.dll -DIMPORTS="Name;..."]
+#         [-DIMPORTS_FROM=Quandle.dll -DIMPORTS="Name;..." [-DEXACT_IMPORTS=ON]]
 #         [-DSYSTEM_ONLY=ON -DALSO_ALLOWED="Quandle.dll"]
 #         -P CheckPeTables.cmake
 #
 # EXPORTS: names that must be exported, undecorated, each with its ordinal
 # (Name@ordinal) or without (Name: any ordinal); EXACT: and nothing else. IMPORTS: the names that must be imported from the
-# DLL IMPORTS_FROM, by name. SYSTEM_ONLY: every imported DLL is one of
+# DLL IMPORTS_FROM, by name; EXACT_IMPORTS: and nothing else from it. SYSTEM_ONLY: every imported DLL is one of
 # Windows' own (or in ALSO_ALLOWED).
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
@@ -74,10 +74,19 @@ if(IMPORTS_FROM)
                           "it imports\n  ${imports_${from}}")
     endif()
   endforeach()
+  if(EXACT_IMPORTS)
+    set(got ${imports_${from}})
+    list(SORT got)
+    set(want ${IMPORTS})
+    list(SORT want)
+    if(NOT got STREQUAL want)
+      message(FATAL_ERROR "${FILE} imports from ${IMPORTS_FROM}\n  ${got}\nexpected exactly\n  ${want}")
+    endif()
+  endif()
 endif()
 if(SYSTEM_ONLY)
   set(system kernel32.dll user32.dll gdi32.dll comdlg32.dll comctl32.dll version.dll
-      shell32.dll advapi32.dll msvcrt.dll ole32.dll oleaut32.dll winmm.dll)
+      shell32.dll shlwapi.dll advapi32.dll msvcrt.dll ole32.dll oleaut32.dll winmm.dll)
   foreach(name IN LISTS ALSO_ALLOWED)
     string(TOLOWER "${name}" name)
     list(APPEND system ${name})
