@@ -5,6 +5,7 @@
 // host hears of is WPluginInitialize's result.
 #include <exception>
 
+#include "platform/ModuleRuntime.h"
 #include "plugin/Command.h"
 #include "plugin/Exports.h"
 #include "plugin/ModuleState.h"
@@ -13,6 +14,9 @@
 
 namespace plugin {
 namespace {
+
+// Before any export runs, as the module is loaded.
+const bool runtimePrepared = (platform::PrepareModuleRuntime(), true);
 
 // Reports an unexpected failure of the command; a failure of the box itself
 // (no platform back-end, say) is swallowed.
