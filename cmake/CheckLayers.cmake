@@ -43,7 +43,7 @@ set(layer_host/loader      host/loader ${abi} ${windows_api} support)
 set(layer_host/recordings  host/recordings ${abi} ${windows_api} platform support)
 set(layer_host/automation  host/automation ${windows_api} platform support)
 set(layer_host/session     host/session ${host_lower} platform support)
-set(layer_host/batch       host/batch host/session ${host_lower} platform/headless platform support)
+set(layer_host/batch       host/batch host/session host/automation ${host_lower} platform/headless platform support)
 set(layer_host/gui         host/gui host/session ${host_lower} platform/qt platform support)
 set(layer_host/app         host/app host/batch host/gui host/session ${host_lower} platform support)
 

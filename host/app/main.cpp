@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/batch/Batch.h"
 #include "host/batch/BatchArguments.h"
@@ -13,10 +15,38 @@
 #if defined(EVALON_HOST_GUI)
 #include "host/gui/Gui.h"
 #endif
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+
+#include "platform/win32/WindowsApi.h"
+
+#include <shellapi.h>
+#endif
 
 namespace {
 
 constexpr int kBadArguments = 2;
+
+#if defined(_WIN32)
+// The arguments in UTF-8, as the program takes them everywhere: from the
+// wide command line (the narrow one would be the ANSI code page's).
+std::vector<std::string> Utf8Arguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return args;
+  for (int i = 0; i < count; ++i) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
+    arg.resize(arg.size() - 1);
+    args.push_back(std::move(arg));
+  }
+  LocalFree(wide);
+  return args;
+}
+#endif
 
 }  // namespace
 
@@ -26,6 +56,20 @@ int main(int argc, char** argv) {
   // file kept, instead of the signal killing the host mid-write.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#if defined(_WIN32)
+  // The lines printed are the bytes written, as on the other systems (no
+  // CR added to each line feed).
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  std::vector<std::string> utf8 = Utf8Arguments();
+  std::vector<char*> pointers;
+  for (std::string& arg : utf8) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  if (!utf8.empty()) {
+    argc = static_cast<int>(utf8.size());
+    argv = pointers.data();
+  }
+#endif
 #if defined(EVALON_HOST_GUI)
   // Anything but the batch command opens the windows.
   if (argc < 2 || std::string_view(argv[1]) != "calc") return hostgui::RunGui(argc, argv);
@@ -34,6 +78,9 @@ int main(int argc, char** argv) {
                "recordings)",
                "evalon-host");
   app.require_subcommand(0, 1);
+  // The options are --long and -s everywhere; a path may begin with "/"
+  // (Windows takes such paths too), which must stay an argument.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", [] {
     std::string text = hostapp::VersionText(hostapp::ModuleBesideProgram());
     if (!text.empty() && text.back() == '\n') text.pop_back();

@@ -1,6 +1,7 @@
 // UI automation over window messages.
 #include "host/automation/Win32Automation.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -152,7 +153,10 @@ void ChooseColour(HWND dialog, std::uint32_t rgb) {
 void ChooseFile(HWND dialog, const std::string& path) {
   HWND name = GetDlgItem(dialog, kFileNameCombo);
   if (name == nullptr) name = GetDlgItem(dialog, kFileNameEdit);
-  SetWindowTextA(name, path.c_str());
+  // The name box takes the system's separators.
+  std::string typed = path;
+  std::replace(typed.begin(), typed.end(), '/', '\\');
+  SetWindowTextA(name, typed.c_str());
   PressButton(dialog, IDOK);
 }
 
@@ -208,6 +212,25 @@ UINT FindMenuCommand(HMENU bar, std::initializer_list<std::string_view> captions
       return id == static_cast<UINT>(-1) ? 0 : id;
     }
     menu = GetSubMenu(menu, at);
+  }
+  return 0;
+}
+
+UINT FindMenuShortCut(HMENU bar, std::string_view shortCut) {
+  const int count = GetMenuItemCount(bar);
+  for (int i = 0; i < count; ++i) {
+    if (HMENU sub = GetSubMenu(bar, i)) {
+      if (const UINT id = FindMenuShortCut(sub, shortCut)) return id;
+      continue;
+    }
+    char text[256] = {};
+    GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    const std::string_view item(text);
+    const auto tab = item.find('\t');
+    if (tab != std::string_view::npos && item.substr(tab + 1) == shortCut) {
+      const UINT id = GetMenuItemID(bar, i);
+      return id == static_cast<UINT>(-1) ? 0 : id;
+    }
   }
   return 0;
 }

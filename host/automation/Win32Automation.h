@@ -47,7 +47,8 @@ void PressButton(HWND dialog, int id);
 // The colour dialog: types the colour (red in the lowest byte) into its
 // red, green and blue boxes and presses OK.
 void ChooseColour(HWND dialog, std::uint32_t rgb);
-// A file dialog: types the path into its file name box and presses OK.
+// A file dialog: types the path into its file name box (forward slashes
+// as the system's backslashes) and presses OK.
 void ChooseFile(HWND dialog, const std::string& path);
 
 // Tells onDialog of every dialog window (not a dialog inside another) the
@@ -74,6 +75,9 @@ HWND FindNamed(HWND window, std::string_view name);
 // menu's, then the item's, ...), compared without accelerator marks and
 // short-cut text; 0 when there is none.
 UINT FindMenuCommand(HMENU bar, std::initializer_list<std::string_view> captions);
+// The command id of the menu bar's item that shows the short-cut ("F9"),
+// wherever it is in the menus; 0 when there is none.
+UINT FindMenuShortCut(HMENU bar, std::string_view shortCut);
 // The thread's visible top-level window of that class; null when none is.
 HWND FindThreadWindow(const char* windowClass);
 

@@ -4,14 +4,19 @@
 #include <exception>
 #include <optional>
 
-#include "host/batch/BatchDriver.h"
 #include "host/batch/BatchOutput.h"
+#include "host/batch/BatchScript.h"
 #include "host/recordings/RecordingError.h"
 #include "host/recordings/RecordingFiles.h"
 #include "host/session/HostOptions.h"
 #include "host/session/ModuleSession.h"
 #include "host/session/RecordingProcess.h"
+#if defined(_WIN32)
+#include "host/batch/Win32BatchDriver.h"
+#else
+#include "host/batch/BatchDriver.h"
 #include "platform/headless/HeadlessBackend.h"
+#endif
 
 namespace hostapp {
 namespace {
@@ -29,12 +34,16 @@ std::optional<recordings::Recording> Read(const std::string& path, std::ostream&
   }
 }
 
-// Keeps the process's window registered with the platform (redraws) and the
-// module's new signals printed while the session runs.
+// Keeps the process's window registered with the platform (redraws; on
+// Windows the module redraws host windows by their handles, of which the
+// batch has none) and the module's new signals printed while the session
+// runs.
 class BatchWindow {
  public:
   BatchWindow(QProcess process, BatchPrinter& printer) : process_(process) {
+#if !defined(_WIN32)
     platform::CurrentBackend().SetRedrawHandler(kWindow, [] {});
+#endif
     quandle::SetEventHook(process_, [&printer](const quandle::Event& event) {
       if (event.kind != quandle::Event::Kind::SignalCreated) return;
       if (const quandle::Signal* signal = quandle::FindSignal(event.signal))
@@ -43,7 +52,9 @@ class BatchWindow {
   }
   ~BatchWindow() {
     quandle::SetEventHook(process_, {});
+#if !defined(_WIN32)
     platform::CurrentBackend().SetRedrawHandler(kWindow, {});
+#endif
   }
   BatchWindow(const BatchWindow&) = delete;
   BatchWindow& operator=(const BatchWindow&) = delete;
@@ -54,31 +65,31 @@ class BatchWindow {
 
 // Runs the command until every action is played. False when the run could
 // not be carried out (the reason on err).
-bool PlayActions(ModuleSession& session, BatchDriver& driver, std::ostream& err) {
-  while (!driver.Done() && !driver.Failed()) {
-    const std::size_t before = driver.FormsOpened();
-    const std::size_t remaining = driver.Remaining();
+bool PlayActions(ModuleSession& session, BatchScript& script, std::ostream& err) {
+  while (!script.Done() && !script.Failed()) {
+    const std::size_t before = script.FormsOpened();
+    const std::size_t remaining = script.Remaining();
     const host::InvokeResult result = session.RunCommand();
     if (result != host::InvokeResult::Invoked) {
       err << "evalon-host: cannot run the module's command: " << InvokeResultName(result) << '\n';
       return false;
     }
-    if (driver.FormsOpened() == before) {
+    if (script.FormsOpened() == before) {
       // The module answered with a box instead of its dialog (its reason is
       // printed); without any answer the run is at an end it cannot explain.
-      if (driver.ErrorShown()) return true;
-      err << "evalon-host: the module's command opened no dialog; " << driver.Remaining()
+      if (script.ErrorShown()) return true;
+      err << "evalon-host: the module's command opened no dialog; " << script.Remaining()
           << " action(s) not played\n";
       return false;
     }
-    if (driver.Remaining() == remaining && !driver.Failed()) {
+    if (script.Remaining() == remaining && !script.Failed()) {
       // A dialog that takes no action would be opened for ever.
       err << "evalon-host: the dialog closed before it took an action\n";
       return false;
     }
   }
-  if (driver.Failed()) {
-    err << "evalon-host: " << driver.Failure() << '\n';
+  if (script.Failed()) {
+    err << "evalon-host: " << script.Failure() << '\n';
     return false;
   }
   return true;
@@ -103,13 +114,19 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     return kFailed;
   }
 
+  BatchPrinter printer(out, options.json, options.values);
+  BatchScript script(options.actions, printer, err);
+#if defined(_WIN32)
+  // The module shows the system's own windows, which the script plays with
+  // window messages.
+  Win32BatchDriver driver(script);
+#else
   // The platform first: the module talks to it from its first export on.
   auto& backend = platform::headless::HeadlessBackend::Install();
-  if (options.home) SetHostHome(*options.home);
-
-  BatchPrinter printer(out, options.json, options.values);
-  BatchDriver driver(options.actions, printer, err);
+  BatchDriver driver(script);
   backend.SetAutomation(&driver);
+#endif
+  if (options.home) SetHostHome(*options.home);
 
   bool played = false;
   try {
@@ -119,17 +136,19 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
       err << "evalon-host: the module did not place its command in the menu\n";
     session.OpenWindow(kWindow, process);
     session.ActivateWindow(kWindow, process);
-    played = PlayActions(session, driver, err);
+    played = PlayActions(session, script, err);
     session.CloseWindow(kWindow);
     session.Shutdown();
   } catch (const std::exception& e) {
     err << "evalon-host: " << e.what() << '\n';
   }
+#if !defined(_WIN32)
   backend.SetAutomation(nullptr);
+#endif
 
   int status = kFailed;
   if (played) {
-    status = driver.ErrorShown() ? 1 : 0;
+    status = script.ErrorShown() ? 1 : 0;
     if (!options.output.empty()) {
       AddCreatedSignals(process, *recording);
       try {

@@ -416,8 +416,11 @@ void Win32FormPeer::RunModal() {
 }
 
 void Win32FormPeer::ModalEnded() {
-  // Wakes a loop waiting for a message, should the form end from outside.
-  if (window_ != nullptr) PostMessageA(window_, WM_NULL, 0, 0);
+  // The form is gone for the user at once, not when the handler that closed
+  // it returns; the loop is woken should the form end from outside it.
+  EnableOtherWindows();
+  ShowWindow(window_, SW_HIDE);
+  PostMessageA(window_, WM_NULL, 0, 0);
 }
 
 void Win32FormPeer::SetCaption(const std::string& caption) { SetWindowTextA(window_, caption.c_str()); }

@@ -8,7 +8,8 @@
 //   EXPECT_EQ(run.status, 0) << run.err;
 //
 // Texts are UTF-8 as the terminal sees them. Failures to start the program
-// throw std::runtime_error.
+// throw std::runtime_error. On Windows the program is evalon-host.exe beside
+// the test (run under Wine by scripts/test-win32), with the same arguments.
 #pragma once
 
 #include <chrono>
@@ -42,9 +43,10 @@ class Scratch;
 // A host started and not yet waited for, for tests that run several at once,
 // kill one, or run one under a limit or as another user: childSetup runs in
 // the child just before the program (its output already captured); when it
-// returns false the child exits with 126.
+// returns false the child exits with 126 (none on Windows).
 struct HostProcess {
   int pid = -1;
+  std::shared_ptr<void> handle;  // Windows: the process's handle
   std::shared_ptr<Scratch> capture;
 };
 HostProcess StartHost(const std::vector<std::string>& args,
@@ -63,7 +65,10 @@ class Scratch {
 
   const std::filesystem::path& Path() const { return path_; }
   std::string Str() const { return path_.string(); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  // The path of a file in the folder, as a text (UTF-8).
+  std::string operator/(const std::string& name) const {
+    return Str() + static_cast<char>(std::filesystem::path::preferred_separator) + name;
+  }
   // Writes a file in the folder (bytes as given) and returns its path.
   std::string Write(const std::string& name, const std::string& bytes) const;
 
@@ -72,6 +77,9 @@ class Scratch {
 };
 
 std::string ReadFile(const std::filesystem::path& path);
+// The file a path of these tests (UTF-8 text) names, for the standard
+// library's file calls.
+std::filesystem::path OnDisk(const std::filesystem::path& path);
 
 // The bundled sample recording (samples/feeder.cfg).
 std::string SampleRecording();
