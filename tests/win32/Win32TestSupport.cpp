@@ -200,10 +200,13 @@ void ExpectShows(Win32FormPeer& peer, const Control& control) {
     }
   } else if (const auto* swatch = dynamic_cast<const ColorSwatch*>(&control)) {
     EXPECT_EQ(WindowText(window), std::to_string(swatch->Color())) << name;
-    HDC dc = GetDC(window);
-    const POINT middle = Centre(window);
-    EXPECT_EQ(GetPixel(dc, middle.x, middle.y), swatch->Color() & 0xFFFFFF) << name;
-    ReleaseDC(window, dc);
+    // What it paints, while it is on the screen.
+    if (IsWindowVisible(window)) {
+      HDC dc = GetDC(window);
+      const POINT middle = Centre(window);
+      EXPECT_EQ(GetPixel(dc, middle.x, middle.y), swatch->Color() & 0xFFFFFF) << name;
+      ReleaseDC(window, dc);
+    }
   } else if (const auto* button = dynamic_cast<const Button*>(&control)) {
     EXPECT_EQ(WindowText(window), button->Caption()) << name;
     EXPECT_EQ((GetWindowLongA(window, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON, button->IsDefault()) << name;
