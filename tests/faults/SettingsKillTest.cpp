@@ -1,14 +1,10 @@
-// The settings file under SIGKILL: a process records history entries in a
+// The settings file under SIGKILL (TerminateProcess on Windows): a process records history entries in a
 // loop (evalon-history-writer) and is killed at random moments. After every
 // kill the file must read back whole: a depth of 0 to 10, each entry's six
 // keys present and belonging together, the entries in order, and nothing
 // lost that the writer had finished recording; and after the next write no
 // file of theirs is left beside it.
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -25,50 +21,15 @@
 
 #include "dialog/History.h"
 #include "platform/ProfileFile.h"
+#include "tests/faults/WriterProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Writer {
-  pid_t pid = -1;
-  int out = -1;  // the read end of its stdout
-};
-
-Writer Start(const std::string& file, std::int32_t first) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  const std::string program = std::string(EVALON_BIN_DIR) + "/evalon-history-writer";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    const std::string firstText = std::to_string(first);
-    execl(program.c_str(), program.c_str(), file.c_str(), firstText.c_str(), nullptr);
-    _exit(127);
-  }
-  close(fds[1]);
-  // The kill's random moment counts from the writer's start, not from the
-  // fork: starting a process (a sanitizer build's above all) can take longer
-  // than the longest pause on a loaded machine, and a writer killed before
-  // its loop records nothing.
-  for (char c = 0; c != '\n';)
-    if (read(fds[0], &c, 1) != 1) throw std::runtime_error("the writer did not start");
-  return Writer{pid, fds[0]};
-}
-
-// Kills the writer and returns the last k it reported as recorded, or
-// first - 1 when it finished none.
-std::int32_t Kill(Writer& w, std::int32_t first) {
-  kill(w.pid, SIGKILL);
-  int status = 0;
-  waitpid(w.pid, &status, 0);
-  std::string reported;
-  char buffer[4096];
-  for (ssize_t n; (n = read(w.out, buffer, sizeof buffer)) > 0;)
-    reported.append(buffer, static_cast<std::size_t>(n));
-  close(w.out);
+// The last k the writer reported as recorded, or first - 1 when it
+// finished none.
+std::int32_t LastRecorded(const std::string& reported, std::int32_t first) {
   std::int32_t last = first - 1;
   std::size_t end = reported.rfind('\n');
   if (end != std::string::npos) {
@@ -88,7 +49,7 @@ std::int32_t EntryK(const dialog::tHistoryEntry& e) {
 }
 
 TEST(SettingsFileUnderKill, NeverTornNeverLosesARecordedEntry) {
-  const fs::path dir = fs::temp_directory_path() / ("evalon-kill-" + std::to_string(getpid()));
+  const fs::path dir = fs::temp_directory_path() / ("evalon-kill-" + std::to_string(std::random_device{}()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string file = (dir / "Evalon.ini").string();
@@ -100,9 +61,9 @@ TEST(SettingsFileUnderKill, NeverTornNeverLosesARecordedEntry) {
   int leftBehind = 0;             // kills after which a file lay beside it
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    Writer w = Start(file, next);
+    faulttest::WriterProcess writer(file, next);
     std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
-    const std::int32_t last = Kill(w, next);
+    const std::int32_t last = LastRecorded(writer.Kill(), next);
     if (last >= next) acknowledged = last;
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
@@ -148,7 +109,7 @@ TEST(SettingsFileUnderKill, NeverTornNeverLosesARecordedEntry) {
   // rename) is gone after the next write.
   platform::ProfileFile(file).WriteInteger("COMMON", "After", 1);
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::cout << "[ figures  ] 40 writers of the settings file killed at random moments: " << leftBehind
             << " left a file beside it, none after the next write\n";
   EXPECT_EQ(names, std::vector<std::string>{"Evalon.ini"});
