@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include "host/app/WindowMode.h"
+
 #include "platform/win32/WindowsApi.h"
 
 #include <shellapi.h>
@@ -73,6 +75,11 @@ int main(int argc, char** argv) {
 #if defined(EVALON_HOST_GUI)
   // Anything but the batch command opens the windows.
   if (argc < 2 || std::string_view(argv[1]) != "calc") return hostgui::RunGui(argc, argv);
+#endif
+#if defined(_WIN32)
+  // Recordings without a command: a window for each.
+  if (argc >= 2 && std::string_view(argv[1]) != "calc" && argv[1][0] != '-')
+    return hostapp::RunWindowMode(std::vector<std::string>(argv + 1, argv + argc), std::cerr);
 #endif
   CLI::App app("evalon-host: the host of the Evalon module (signal expressions over "
                "recordings)",
