@@ -118,6 +118,13 @@ void WindowStyle(BorderStyle border, DWORD& style, DWORD& exStyle) {
   style |= WS_CLIPCHILDREN;
 }
 
+// The window's size for a client area of width x height.
+SIZE OuterSize(int width, int height, DWORD style, DWORD exStyle, bool menu) {
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, style, menu ? TRUE : FALSE, exStyle);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
 unsigned ModifiersOf(const MSG& msg) {
   unsigned modifiers = kNoModifier;
   if (GetKeyState(VK_SHIFT) < 0) modifiers |= kShift;
@@ -137,8 +144,11 @@ Win32FormPeer::Win32FormPeer(Win32Backend& backend, Form& form) : backend_(backe
     BuildMenu();
     DWORD style = 0, exStyle = 0;
     WindowStyle(d.borderStyle, style, exStyle);
+    // The description's size is the client area's, as the other back-ends
+    // give it, so that the controls have the room they were laid out in.
+    const SIZE outer = OuterSize(d.width, d.height, style, exStyle, menuBar_ != nullptr);
     window_ = CreateWindowExA(exStyle, kFormClass, form.Caption().c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                              d.width, d.height, nullptr, menuBar_, Win32Backend::Instance(), this);
+                              outer.cx, outer.cy, nullptr, menuBar_, Win32Backend::Instance(), this);
     if (window_ == nullptr) {
       const std::string reason = SystemErrorText(GetLastError());
       throw std::runtime_error("Не удалось создать окно \""_w + form.Caption() + "\"" +
@@ -301,14 +311,8 @@ void Win32FormPeer::LayoutChildren(const Control* parent) {
       area = Rect{inset, inset, std::max(area.width - 2 * inset, 0), std::max(area.height - 2 * inset, 0)};
     }
   } else {
-    // The form's size is its window's; its controls were placed in what
-    // the frame and the menu leave of it.
-    const FormDescription& d = form_.Description();
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE)), menuBar_ != nullptr,
-                       static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE)));
-    designWidth = d.width - (frame.right - frame.left);
-    designHeight = d.height - (frame.bottom - frame.top);
+    designWidth = form_.Description().width;
+    designHeight = form_.Description().height;
   }
   std::vector<Control*> children;
   std::vector<LayoutChild> items;
@@ -494,8 +498,13 @@ bool Win32FormPeer::Reflect(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     case WM_CTLCOLORBTN: {
       const auto from = reinterpret_cast<HWND>(lParam);
       const auto it = byWindow_.find(from);
-      if (it == byWindow_.end()) return false;
-      HBRUSH brush = it->second->Colour(reinterpret_cast<HDC>(wParam), from);
+      HBRUSH brush = it != byWindow_.end() ? it->second->Colour(reinterpret_cast<HDC>(wParam), from) : nullptr;
+      // Labels, buttons and group boxes stand on the button face, as in a
+      // dialog; text boxes keep the window's colour.
+      if (brush == nullptr && (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN)) {
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        brush = GetSysColorBrush(COLOR_BTNFACE);
+      }
       if (brush == nullptr) return false;
       result = reinterpret_cast<LRESULT>(brush);
       return true;
@@ -555,8 +564,10 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO: {
       auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
       const FormDescription& d = form_.Description();
-      if (d.minWidth > 0) limits.ptMinTrackSize.x = d.minWidth;
-      if (d.minHeight > 0) limits.ptMinTrackSize.y = d.minHeight;
+      const SIZE least = OuterSize(d.minWidth, d.minHeight, static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE)),
+                                   static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE)), menuBar_ != nullptr);
+      if (d.minWidth > 0) limits.ptMinTrackSize.x = least.cx;
+      if (d.minHeight > 0) limits.ptMinTrackSize.y = least.cy;
       return 0;
     }
     case WM_CLOSE:

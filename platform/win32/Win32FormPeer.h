@@ -18,8 +18,9 @@
 // the form asks for it), the thread's other windows are disabled, and
 // GetMessage / Win32Backend::Deliver run until the form's modal state ends;
 // a WM_QUIT cancels the form and is posted again for the loop of the host.
-// The window sizes of the description are the window's outer size, as the
-// platform's forms have them.
+// The sizes of the description are the window's client area's, as the
+// other back-ends give them, so that the controls have the room they were
+// laid out in.
 #pragma once
 
 #include <memory>

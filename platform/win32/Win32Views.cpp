@@ -326,6 +326,17 @@ class RadioView final : public Win32View {
     result = 0;
     if (window == Window() && message == WM_COMMAND)
       return Command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+    // The radio buttons stand on the group's button face, which the group
+    // paints itself (its parent clips it away).
+    if (window == Window() && (message == WM_CTLCOLORBTN || message == WM_CTLCOLORSTATIC))
+      return FormPeer().Reflect(message, wParam, lParam, result);
+    if (window == Window() && message == WM_ERASEBKGND) {
+      RECT r;
+      GetClientRect(window, &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(COLOR_BTNFACE));
+      result = 1;
+      return true;
+    }
     if (message != WM_KEYDOWN || window == Window()) return false;
     // The arrows choose the next or the previous item, as in a group of
     // radio buttons.
