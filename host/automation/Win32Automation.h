@@ -35,6 +35,10 @@ struct MessageBoxText {
   platform::MessageIcon icon = platform::MessageIcon::None;
 };
 
+// A window's class name, and its text (WM_GETTEXT).
+std::string ClassOf(HWND window);
+std::string TextOf(HWND window);
+
 // What kind of standard dialog a #32770 window is.
 enum class DialogKind { MessageBox, Colour, File, Other };
 DialogKind KindOfDialog(HWND dialog);

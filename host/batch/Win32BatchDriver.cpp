@@ -19,18 +19,8 @@ constexpr const char* kFormClass = "EvalonForm";
 
 Win32BatchDriver* activeDriver = nullptr;
 
-std::string ClassOf(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-std::string TextOf(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), length + 1)));
-  return text;
-}
+using automation::ClassOf;
+using automation::TextOf;
 
 std::vector<HWND> ChildrenOf(HWND window) {
   std::vector<HWND> children;
