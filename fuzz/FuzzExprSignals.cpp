@@ -89,7 +89,9 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// The values of the variables that hold computed items, as they are now.
+// The values of the variables that hold computed items, as they are now. Only
+// the first record of a name can be read; a later record of the same name is
+// hidden for good, and its samples may be given back.
 struct VariableValue {
   const expr::tNameListItem* record;
   std::vector<float> samples;
@@ -99,7 +101,7 @@ struct VariableValue {
 std::vector<VariableValue> Variables(const dialog::tEvalContext& context) {
   std::vector<VariableValue> values;
   for (const expr::tNameListItem* v = context.Evaluator->Names->First; v != nullptr; v = v->Next) {
-    if (!dialog::IsSignalOperand(v->Value)) continue;
+    if (!dialog::IsSignalOperand(v->Value) || context.Evaluator->Names->Find(v->Name) != v) continue;
     const dialog::tSignalItem& item = context.Item(v->Value);
     if (!item.IsHost()) values.push_back({v, item.Samples, item.EdIzm});
   }
@@ -110,8 +112,10 @@ void CheckVariablesKept(const dialog::tEvalContext& context, const std::vector<V
   for (const VariableValue& v : before) {
     const dialog::tSignalItem& item = context.Item(v.record->Value);
     if (item.EdIzm != v.edIzm) std::abort();
-    // Bit for bit: NaN samples compare unequal.
-    if (item.Samples.size() != v.samples.size() ||
+    // Bit for bit: NaN samples compare unequal. An empty vector may hold no
+    // buffer at all, and memcmp must not be handed a null pointer.
+    if (item.Samples.size() != v.samples.size()) std::abort();
+    if (!v.samples.empty() &&
         std::memcmp(item.Samples.data(), v.samples.data(), v.samples.size() * sizeof(float)) != 0)
       std::abort();
   }
