@@ -88,10 +88,12 @@ int Refusal(const Target& t) {
 std::string KeptPath(const Target& t) { return filesys::Join(t.folder, filesys::KeptName(t.name)); }
 
 // One file of a write on its way: its destination, the old file opened for
-// writing, and its temporary file (none when it is written in place).
+// writing, and its temporary file (none when it is written in place). The
+// temporary file goes with the member, however the write ends.
 struct Member {
   const Target* target = nullptr;
   std::string_view contents;
+  const StreamedContents* streamed = nullptr;  // else contents
   filesys::Handle existing;
   filesys::FileInfo info;
   bool exists = false;
@@ -99,7 +101,13 @@ struct Member {
   filesys::Temporary temporary;
   bool kept = false;
 
+  Member() = default;
+  Member(const Member&) = delete;
+  Member& operator=(const Member&) = delete;
+  ~Member() { Discard(); }
+
   const std::string& Path() const { return target->path; }
+  std::uint64_t Size() const { return streamed ? streamed->size : contents.size(); }
 
   void Discard() {
     temporary.file.Close();
@@ -132,11 +140,25 @@ int Prepare(Member& m, const AtomicWriteOptions& options, WriteStep& step) {
   return error;
 }
 
+// The member's contents written at the file's position, piece by piece
+// where they are streamed.
+int WriteContents(Member& m, filesys::Handle& file) {
+  if (!m.streamed) return filesys::WriteAll(file, m.contents);
+  std::uint64_t written = 0;
+  const PieceSink put = [&](std::string_view piece) {
+    written += piece.size();
+    return filesys::WriteAll(file, piece);
+  };
+  if (!m.streamed->produce) return m.streamed->size == 0 ? 0 : filesys::kUnknownError;
+  if (const int error = m.streamed->produce(put)) return error;
+  return written == m.streamed->size ? 0 : filesys::kUnknownError;
+}
+
 // The new contents in the temporary file, flushed.
 int Fill(Member& m, WriteStep& step) {
   step = WriteStep::Write;
   if (const int fault = InjectedFault(step, m.Path())) return fault;
-  if (const int error = filesys::WriteAll(m.temporary.file, m.contents)) return error;
+  if (const int error = WriteContents(m, m.temporary.file)) return error;
   step = WriteStep::Sync;
   if (const int fault = InjectedFault(step, m.Path())) return fault;
   return filesys::Sync(m.temporary.file);
@@ -158,7 +180,9 @@ int Publish(Member& m, WriteStep& step) {
 int WriteInPlace(Member& m, WriteStep& step) {
   step = WriteStep::Write;
   if (const int fault = InjectedFault(step, m.Path())) return fault;
-  if (const int error = filesys::WriteInPlace(m.existing, m.contents)) return error;
+  if (const int error = filesys::BeginInPlace(m.existing, m.Size())) return error;
+  if (const int error = WriteContents(m, m.existing)) return error;
+  if (const int error = filesys::EndInPlace(m.existing, m.Size())) return error;
   step = WriteStep::Sync;
   if (const int fault = InjectedFault(step, m.Path())) return fault;
   return filesys::Sync(m.existing);
@@ -236,6 +260,15 @@ WriteLock::~WriteLock() = default;
 int WriteLock::Error() const { return state_->error; }
 
 AtomicWriteResult WriteLock::Write(std::string_view contents, const AtomicWriteOptions& options) {
+  return WriteMember(contents, nullptr, options);
+}
+
+AtomicWriteResult WriteLock::Write(const StreamedContents& contents, const AtomicWriteOptions& options) {
+  return WriteMember({}, &contents, options);
+}
+
+AtomicWriteResult WriteLock::WriteMember(std::string_view contents, const StreamedContents* streamed,
+                                         const AtomicWriteOptions& options) {
   const State& s = *state_;
   if (const int fault = InjectedFault(WriteStep::Open, s.target.path)) return Failed(WriteStep::Open, fault);
   if (s.error != 0) return Failed(WriteStep::Open, s.error);
@@ -244,6 +277,7 @@ AtomicWriteResult WriteLock::Write(std::string_view contents, const AtomicWriteO
   Member m;
   m.target = &s.target;
   m.contents = contents;
+  m.streamed = streamed;
   WriteStep step = WriteStep::Open;
   int error = Prepare(m, options, step);
   if (error == 0 && m.inPlace) {
@@ -262,6 +296,12 @@ AtomicWriteResult WriteLock::Write(std::string_view contents, const AtomicWriteO
 }
 
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath, std::string_view contents,
+                                      const AtomicWriteOptions& options) {
+  WriteLock lock(nativePath);
+  return lock.Write(contents, options);
+}
+
+AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const StreamedContents& contents,
                                       const AtomicWriteOptions& options) {
   WriteLock lock(nativePath);
   return lock.Write(contents, options);
@@ -374,6 +414,7 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
     Member& m = members[i];
     m.target = group[i];
     m.contents = files[i].contents;
+    m.streamed = files[i].streamed;
     if (locked(i)) filesys::RemoveStaleTemporaries(m.target->folder, m.target->name);
     WriteStep step = WriteStep::Open;
     if (const int error = Prepare(m, options, step)) {

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -60,15 +61,33 @@ struct AtomicWriteResult {
   bool Ok() const { return error == 0; }
 };
 
+// Contents made piece by piece while they are written, so that a large file
+// never stands whole in memory: `size` bytes in all, which `produce` hands to
+// the sink in order. The sink returns 0 or the system's error code; produce
+// stops at the first error and returns it (or a code of its own, which fails
+// the Write step). What produce throws ends the write as a failure would (no
+// temporary file left) and reaches the caller. Handing over other than `size`
+// bytes fails the write.
+using PieceSink = std::function<int(std::string_view piece)>;
+struct StreamedContents {
+  std::uint64_t size = 0;
+  std::function<int(const PieceSink& put)> produce;
+};
+
 // Replaces the file at nativePath (or creates it) with contents.
 EVALON_PLATFORM_API AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
                                                           std::string_view contents,
                                                           const AtomicWriteOptions& options = {});
+EVALON_PLATFORM_API AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
+                                                          const StreamedContents& contents,
+                                                          const AtomicWriteOptions& options = {});
 
 // Files that belong together (a COMTRADE .cfg and its .dat), in one folder.
+// A file's contents are `streamed` where that is set, else `contents`.
 struct FileContents {
   std::string nativePath;
   std::string_view contents;
+  const StreamedContents* streamed = nullptr;
 };
 
 // Replaces the files as one: all their temporary files are written and
@@ -98,8 +117,12 @@ class EVALON_PLATFORM_API WriteLock {
   int Error() const;
   // Replaces the destination as WriteFileAtomically does, under this lock.
   AtomicWriteResult Write(std::string_view contents, const AtomicWriteOptions& options = {});
+  AtomicWriteResult Write(const StreamedContents& contents, const AtomicWriteOptions& options = {});
 
  private:
+  AtomicWriteResult WriteMember(std::string_view contents, const StreamedContents* streamed,
+                                const AtomicWriteOptions& options);
+
   struct State;
   std::unique_ptr<State> state_;
   friend AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,

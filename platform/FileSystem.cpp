@@ -323,24 +323,20 @@ int WriteAll(Handle& file, std::string_view bytes) {
   return 0;
 }
 
-int WriteInPlace(Handle& file, std::string_view bytes) {
+int BeginInPlace(Handle& file, std::uint64_t length) {
   const int fd = Fd(file);
   struct stat st{};
   if (fstat(fd, &st) != 0) return ErrnoOr(EIO);
-  const auto size = static_cast<off_t>(bytes.size());
+  const auto size = static_cast<off_t>(length);
   if (size > st.st_size) {
     const int error = posix_fallocate(fd, 0, size);
     if (error != 0 && error != EOPNOTSUPP && error != EINVAL) return error;
   }
-  off_t at = 0;
-  while (!bytes.empty()) {
-    const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? ErrnoOr(EIO) : EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    at += n;
-  }
-  return ftruncate(fd, size) == 0 ? 0 : ErrnoOr(EIO);
+  return lseek(fd, 0, SEEK_SET) == 0 ? 0 : ErrnoOr(EIO);
+}
+
+int EndInPlace(Handle& file, std::uint64_t length) {
+  return ftruncate(Fd(file), static_cast<off_t>(length)) == 0 ? 0 : ErrnoOr(EIO);
 }
 
 int Sync(Handle& file) { return fsync(Fd(file)) == 0 ? 0 : ErrnoOr(EIO); }

@@ -132,10 +132,12 @@ int GiveName(Temporary& temporary, const std::string& folder, const std::string&
 
 // The bytes at the file's current position.
 int WriteAll(Handle& file, std::string_view bytes);
-// Replaces the contents of an open file in place: room for the new length
-// first, so that a full disk or a file-size limit fails before a byte is
-// overwritten; then the bytes from the start and the new length.
-int WriteInPlace(Handle& file, std::string_view bytes);
+// Replacing the contents of an open file in place: BeginInPlace takes room
+// for the new length first, so that a full disk or a file-size limit fails
+// before a byte is overwritten, and goes to the start; WriteAll then writes
+// the new bytes and EndInPlace gives the file the new length.
+int BeginInPlace(Handle& file, std::uint64_t length);
+int EndInPlace(Handle& file, std::uint64_t length);
 int Sync(Handle& file);
 int SyncFolder(const std::string& folder);
 

@@ -13,6 +13,7 @@
 #include "host/recordings/FileIo.h"
 #include "host/recordings/NumberText.h"
 #include "host/recordings/RecordingError.h"
+#include "platform/AtomicFile.h"
 
 namespace recordings {
 namespace {
@@ -359,14 +360,14 @@ std::vector<const double*> Columns(const std::vector<OutAnalog>& analog) {
   return out;
 }
 
-// Record by record into the file's bytes, sized once.
+// Records first .. first+count-1, one after the other, into out.
 template <typename Sample>
 void FillBinary(unsigned char* out, const Recording& r, const std::vector<OutAnalog>& analog,
-                const std::vector<OutStatus>& status, const TimeBase& time) {
-  const std::size_t n = r.Length();
+                const std::vector<OutStatus>& status, const TimeBase& time, std::size_t first,
+                std::size_t count) {
   const std::size_t words = (status.size() + 15) / 16;
   const std::vector<const double*> columns = Columns(analog);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = first; i < first + count; ++i) {
     out = Put(out, static_cast<std::uint32_t>(i + 1));
     out = Put(out, BinaryTimestamp(r, time, i));
     for (const double* x : columns) out = Put(out, BinaryNumber<Sample>(x[i]));
@@ -381,18 +382,43 @@ void FillBinary(unsigned char* out, const Recording& r, const std::vector<OutAna
   }
 }
 
-std::string BinaryData(const Recording& r, const std::vector<OutAnalog>& analog,
-                       const std::vector<OutStatus>& status, ComtradeFormat format,
-                       const TimeBase& time) {
-  const std::size_t words = (status.size() + 15) / 16;
-  const std::size_t width = format == ComtradeFormat::kBinary ? 2 : 4;
-  std::string out(r.Length() * (8 + width * analog.size() + 2 * words), '\0');
-  auto* bytes = reinterpret_cast<unsigned char*>(out.data());
-  if (format == ComtradeFormat::kBinary) FillBinary<std::int16_t>(bytes, r, analog, status, time);
-  else if (format == ComtradeFormat::kBinary32)
-    FillBinary<std::int32_t>(bytes, r, analog, status, time);
-  else FillBinary<float>(bytes, r, analog, status, time);
-  return out;
+// What a write lays out before its first byte: the channels as written, the
+// format, the time base and the CFG text.
+struct Layout {
+  std::vector<OutAnalog> analog;
+  std::vector<OutStatus> status;
+  ComtradeFormat format = ComtradeFormat::kAscii;
+  TimeBase time;
+  std::string cfg;
+
+  std::size_t RecordBytes() const {
+    const std::size_t width = format == ComtradeFormat::kBinary ? 2 : 4;
+    return 8 + width * analog.size() + 2 * ((status.size() + 15) / 16);
+  }
+};
+
+// About this many bytes of records are made at a time.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+template <typename Sample>
+int PutBinary(const Recording& r, const Layout& l, const platform::PieceSink& put) {
+  const std::size_t n = r.Length(), size = l.RecordBytes();
+  const std::size_t per = std::max<std::size_t>(1, kPieceBytes / size);
+  std::vector<unsigned char> piece(std::min(n, per) * size);
+  for (std::size_t first = 0; first < n; first += per) {
+    const std::size_t count = std::min(n - first, per);
+    FillBinary<Sample>(piece.data(), r, l.analog, l.status, l.time, first, count);
+    if (const int error = put({reinterpret_cast<const char*>(piece.data()), count * size}))
+      return error;
+  }
+  return 0;
+}
+
+// The binary DAT bytes, a piece at a time.
+int PutBinaryData(const Recording& r, const Layout& l, const platform::PieceSink& put) {
+  if (l.format == ComtradeFormat::kBinary) return PutBinary<std::int16_t>(r, l, put);
+  if (l.format == ComtradeFormat::kBinary32) return PutBinary<std::int32_t>(r, l, put);
+  return PutBinary<float>(r, l, put);
 }
 
 void AppendAsciiNumber(std::string& out, double v, bool floats) {
@@ -428,9 +454,7 @@ std::string AsciiData(const Recording& r, const std::vector<OutAnalog>& analog,
   return out;
 }
 
-}  // namespace
-
-ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOptions& options) {
+Layout LayOut(const Recording& recording, const ComtradeWriteOptions& options) {
   CheckRecording(recording, "recording");
   if (options.revision != 1999 && options.revision != 2013)
     throw RecordingError("COMTRADE revision " + std::to_string(options.revision) +
@@ -439,8 +463,9 @@ ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOpti
                                   options.format == ComtradeFormat::kFloat32))
     throw RecordingError(std::string(ComtradeFormatName(options.format)) +
                          " needs COMTRADE revision 2013");
-  std::vector<OutAnalog> analog;
-  std::vector<OutStatus> status;
+  Layout l;
+  std::vector<OutAnalog>& analog = l.analog;
+  std::vector<OutStatus>& status = l.status;
   for (const Signal& s : recording.signals) {
     if (s.type == kDigital && !s.created) {
       OutStatus o;
@@ -456,44 +481,92 @@ ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOpti
       analog.push_back(LayOutAnalog(s));
     }
   }
-  ComtradeFiles files;
-  files.format = options.format == ComtradeFormat::kAuto ? ChooseFormat(analog, options.revision)
-                                                         : options.format;
+  l.format = options.format == ComtradeFormat::kAuto ? ChooseFormat(analog, options.revision)
+                                                     : options.format;
   if (options.format == ComtradeFormat::kAuto && recording.UnevenSampling() &&
       *std::min_element(recording.times.begin(), recording.times.end()) < 0)
-    files.format = ComtradeFormat::kAscii;
-  const TimeBase time = TimeBaseOf(recording, files.format);
+    l.format = ComtradeFormat::kAscii;
+  l.time = TimeBaseOf(recording, l.format);
   for (OutAnalog& o : analog) {
-    if (files.format == ComtradeFormat::kBinary) FitIntegers(o, kInt16Limit);
-    else if (files.format == ComtradeFormat::kBinary32) FitIntegers(o, kInt32Limit);
-    else if (files.format == ComtradeFormat::kFloat32) FitFloats(o);
+    if (l.format == ComtradeFormat::kBinary) FitIntegers(o, kInt16Limit);
+    else if (l.format == ComtradeFormat::kBinary32) FitIntegers(o, kInt32Limit);
+    else if (l.format == ComtradeFormat::kFloat32) FitFloats(o);
   }
-  files.cfg = ConfigText(recording, analog, status, files.format, options.revision, time);
-  files.dat = files.format == ComtradeFormat::kAscii
-                  ? AsciiData(recording, analog, status, time)
-                  : BinaryData(recording, analog, status, files.format, time);
-  return files;
+  l.cfg = ConfigText(recording, analog, status, l.format, options.revision, l.time);
+  return l;
 }
 
-std::string FormatComtradeSingleFile(const Recording& recording, const ComtradeWriteOptions& options) {
-  ComtradeWriteOptions o = options;
-  o.revision = 2013;
-  const ComtradeFiles files = FormatComtrade(recording, o);
+// The DAT of a layout as it is written: ASCII made whole into `ascii` (its
+// size is known only once it is made), the binary layouts a piece at a time
+// while they are written. Refers to all three arguments.
+platform::StreamedContents DatOf(const Recording& recording, const Layout& l, std::string& ascii) {
+  platform::StreamedContents dat;
+  if (l.format == ComtradeFormat::kAscii) {
+    ascii = AsciiData(recording, l.analog, l.status, l.time);
+    dat.size = ascii.size();
+    dat.produce = [&ascii](const platform::PieceSink& put) { return put(ascii); };
+  } else {
+    dat.size = static_cast<std::uint64_t>(recording.Length()) * l.RecordBytes();
+    dat.produce = [&recording, &l](const platform::PieceSink& put) {
+      return PutBinaryData(recording, l, put);
+    };
+  }
+  return dat;
+}
+
+// The text of a .cff up to its DAT bytes.
+std::string SingleFileHead(const Layout& l, std::uint64_t datSize) {
   std::string out;
   Line(out, "--- file type: CFG ---");
-  out += files.cfg;
+  out += l.cfg;
   Line(out, "--- file type: INF ---");
   Line(out, "");
   Line(out, "--- file type: HDR ---");
   Line(out, "");
-  if (files.format == ComtradeFormat::kAscii) {
+  if (l.format == ComtradeFormat::kAscii) {
     Line(out, "--- file type: DAT ASCII ---");
   } else {
-    Line(out, std::string("--- file type: DAT ") + ComtradeFormatName(files.format) + ": " +
-                  std::to_string(files.dat.size()) + " ---");
+    Line(out, std::string("--- file type: DAT ") + ComtradeFormatName(l.format) + ": " +
+                  std::to_string(datSize) + " ---");
   }
-  out += files.dat;
   return out;
+}
+
+std::string Collect(const platform::StreamedContents& contents) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(contents.size));
+  contents.produce([&out](std::string_view piece) {
+    out += piece;
+    return 0;
+  });
+  return out;
+}
+
+ComtradeWriteOptions SingleFileOptions(const ComtradeWriteOptions& options) {
+  ComtradeWriteOptions o = options;
+  o.revision = 2013;
+  return o;
+}
+
+}  // namespace
+
+ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOptions& options) {
+  const Layout l = LayOut(recording, options);
+  ComtradeFiles files;
+  files.format = l.format;
+  files.cfg = l.cfg;
+  std::string ascii;
+  const platform::StreamedContents dat = DatOf(recording, l, ascii);
+  files.dat = l.format == ComtradeFormat::kAscii ? std::move(ascii) : Collect(dat);
+  return files;
+}
+
+std::string FormatComtradeSingleFile(const Recording& recording, const ComtradeWriteOptions& options) {
+  const ComtradeFiles files = FormatComtrade(recording, SingleFileOptions(options));
+  Layout head;
+  head.format = files.format;
+  head.cfg = files.cfg;
+  return SingleFileHead(head, files.dat.size()) + files.dat;
 }
 
 void WriteComtrade(const Recording& recording, const std::filesystem::path& path,
@@ -501,16 +574,29 @@ void WriteComtrade(const Recording& recording, const std::filesystem::path& path
   const std::string ext = LowerExtension(path);
   try {
     if (ext == ".cff") {
-      WriteWholeFile(path, FormatComtradeSingleFile(recording, options));
+      // Streamed: the head, then the DAT bytes as they are made.
+      const Layout l = LayOut(recording, SingleFileOptions(options));
+      std::string ascii;
+      const platform::StreamedContents dat = DatOf(recording, l, ascii);
+      const std::string head = SingleFileHead(l, dat.size);
+      platform::StreamedContents file;
+      file.size = head.size() + dat.size;
+      file.produce = [&](const platform::PieceSink& put) {
+        if (const int error = put(head)) return error;
+        return dat.produce(put);
+      };
+      WriteWholeFile(path, file);
       return;
     }
-    const ComtradeFiles files = FormatComtrade(recording, options);
+    const Layout l = LayOut(recording, options);
+    std::string ascii;
+    const platform::StreamedContents datContents = DatOf(recording, l, ascii);
     const bool lower = ext == path.extension().string();
     std::filesystem::path cfg = path, dat = path;
     if (ext == ".dat") cfg.replace_extension(lower ? ".cfg" : ".CFG");
     dat.replace_extension(lower ? ".dat" : ".DAT");
     // The .cfg last: it is what makes the pair.
-    WriteFilePair(dat, files.dat, cfg, files.cfg);
+    WriteFilePair(dat, datContents, cfg, l.cfg);
   } catch (const RecordingError& e) {
     if (std::string_view(e.what()).starts_with(DisplayName(path))) throw;
     throw RecordingError::InFile(DisplayName(path), e.what());

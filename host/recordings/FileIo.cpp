@@ -246,19 +246,17 @@ std::string FailedStep(const platform::AtomicWriteResult& written) {
 
 }  // namespace
 
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  const platform::AtomicWriteResult written = platform::WriteFileAtomically(path.string(), bytes);
+namespace {
+
+void CheckWritten(const std::filesystem::path& path, const platform::AtomicWriteResult& written) {
   if (written.Ok()) return;
   std::string what = FailedStep(written) + WriteReason(written.error);
   if (written.replaced > 0) what += " (the new contents are in place, but may not be on the disk)";
   throw RecordingError::InFile(DisplayName(path), what);
 }
 
-void WriteFilePair(const std::filesystem::path& first, std::string_view firstBytes,
-                   const std::filesystem::path& commit, std::string_view commitBytes) {
-  const platform::FileContents files[] = {{first.string(), firstBytes},
-                                          {commit.string(), commitBytes}};
-  const platform::AtomicWriteResult written = platform::WriteFilesTogether(files);
+void CheckPairWritten(const std::filesystem::path& first, const std::filesystem::path& commit,
+                      const platform::AtomicWriteResult& written) {
   if (written.Ok()) return;
   const std::filesystem::path& failed = written.file == 0 ? first : commit;
   std::string what = FailedStep(written) + WriteReason(written.error);
@@ -273,6 +271,30 @@ void WriteFilePair(const std::filesystem::path& first, std::string_view firstByt
     what += "; both files are new, but may not be on the disk";
   }
   throw RecordingError::InFile(DisplayName(failed), what);
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  CheckWritten(path, platform::WriteFileAtomically(path.string(), bytes));
+}
+
+void WriteWholeFile(const std::filesystem::path& path, const platform::StreamedContents& bytes) {
+  CheckWritten(path, platform::WriteFileAtomically(path.string(), bytes));
+}
+
+void WriteFilePair(const std::filesystem::path& first, std::string_view firstBytes,
+                   const std::filesystem::path& commit, std::string_view commitBytes) {
+  const platform::FileContents files[] = {{first.string(), firstBytes},
+                                          {commit.string(), commitBytes}};
+  CheckPairWritten(first, commit, platform::WriteFilesTogether(files));
+}
+
+void WriteFilePair(const std::filesystem::path& first, const platform::StreamedContents& firstBytes,
+                   const std::filesystem::path& commit, std::string_view commitBytes) {
+  const platform::FileContents files[] = {{first.string(), {}, &firstBytes},
+                                          {commit.string(), commitBytes}};
+  CheckPairWritten(first, commit, platform::WriteFilesTogether(files));
 }
 
 std::string LowerExtension(const std::filesystem::path& path) {

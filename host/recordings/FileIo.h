@@ -15,7 +15,9 @@
 // message names the file and its size. Writers build the whole file in
 // memory and replace the target atomically (platform/AtomicFile.h), so a
 // failed write never leaves a torn recording, and a .dat with its .cfg as
-// one. Both throw a RecordingError naming the file and the system's reason.
+// one; a large file is streamed to its temporary file in pieces instead
+// (platform::StreamedContents). Both throw a RecordingError naming the file
+// and the system's reason.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include <string_view>
 
 #include "host/recordings/RecordingError.h"
+#include "platform/AtomicFile.h"
 
 namespace recordings {
 
@@ -70,10 +73,13 @@ auto ParseGuarded(std::initializer_list<const FileBytes*> files, Parse parse) ->
 // Replaces a file (platform/AtomicFile.h: at the target of a link, keeping
 // its mode; folders, devices and files the user may not write refused).
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+void WriteWholeFile(const std::filesystem::path& path, const platform::StreamedContents& bytes);
 // Replaces two files that belong together (a .dat and its .cfg, the second
 // the commit point) as one. A failure names the file and says in which state
 // it left the pair.
 void WriteFilePair(const std::filesystem::path& first, std::string_view firstBytes,
+                   const std::filesystem::path& commit, std::string_view commitBytes);
+void WriteFilePair(const std::filesystem::path& first, const platform::StreamedContents& firstBytes,
                    const std::filesystem::path& commit, std::string_view commitBytes);
 
 // Lower-case extension with its dot (".cfg"), ASCII letters only.

@@ -288,16 +288,16 @@ int SetLength(Handle& file, std::uint64_t length) {
 
 }  // namespace
 
-int WriteInPlace(Handle& file, std::string_view bytes) {
+int BeginInPlace(Handle& file, std::uint64_t length) {
   LARGE_INTEGER size{};
   if (GetFileSizeEx(Native(file), &size) == 0) return LastError();
-  if (static_cast<std::uint64_t>(size.QuadPart) < bytes.size())
-    if (const int error = SetLength(file, bytes.size())) return error;
+  if (static_cast<std::uint64_t>(size.QuadPart) < length)
+    if (const int error = SetLength(file, length)) return error;
   LARGE_INTEGER start{};
-  if (SetFilePointerEx(Native(file), start, nullptr, FILE_BEGIN) == 0) return LastError();
-  if (const int error = WriteAll(file, bytes)) return error;
-  return SetLength(file, bytes.size());
+  return SetFilePointerEx(Native(file), start, nullptr, FILE_BEGIN) != 0 ? 0 : LastError();
 }
+
+int EndInPlace(Handle& file, std::uint64_t length) { return SetLength(file, length); }
 
 int Sync(Handle& file) { return FlushFileBuffers(Native(file)) != 0 ? 0 : LastError(); }
 

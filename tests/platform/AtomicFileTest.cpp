@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,44 @@ TEST_F(AtomicFileTest, AFailedStepKeepsTheOldFileAndSaysWhichStep) {
   }
 }
 
+// Streamed contents: written piece by piece, also in place; a producer that
+// fails after its first piece, throws, or hands over other than the size it
+// promised leaves the old file and no temporary file.
+platform::StreamedContents Pieces(std::vector<std::string> pieces, std::uint64_t size,
+                                  int failAfterFirst = 0, bool throwAfterFirst = false) {
+  platform::StreamedContents contents;
+  contents.size = size;
+  contents.produce = [=](const platform::PieceSink& put) {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      if (const int error = put(pieces[k])) return error;
+      if (k == 0 && failAfterFirst != 0) return failAfterFirst;
+      if (k == 0 && throwAfterFirst) throw std::runtime_error("producer failed");
+    }
+    return 0;
+  };
+  return contents;
+}
+
+TEST_F(AtomicFileTest, StreamedContentsAreWrittenWholeOrNotAtAll) {
+  const fs::path file = dir_ / "a.dat";
+  ASSERT_TRUE(WriteFileAtomically(file.string(), Pieces({"new ", "", "contents"}, 12)).Ok());
+  EXPECT_EQ(ReadBytes(file), "new contents");
+  fs::create_hard_link(file, dir_ / "b.dat");  // written in place from now on
+  ASSERT_TRUE(WriteFileAtomically(file.string(), Pieces({"in ", "place"}, 8)).Ok());
+  EXPECT_EQ(ReadBytes(dir_ / "b.dat"), "in place");
+  fs::remove(dir_ / "b.dat");
+
+  WriteBytes(file, "old");
+  EXPECT_EQ(WriteFileAtomically(file.string(), Pieces({"new ", "contents"}, 12, ENOSPC)).error,
+            ENOSPC);
+  EXPECT_NE(WriteFileAtomically(file.string(), Pieces({"new ", "contents"}, 13)).error, 0);
+  EXPECT_NE(WriteFileAtomically(file.string(), Pieces({"new ", "contents"}, 11)).error, 0);
+  EXPECT_THROW(WriteFileAtomically(file.string(), Pieces({"new ", "contents"}, 12, 0, true)),
+               std::runtime_error);
+  EXPECT_EQ(ReadBytes(file), "old");
+  EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"a.dat"});
+}
+
 // What is no regular file is refused before anything is written, and left
 // as it was, whether named or reached through a link.
 TEST_F(AtomicFileTest, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
@@ -210,6 +249,20 @@ class FileGroupTest : public AtomicFileTest {
   }
   std::string dat_, cfg_;
 };
+
+TEST_F(FileGroupTest, AStreamedMemberIsWrittenOrTheGroupStaysAsItWas) {
+  const platform::StreamedContents dat = Pieces({"new ", "dat"}, 7);
+  const platform::FileContents files[] = {{dat_, {}, &dat}, {cfg_, "new cfg"}};
+  ASSERT_TRUE(platform::WriteFilesTogether(files).Ok());
+  EXPECT_EQ(Read(dat_), "new dat");
+  EXPECT_EQ(Read(cfg_), "new cfg");
+  const platform::StreamedContents failing = Pieces({"newer ", "dat"}, 9, ENOSPC);
+  const platform::FileContents again[] = {{dat_, {}, &failing}, {cfg_, "newer cfg"}};
+  EXPECT_EQ(platform::WriteFilesTogether(again).error, ENOSPC);
+  EXPECT_EQ(Read(dat_), "new dat");
+  EXPECT_EQ(Read(cfg_), "new cfg");
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"x.cfg", "x.dat"}));
+}
 
 TEST_F(FileGroupTest, WritesBothOrPutsTheOldOnesBack) {
   ASSERT_TRUE(Write("new dat", "new cfg").Ok());
