@@ -70,7 +70,7 @@ std::vector<float> Evaluated(std::uint8_t code, const std::vector<float>& x, flo
   const QProcess p = quandle::CreateProcess(frequency, static_cast<std::int32_t>(x.size()));
   quandle::SignalSpec desc;
   desc.shortName = "A";
-  desc.raw.assign(x.begin(), x.end());
+  desc.raw = std::vector<double>(x.begin(), x.end());
   quandle::AddSignal(p, desc);
   dialog::tEvalContext context;
   platform::Application app;

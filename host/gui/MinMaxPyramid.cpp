@@ -18,8 +18,10 @@ void MinMaxPyramid::Range::Add(float lo, float hi) {
   max = std::max(max, hi);
 }
 
-MinMaxPyramid::MinMaxPyramid(std::span<const double> samples) : samples_(samples.size()) {
-  for (std::size_t i = 0; i < samples.size(); ++i) samples_[i] = static_cast<float>(samples[i]);
+MinMaxPyramid::MinMaxPyramid(const support::Readings& samples) : samples_(samples.size()) {
+  samples.ForEachBlock([this](std::size_t first, const double* block, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) samples_[first + i] = static_cast<float>(block[i]);
+  });
   Build();
 }
 

@@ -19,6 +19,8 @@
 #include <span>
 #include <vector>
 
+#include "support/Readings.h"
+
 namespace hostgui {
 
 class MinMaxPyramid {
@@ -36,8 +38,8 @@ class MinMaxPyramid {
   static constexpr std::size_t kBaseBlock = 8;
 
   MinMaxPyramid() = default;
-  explicit MinMaxPyramid(std::span<const double> samples);
   explicit MinMaxPyramid(std::span<const float> samples);
+  explicit MinMaxPyramid(const support::Readings& samples);
 
   std::size_t Size() const { return samples_.size(); }
   float Sample(std::size_t i) const { return samples_[i]; }

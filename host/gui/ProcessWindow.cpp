@@ -95,7 +95,7 @@ ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings:
   saved_ = CreatedHandles();
   UpdateReadout();
   // The process holds every recorded sample: no second copy here.
-  for (recordings::Signal& signal : recording_.signals) std::vector<double>().swap(signal.raw);
+  for (recordings::Signal& signal : recording_.signals) signal.raw = support::Readings();
 }
 
 ProcessWindow::~ProcessWindow() {
@@ -153,7 +153,7 @@ std::shared_ptr<const MinMaxPyramid> ProcessWindow::PyramidOf(const quandle::Sig
   // A created signal keeps its samples as floats only.
   if (!pyramid && signal.created)
     pyramid = std::make_shared<const MinMaxPyramid>(std::span<const float>(signal.samples));
-  if (!pyramid) pyramid = std::make_shared<const MinMaxPyramid>(std::span<const double>(signal.raw));
+  if (!pyramid) pyramid = std::make_shared<const MinMaxPyramid>(signal.raw);
   return pyramid;
 }
 

@@ -151,9 +151,9 @@ inline double ReadSample(QSignal s, std::int32_t number) {
   const quandle::detail::SampleView& view = readTable.views[slot];
   const std::size_t k = Position(number);
   if (k >= view.count) return 0.0;
-  if (view.doubles != nullptr) return view.doubles[k];
-  if (view.floats != nullptr) return view.floats[k];
-  return quandle::detail::TimeAt(view, k);
+  if (view.data == nullptr) [[unlikely]]
+    return quandle::detail::TimeAt(view, k);
+  return support::ReadingAt(view.kind, view.data, view.shift, k);
 }
 
 // The read with counting on: a call of its own, so that the plain read keeps
@@ -175,8 +175,8 @@ QUANDLE_API double EVALON_STDCALL ReadSignalDotR(QSignal s, std::int32_t number)
 }
 
 // The optional block read: the same values as ReadSignalDotR one at a time,
-// the in-range part copied (or widened from floats, or computed for a time
-// signal) in one loop, the rest 0.0. With counting on, every sample handed
+// the in-range part copied (or widened from the column's numbers, or
+// computed for a time signal) in one loop, the rest 0.0. With counting on, every sample handed
 // over counts as one read.
 QUANDLE_API std::int32_t EVALON_STDCALL ReadSignalBlockR(QSignal s, std::int32_t first,
                                                          std::int32_t count, double* out) {
@@ -198,8 +198,7 @@ QUANDLE_API std::int32_t EVALON_STDCALL ReadSignalBlockR(QSignal s, std::int32_t
   std::fill(out, out + (lo - begin), 0.0);  // numbers below 0
   const auto from = static_cast<std::size_t>(lo), n = static_cast<std::size_t>(hi - lo);
   double* o = out + (lo - begin);
-  if (view.doubles != nullptr) std::copy_n(view.doubles + from, n, o);
-  else if (view.floats != nullptr) std::copy_n(view.floats + from, n, o);
+  if (view.data != nullptr) support::ReadingsInto(view.kind, view.data, view.shift, from, n, o);
   else for (std::size_t i = 0; i < n; ++i) o[i] = quandle::detail::TimeAt(view, from + i);
   std::fill(o + n, out + count, 0.0);  // numbers past the end
   return count;

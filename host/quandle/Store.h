@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "plugin/Quandle.h"
+#include "support/Readings.h"
 
 // On Windows the 16 C functions are exported by name from plugin/Quandle.def
 // and this interface by dllexport, beside them.
@@ -54,7 +55,9 @@ struct SignalSpec {
   std::string unit{};             // the same text serves the primary and secondary scale
   std::uint8_t type = kAnalogue;
   std::int32_t drawMode = 0;      // host draw mode, returned by GetSignalDrawMode
-  std::vector<double> raw{};      // raw readings; empty means all 0
+  // Raw readings; empty means all 0. The store keeps the column as it is
+  // (at the width it was read in, shared with whoever holds it too).
+  support::Readings raw{};
   std::array<double, 3> factors{1.0, 1.0, 1.0};  // raw -> value per scale [quanta, primary, secondary]
 };
 
@@ -71,7 +74,7 @@ struct Signal {
   std::uint8_t type = kAnalogue;
   std::int32_t drawMode = 0;
   std::array<double, 3> factors{1.0, 1.0, 1.0};
-  std::vector<double> raw;           // empty for a created signal
+  support::Readings raw;             // empty for a created signal
   // Set only for the time signals CreateTimeSignal makes for an evenly
   // sampled process: their samples are not stored but computed when read
   // (sample i is i / timeFrequency seconds, or i when it is 0), so that such

@@ -14,7 +14,8 @@
 // signal. Store.cpp rewrites the table whenever a slot is added or freed. Read
 // counting (for tests) is a flag beside it, off by default, tested once per
 // call on a branch that is always predicted. A time signal's slot holds no
-// address: its samples are computed from the frequency (TimeAt).
+// address: its samples are computed from the frequency (TimeAt). Recorded
+// readings are read as their column gives them (support/Readings.h).
 #pragma once
 
 #include <cstddef>
@@ -39,10 +40,11 @@ struct ProcessRecord {
 
 // What ReadSignalDotR needs of one slot.
 struct SampleView {
-  const double* doubles = nullptr;  // recorded signals
-  const float* floats = nullptr;    // created signals (doubles is then null)
+  const void* data = nullptr;       // the numbers; null for a computed time signal
   std::size_t count = 0;            // 0 for a freed slot
-  double timeFrequency = 0.0;       // time signals (both addresses null)
+  double shift = 0.0;               // of the column
+  double timeFrequency = 0.0;       // time signals (data null)
+  support::ReadingKind kind = support::ReadingKind::kDouble;
 };
 
 // Sample k of a time signal: k / frequency seconds, or k at frequency 0.
@@ -92,9 +94,10 @@ inline Signal* LookupAnalog(QAnalog a) {
 
 // The slot's samples as ReadSignalDotR reads them.
 inline SampleView ViewOf(const Signal& s, std::size_t recordCount) {
-  if (s.created) return SampleView{nullptr, s.samples.data(), s.samples.size()};
-  if (s.computedTime) return SampleView{nullptr, nullptr, recordCount, s.timeFrequency};
-  return SampleView{s.raw.data(), nullptr, s.raw.size()};
+  if (s.created)
+    return SampleView{s.samples.data(), s.samples.size(), 0.0, 0.0, support::ReadingKind::kFloat};
+  if (s.computedTime) return SampleView{nullptr, recordCount, 0.0, s.timeFrequency};
+  return SampleView{s.raw.Data(), s.raw.size(), s.raw.Shift(), 0.0, s.raw.Kind()};
 }
 
 inline QAnalog AnalogOf(const Signal& s) { return s.handle - kSignalBase + kAnalogBase; }

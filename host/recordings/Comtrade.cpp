@@ -59,7 +59,7 @@ Recording BuildRecording(ComtradeConfig& config, DataColumns& d, double rate) {
     s.unit = std::move(c.unit);
     s.type = kAnalogue;
     s.factors = AnalogFactors(c);
-    s.raw = std::move(d.analog[k]);
+    s.raw = d.readings.empty() ? support::Readings(std::move(d.analog[k])) : std::move(d.readings[k]);
     s.channel = std::move(c.details);
     replaced.push_back(c.replaced);
     numbers.push_back(k + 1);
@@ -71,7 +71,8 @@ Recording BuildRecording(ComtradeConfig& config, DataColumns& d, double rate) {
     s.shortName = std::move(c.shortName);
     s.longName = std::move(c.name);
     s.type = kDigital;
-    s.raw = std::move(d.status[k]);
+    s.raw = d.readings.empty() ? support::Readings(std::move(d.status[k]))
+                               : std::move(d.readings[config.analog.size() + k]);
     s.channel = std::move(c.details);
     replaced.push_back(c.replaced);
     numbers.push_back(k + 1);

@@ -12,8 +12,10 @@
 namespace recordings {
 namespace {
 
-// An empty column with room for `count` samples, its fresh memory prepared:
-// filling hundreds of megabytes page by page costs more than decoding them.
+}  // namespace
+
+// Fresh memory prepared: filling hundreds of megabytes page by page costs
+// more than decoding them.
 std::vector<double> Column(std::size_t count) {
   std::vector<double> v;
   v.reserve(count);
@@ -21,7 +23,15 @@ std::vector<double> Column(std::size_t count) {
   return v;
 }
 
-}  // namespace
+void OutOfColumnMemory(std::size_t count, std::size_t columns, std::size_t bytes,
+                       const std::string& file) {
+  throw RecordingError::InFile(
+      file, "not enough memory for " + std::to_string(count) + " records of " +
+                std::to_string(columns) + " channels (" +
+                NumberText(std::round(static_cast<double>(count) * static_cast<double>(columns) *
+                                      static_cast<double>(bytes) / 1048576)) +
+                " MiB)");
+}
 
 std::vector<RawConversion> Conversions(const ComtradeConfig& config) {
   std::vector<RawConversion> out;
@@ -60,12 +70,7 @@ void AllocateColumns(DataColumns& d, const ComtradeConfig& config, std::size_t c
     const std::size_t columns = config.analog.size() + config.status.size() + (timestamps ? 1 : 0);
     d.analog.clear();
     d.status.clear();
-    throw RecordingError::InFile(
-        file, "not enough memory for " + std::to_string(count) + " records of " +
-                  std::to_string(columns) + " channels (" +
-                  NumberText(std::round(static_cast<double>(count) * static_cast<double>(columns) *
-                                        sizeof(double) / 1048576)) +
-                  " MiB)");
+    OutOfColumnMemory(count, columns, sizeof(double), file);
   }
 }
 

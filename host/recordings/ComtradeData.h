@@ -23,8 +23,12 @@ inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // What the .dat gives: the raw readings of every channel (file numbers
 // turned into the model's raws already) and, where needed, the timestamps.
+// The binary decoder keeps the file's numbers at their width (`readings`,
+// one per channel, analogue then status; a channel of a = 0 as doubles),
+// the ASCII one gives doubles (`analog`, `status`).
 struct DataColumns {
   std::vector<std::vector<double>> analog, status;
+  std::vector<support::Readings> readings;
   std::vector<double> timestamps;       // in file units; NaN = missing
   bool needTimestamps = false;          // for the rate
   std::vector<std::size_t> recordLine;  // ASCII: line of each record
@@ -57,6 +61,12 @@ bool RateFromTimestamps(const ComtradeConfig& config);
 // `file` and the size it needed.
 void AllocateColumns(DataColumns& d, const ComtradeConfig& config, std::size_t count,
                      bool timestamps, const std::string& file);
+// The same failure for a column of `bytes` bytes a record.
+[[noreturn]] void OutOfColumnMemory(std::size_t count, std::size_t columns, std::size_t bytes,
+                                    const std::string& file);
+// An empty column of doubles with room for `count` of them, its fresh memory
+// prepared.
+std::vector<double> Column(std::size_t count);
 
 // The values get(0) ... get(n-1) as a random-access range, so that a
 // column takes them by vector::insert: written once, where a resize would

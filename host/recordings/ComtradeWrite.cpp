@@ -21,31 +21,25 @@ namespace {
 constexpr std::uint32_t kFloatMissing = 0xFF7FFFFFu;
 
 // One analogue channel as it is written: the numbers x and the CFG fields.
-// The numbers are the signal's own raw array until they need changing; then
-// they are copied (Owned), so that a recording whose numbers fit is written
-// without a copy of its columns.
+// The numbers are the signal's own column (or the module's floats, borrowed)
+// until they need changing; then they become doubles of their own (Change),
+// so that a recording whose numbers fit is written without a copy of its
+// columns.
 struct OutAnalog {
   const Signal* signal = nullptr;
   std::string name, unit, phase, circuit;
   double a = 1, b = 0, skew = 0, primary = 1, secondary = 1;
   char recordedIn = 'P';
   bool floats = false;  // the module's samples of 32 bits
+  support::Readings x;
 
-  std::span<const double> x() const { return owned_ ? std::span<const double>(own_) : raw_; }
-  void Use(std::span<const double> raw) { raw_ = raw; owned_ = false; }
-  void Take(std::vector<double> numbers) { own_ = std::move(numbers); owned_ = true; }
-  std::vector<double>& Owned() {
-    if (!owned_) {
-      own_.assign(raw_.begin(), raw_.end());
-      owned_ = true;
-    }
-    return own_;
+  // Applies change(double&) to every number.
+  template <typename F>
+  void Change(F change) {
+    std::vector<double> numbers = x.ToDoubles();
+    for (double& v : numbers) change(v);
+    x = support::Readings(std::move(numbers));
   }
-
- private:
-  std::span<const double> raw_;
-  std::vector<double> own_;
-  bool owned_ = false;
 };
 
 struct OutStatus {
@@ -96,10 +90,10 @@ OutAnalog LayOutAnalog(const Signal& s) {
     // The module's values, in the unit it gave for the primary scale.
     o.unit = Field(!s.created->units[0].empty() ? s.created->units[0] : s.unit);
     if (!s.created->values.empty()) {
-      o.Take(std::vector<double>(s.created->values.begin(), s.created->values.end()));
+      o.x = support::Readings::Borrow(s.created->values);  // the recording outlives the write
       o.floats = true;
     } else {
-      o.Use(s.raw);
+      o.x = s.raw;
     }
     return o;
   }
@@ -108,9 +102,8 @@ OutAnalog LayOutAnalog(const Signal& s) {
   // than 1 into them.
   double q = s.factors[kQuanta];
   if (q == 0 || !std::isfinite(q)) q = 1;
-  o.Use(s.raw);
-  if (q != 1)
-    for (double& v : o.Owned()) v *= q;
+  o.x = s.raw;
+  if (q != 1) o.Change([q](double& v) { v *= q; });
   const double f1 = s.factors[kPrimary] / q, f2 = s.factors[kSecondary] / q;
   if (s.channel) {
     o.phase = Field(s.channel->phase);
@@ -146,27 +139,40 @@ OutAnalog LayOutAnalog(const Signal& s) {
 // Whether every number but NaN is whole and within +-limit (at most 2^31).
 // The cast tests wholeness without a call of floor (baseline x86-64 has no
 // rounding instruction); out of range, NaN and the infinities fail the range
-// test first.
-bool FitsInteger(std::span<const double> x, double limit) {
+// test first. A column of unshifted integers fits without a look (its
+// lowest number is NaN).
+bool FitsInteger(const support::Readings& x, double limit) {
+  if (x.WholeIntegers() &&
+      limit >= (x.Kind() == support::ReadingKind::kInt16 ? 32767.0 : 2147483647.0))
+    return true;
   bool fits = true;
-  for (double v : x) {
-    if (std::isnan(v)) continue;
-    const bool inRange = std::fabs(v) <= limit;
-    fits &= inRange && static_cast<double>(static_cast<std::int64_t>(inRange ? v : 0)) == v;
-  }
+  x.ForEachBlock([&](std::size_t, const double* block, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double v = block[i];
+      if (std::isnan(v)) continue;
+      const bool inRange = std::fabs(v) <= limit;
+      fits &= inRange && static_cast<double>(static_cast<std::int64_t>(inRange ? v : 0)) == v;
+    }
+  });
   return fits;
 }
 
 constexpr double kFloatMax = std::numeric_limits<float>::max();
 
-bool FitsFloat(std::span<const double> x) {
-  for (double v : x) {
-    if (std::isnan(v)) continue;
-    if (std::isfinite(v) && std::fabs(v) > kFloatMax) return false;
-    const float f = static_cast<float>(v);
-    if (static_cast<double>(f) != v || std::bit_cast<std::uint32_t>(f) == kFloatMissing) return false;
-  }
-  return true;
+bool FitsFloat(const support::Readings& x) {
+  // 16-bit integers are floats exactly, and never the float marker.
+  if (x.WholeIntegers() && x.Kind() == support::ReadingKind::kInt16) return true;
+  bool fits = true;
+  x.ForEachBlock([&](std::size_t, const double* block, std::size_t n) {
+    for (std::size_t i = 0; i < n && fits; ++i) {
+      const double v = block[i];
+      if (std::isnan(v)) continue;
+      if (std::isfinite(v) && std::fabs(v) > kFloatMax) fits = false;
+      const float f = static_cast<float>(v);
+      if (static_cast<double>(f) != v || std::bit_cast<std::uint32_t>(f) == kFloatMissing) fits = false;
+    }
+  });
+  return fits;
 }
 
 constexpr double kInt16Limit = 32767;
@@ -174,7 +180,7 @@ constexpr double kInt32Limit = 2147483647;
 
 ComtradeFormat ChooseFormat(const std::vector<OutAnalog>& analog, int revision) {
   const auto all = [&](auto fits) {
-    return std::all_of(analog.begin(), analog.end(), [&](const OutAnalog& o) { return fits(o.x()); });
+    return std::all_of(analog.begin(), analog.end(), [&](const OutAnalog& o) { return fits(o.x); });
   };
   if (all([](const auto& x) { return FitsInteger(x, kInt16Limit); })) return ComtradeFormat::kBinary;
   if (revision >= 2013) {
@@ -187,31 +193,31 @@ ComtradeFormat ChooseFormat(const std::vector<OutAnalog>& analog, int revision) 
 
 // Rescales x with a and b where the integer format cannot hold the numbers.
 void FitIntegers(OutAnalog& o, double limit) {
-  if (FitsInteger(o.x(), limit)) return;
+  if (FitsInteger(o.x, limit)) return;
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  for (double v : o.x())
+  for (double v : o.x)
     if (std::isfinite(v)) { lo = std::min(lo, v); hi = std::max(hi, v); }
   if (lo > hi) { lo = hi = 0; }
   const double centre = lo / 2 + hi / 2;
   const double step = hi > lo ? (hi - lo) / (2 * limit) : 1;
-  for (double& v : o.Owned()) {
-    if (std::isnan(v)) continue;
+  o.Change([&](double& v) {
+    if (std::isnan(v)) return;
     v = std::isinf(v) ? (v > 0 ? limit : -limit) : std::round((v - centre) / step);
     v = std::clamp(v, -limit, limit);
-  }
+  });
   o.b = o.a * centre;
   o.a *= step;
   o.floats = false;
 }
 
 void FitFloats(OutAnalog& o) {
-  if (FitsFloat(o.x())) return;
-  for (double& v : o.Owned()) {
-    if (std::isnan(v)) continue;
+  if (FitsFloat(o.x)) return;
+  o.Change([](double& v) {
+    if (std::isnan(v)) return;
     float f = static_cast<float>(std::isfinite(v) ? std::clamp(v, -kFloatMax, kFloatMax) : v);
     if (std::bit_cast<std::uint32_t>(f) == kFloatMissing) f = std::nextafter(f, 0.0f);
     v = f;
-  }
+  });
 }
 
 std::string DateText(const std::optional<DateTime>& t) {
@@ -231,7 +237,7 @@ void Line(std::string& out, std::string_view text) {
 
 // "min,max" of the finite numbers ("0,0" without any). Two lanes, so that
 // the comparisons of one do not wait for the other's.
-std::string MinMax(std::span<const double> x, bool floats) {
+std::string MinMax(const support::Readings& readings, bool floats) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   double lo[2] = {kInf, kInf}, hi[2] = {-kInf, -kInf};
   const auto take = [&](int lane, double v) {
@@ -239,12 +245,14 @@ std::string MinMax(std::span<const double> x, bool floats) {
     lo[lane] = finite && v < lo[lane] ? v : lo[lane];
     hi[lane] = finite && v > hi[lane] ? v : hi[lane];
   };
-  std::size_t i = 0;
-  for (; i + 1 < x.size(); i += 2) {
-    take(0, x[i]);
-    take(1, x[i + 1]);
-  }
-  if (i < x.size()) take(0, x[i]);
+  readings.ForEachBlock([&](std::size_t, const double* x, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+      take(0, x[i]);
+      take(1, x[i + 1]);
+    }
+    if (i < n) take(0, x[i]);
+  });
   double a = std::min(lo[0], lo[1]), b = std::max(hi[0], hi[1]);
   if (a > b) a = b = 0;
   std::string out;
@@ -299,7 +307,7 @@ std::string ConfigText(const Recording& r, const std::vector<OutAnalog>& analog,
     const OutAnalog& o = analog[k];
     Line(out, std::to_string(k + 1) + "," + o.name + "," + o.phase + "," + o.circuit + "," + o.unit +
                   "," + NumberText(o.a) + "," + NumberText(o.b) + "," + NumberText(o.skew) + "," +
-                  MinMax(o.x(), o.floats) + "," + NumberText(o.primary) + "," +
+                  MinMax(o.x, o.floats) + "," + NumberText(o.primary) + "," +
                   NumberText(o.secondary) + "," + o.recordedIn);
   }
   for (std::size_t k = 0; k < status.size(); ++k) {
@@ -354,27 +362,29 @@ Sample BinaryNumber(double v) {
     return std::isnan(v) ? std::numeric_limits<Sample>::min() : static_cast<Sample>(v);
 }
 
-std::vector<const double*> Columns(const std::vector<OutAnalog>& analog) {
-  std::vector<const double*> out;
-  for (const OutAnalog& o : analog) out.push_back(o.x().data());
-  return out;
-}
-
-// Records first .. first+count-1, one after the other, into out.
+// Records first .. first+count-1, one after the other, into out; `numbers`
+// holds count doubles per channel (analogue, then status) for the piece.
 template <typename Sample>
 void FillBinary(unsigned char* out, const Recording& r, const std::vector<OutAnalog>& analog,
                 const std::vector<OutStatus>& status, const TimeBase& time, std::size_t first,
-                std::size_t count) {
+                std::size_t count, std::vector<double>& numbers) {
   const std::size_t words = (status.size() + 15) / 16;
-  const std::vector<const double*> columns = Columns(analog);
-  for (std::size_t i = first; i < first + count; ++i) {
+  const std::size_t channels = analog.size() + status.size();
+  numbers.resize(channels * count);
+  for (std::size_t k = 0; k < analog.size(); ++k) analog[k].x.Read(first, count, &numbers[k * count]);
+  for (std::size_t k = 0; k < status.size(); ++k)
+    status[k].signal->raw.Read(first, count, &numbers[(analog.size() + k) * count]);
+  const double* const statusNumbers = numbers.data() + analog.size() * count;
+  for (std::size_t j = 0; j < count; ++j) {
+    const std::size_t i = first + j;
     out = Put(out, static_cast<std::uint32_t>(i + 1));
     out = Put(out, BinaryTimestamp(r, time, i));
-    for (const double* x : columns) out = Put(out, BinaryNumber<Sample>(x[i]));
+    for (std::size_t k = 0; k < analog.size(); ++k)
+      out = Put(out, BinaryNumber<Sample>(numbers[k * count + j]));
     for (std::size_t w = 0; w < words; ++w) {
       std::uint16_t word = 0;
       for (std::size_t k = w * 16; k < std::min(status.size(), w * 16 + 16); ++k) {
-        const double v = status[k].signal->raw[i];
+        const double v = statusNumbers[k * count + j];
         if (!std::isnan(v) && v != 0) word = static_cast<std::uint16_t>(word | (1u << (k - w * 16)));
       }
       out = Put(out, word);
@@ -405,9 +415,10 @@ int PutBinary(const Recording& r, const Layout& l, const platform::PieceSink& pu
   const std::size_t n = r.Length(), size = l.RecordBytes();
   const std::size_t per = std::max<std::size_t>(1, kPieceBytes / size);
   std::vector<unsigned char> piece(std::min(n, per) * size);
+  std::vector<double> numbers;
   for (std::size_t first = 0; first < n; first += per) {
     const std::size_t count = std::min(n - first, per);
-    FillBinary<Sample>(piece.data(), r, l.analog, l.status, l.time, first, count);
+    FillBinary<Sample>(piece.data(), r, l.analog, l.status, l.time, first, count, numbers);
     if (const int error = put({reinterpret_cast<const char*>(piece.data()), count * size}))
       return error;
   }
@@ -434,15 +445,14 @@ std::string AsciiData(const Recording& r, const std::vector<OutAnalog>& analog,
   const std::size_t n = r.Length();
   std::string out;
   out.reserve(n * (12 + 8 * analog.size() + 2 * status.size()));
-  const std::vector<const double*> columns = Columns(analog);
   for (std::size_t i = 0; i < n; ++i) {
     AppendNumber(out, static_cast<double>(i + 1));
     out += ',';
     if (r.UnevenSampling()) AppendNumber(out, Timestamp(r, time, i));
     else if (r.rate > 0) AppendNumber(out, std::round(static_cast<double>(i) * 1e6 / r.rate));
-    for (std::size_t k = 0; k < columns.size(); ++k) {
+    for (const OutAnalog& o : analog) {
       out += ',';
-      AppendAsciiNumber(out, columns[k][i], analog[k].floats);
+      AppendAsciiNumber(out, o.x[i], o.floats);
     }
     for (const OutStatus& o : status) {
       const double v = o.signal->raw[i];

@@ -205,6 +205,7 @@ Recording ParseCsvRecording(std::string_view text, const std::string& name) {
     r.signals.push_back(std::move(s));
   }
   std::vector<double> times;
+  std::vector<std::vector<double>> raws(r.signals.size());
   std::vector<std::size_t> lines;
   while (scanner.NextRow(cells, line, columns + 1)) {
     if (cells.size() != columns)
@@ -218,10 +219,11 @@ Recording ParseCsvRecording(std::string_view text, const std::string& name) {
                                                      " is not a number: " + Quoted(cells[c]));
       if (kind == NumberKind::kEmpty) value = kNaN;
       if (hasTime && c == 0) times.push_back(value);
-      else r.signals[c - (hasTime ? 1 : 0)].raw.push_back(value);
+      else raws[c - (hasTime ? 1 : 0)].push_back(value);
     }
     lines.push_back(line);
   }
+  for (std::size_t k = 0; k < raws.size(); ++k) r.signals[k].raw = std::move(raws[k]);
   if (hasTime) TakeTimes(r, std::move(times), name, lines);
   return r;
 }

@@ -352,15 +352,16 @@ json SignalHead(const Signal& s) {
 // (floats: the same floats); NaN and the infinities, which JSON cannot hold,
 // as null.
 template <typename T>
-void AppendSamples(std::string& out, const char* key, const std::vector<T>& samples) {
+void AppendSamples(std::string& out, const char* key, const T& samples) {
   out += ",\"";
   out += key;
   out += "\":[";
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (i) out += ',';
-    if (!std::isfinite(samples[i])) out += "null";
-    else if constexpr (std::is_same_v<T, float>) AppendFloat(out, samples[i]);
-    else AppendNumber(out, samples[i]);
+    const auto v = samples[i];
+    if (!std::isfinite(v)) out += "null";
+    else if constexpr (std::is_same_v<decltype(v), const float>) AppendFloat(out, v);
+    else AppendNumber(out, v);
   }
   out += ']';
 }

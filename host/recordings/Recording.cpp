@@ -55,7 +55,7 @@ double MedianInterval(const std::vector<double>& times) {
 void FillCreatedRaw(Recording& recording) {
   for (Signal& s : recording.signals) {
     if (!s.created || !s.raw.empty() || s.created->values.empty()) continue;
-    s.raw.assign(s.created->values.begin(), s.created->values.end());
+    s.raw = support::Readings::Floats(s.created->values);
     s.factors = {1.0, 1.0, 1.0};
   }
 }

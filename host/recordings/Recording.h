@@ -13,7 +13,9 @@
 // raw[i] * factors[s]. All raw arrays of a recording have one length
 // (CheckRecording throws a RecordingError otherwise). A missing sample (a
 // COMTRADE missing-value marker, an empty CSV cell, a JSON null) is a NaN raw
-// reading, so it stays NaN in every scale.
+// reading, so it stays NaN in every scale. The binary COMTRADE layouts keep
+// their file numbers at their own width (support/Readings.h), the other
+// formats doubles.
 //
 // COMTRADE channels, where the file gives value = a*x + b in the channel's
 // recorded scale (P primary, S secondary) for the file's number x:
@@ -36,6 +38,7 @@
 #include <vector>
 
 #include "plugin/Quandle.h"
+#include "support/Readings.h"
 
 namespace recordings {
 
@@ -98,7 +101,7 @@ struct Signal {
   std::uint8_t type = kAnalogue;
   int draw = 0;
   std::array<double, 3> factors{1.0, 1.0, 1.0};
-  std::vector<double> raw;
+  support::Readings raw;                  // as the file holds them (support/Readings.h)
   std::optional<CreatedSignal> created;   // set for signals of the module
   std::optional<ChannelDetails> channel;  // set by the COMTRADE reader
 

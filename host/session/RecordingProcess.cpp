@@ -31,7 +31,7 @@ quandle::SignalSpec SpecOf(const recordings::Signal& signal, int valueScale) {
     desc.raw = signal.raw;
   } else {
     // A created signal read without raw readings: its values are the readings.
-    desc.raw.assign(signal.created->values.begin(), signal.created->values.end());
+    desc.raw = support::Readings::Floats(signal.created->values);
     desc.factors = {1.0, 1.0, 1.0};
   }
   return desc;
@@ -77,7 +77,7 @@ recordings::Signal ToRecordingSignal(const quandle::Signal& created, int valueSc
   signal.type = created.type;
   signal.draw = created.drawMode;
   signal.factors = {1.0, 1.0, 1.0};
-  signal.raw.assign(created.samples.begin(), created.samples.end());
+  signal.raw = support::Readings::Floats(created.samples);
   recordings::CreatedSignal extra;
   extra.units = created.units;
   extra.color = static_cast<std::int32_t>(created.colour);

@@ -2,7 +2,9 @@
 // fills it (Store.h).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,45 @@ TEST_F(QuandleTest, BlockReadGivesWhatTheSampleReadsGive) {
   EXPECT_EQ(ReadSignalBlockR(recorded, 0, -1, &untouched), 0);
   EXPECT_EQ(ReadSignalBlockR(recorded, 0, 3, nullptr), 0);
   EXPECT_EQ(untouched, -99.0);
+}
+
+// A column kept at the width it was read in reads, one sample at a time and
+// in blocks, as exactly the doubles a reader makes of its numbers (the
+// lowest integer, the missing-value marker, as NaN; the shift added, also to
+// a float's -0), and the store shares the column instead of copying it.
+TEST_F(QuandleTest, ColumnsOfTheirOwnWidthReadAsTheReadersDoubles) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::int16_t> shorts = {0, 1, -32767, 32767, INT16_MIN};
+  const std::vector<std::int32_t> ints = {0, -7, INT32_MAX, -INT32_MAX, INT32_MIN};
+  const std::vector<float> floats = {-0.0f, 1.5f, std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+  struct Case {
+    support::Readings column;
+    std::vector<double> want;
+  };
+  std::vector<Case> cases;
+  for (const double shift : {0.0, 0.5, -1e-3}) {
+    Case c16{support::Readings::Shifted(shorts, shift), {}}, c32{support::Readings::Shifted(ints, shift), {}},
+        cf{support::Readings::Shifted(floats, shift), {}};
+    for (const std::int16_t x : shorts) c16.want.push_back((x == INT16_MIN ? kNaN : x) + shift);
+    for (const std::int32_t x : ints) c32.want.push_back((x == INT32_MIN ? kNaN : x) + shift);
+    for (const float x : floats) cf.want.push_back(static_cast<double>(x) + shift);
+    cases.insert(cases.end(), {c16, c32, cf});
+  }
+  cases.push_back({support::Readings::Floats(floats), std::vector<double>(floats.begin(), floats.end())});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.column.Kind()));
+    const QProcess p = MakeProcess(1000.0, 5);
+    const QSignal s = quandle::AddSignal(p, {.shortName = "A", .raw = c.column});
+    EXPECT_EQ(quandle::FindSignal(s)->raw.Data(), c.column.Data());
+    std::vector<double> block(5);
+    ASSERT_EQ(ReadSignalBlockR(s, 0, 5, block.data()), 5);
+    for (std::int32_t i = 0; i < 5; ++i) {
+      const auto want = std::bit_cast<std::uint64_t>(c.want[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(ReadSignalDotR(s, i)), want) << i;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(block[static_cast<std::size_t>(i)]), want) << i;
+    }
+  }
 }
 
 TEST_F(QuandleTest, BlockReadCountsEverySampleItHandsOver) {

@@ -49,8 +49,13 @@ void ExpectFixture(const ComtradeFixture& f, const Recording& r) {
       EXPECT_NEAR(s.Value(i, kPrimary), f.Primary(k, i), 1e-12 * std::fabs(f.Primary(k, i)));
       EXPECT_NEAR(s.Value(i, kSecondary), f.Secondary(k, i), 1e-12 * std::fabs(f.Secondary(k, i)));
     }
+  // The binary layouts keep their numbers at their own width, status bits
+  // in two bytes; ASCII gives doubles.
+  const std::size_t width = f.format == ComtradeFormat::kAscii ? 8 : f.format == ComtradeFormat::kBinary ? 2 : 4;
+  for (std::size_t k = 0; k < ComtradeFixture::kAnalog; ++k) EXPECT_EQ(r.signals[k].raw.Width(), width) << k;
   for (std::size_t k = 0; k < ComtradeFixture::kStatus; ++k) {
     const Signal& s = r.signals[ComtradeFixture::kAnalog + k];
+    EXPECT_EQ(s.raw.Width(), width == 8 ? 8u : 2u);
     EXPECT_EQ(s.type, kDigital);
     EXPECT_EQ(s.shortName, "D" + std::to_string(k + 1));
     for (std::size_t i = 0; i < ComtradeFixture::kRecords; ++i)

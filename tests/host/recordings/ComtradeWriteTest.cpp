@@ -168,7 +168,7 @@ TEST(ComtradeWrite, RefusesWhatTheRevisionCannotHold) {
     EXPECT_STREQ(e.what(), "FLOAT32 needs COMTRADE revision 2013");
   }
   Recording uneven = r;
-  uneven.signals[0].raw.pop_back();
+  uneven.signals[0].raw = std::vector<double>(r.signals[0].raw.begin(), r.signals[0].raw.end() - 1);
   try {
     testing::ScratchFolder folder;
     WriteComtrade(uneven, folder / "x.cfg");

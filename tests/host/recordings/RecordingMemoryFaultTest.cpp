@@ -83,7 +83,8 @@ TEST(RecordingFaults, MemoryIsBoundedByTheInputAndItsLackNamesTheFile) {
   // the bytes can hold, not one per line.
   std::ofstream(folder / "blank.cfg", std::ios::binary) << Config(1000, 0, "ASCII");
   std::ofstream(folder / "blank.dat", std::ios::binary) << std::string(4 << 20, '\n');
-  // 32000 status channels: 8 MB of records need 490 MiB of columns.
+  // 32000 status channels: 8 MB of records need 122 MiB of columns (two
+  // bytes a reading).
   std::ofstream(folder / "status.cfg", std::ios::binary) << Config(0, 32000, "BINARY");
   std::ofstream(folder / "status.dat", std::ios::binary) << std::string(2000 * (8 + 4000), '\0');
   // A file larger than the memory left (sparse: no disk taken).
@@ -96,7 +97,7 @@ TEST(RecordingFaults, MemoryIsBoundedByTheInputAndItsLackNamesTheFile) {
   };
   const Case cases[] = {
       {"blank.cfg", 1, "read"},
-      {"status.cfg", 0, "status.dat: not enough memory for 2000 records of 32000 channels (488 MiB)"},
+      {"status.cfg", 0, "status.dat: not enough memory for 2000 records of 32000 channels (122 MiB)"},
       {"huge.json", 0, "huge.json: not enough memory to read its 1073741824 bytes"},
   };
   for (const Case& c : cases) {
