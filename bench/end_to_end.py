@@ -5,6 +5,11 @@ channels, U1 in kV and I1 in A, at 10 kHz), each run as a program of its
 own, alternately, after one untimed run of each (which also puts the input
 in the page cache). The two outputs are compared byte for byte.
 
+Each run is started by GNU time (/usr/bin/time), which reports its peak
+resident memory: a program started straight from this script (by vfork and
+exec) would carry this script's own peak, hundreds of megabytes after it
+made the recording, into its maximum resident size.
+
 Prints one JSON object per line and program: {"name": "EndToEnd/<side>/n",
 "samples": n, "wall_s": median, "peak_bytes": median of the peak resident
 memory, "bytes_per_sample", "minor_faults": median, "runs": [...],
@@ -56,17 +61,22 @@ def make_recording(base, n):
         f.write("\r\n".join(cfg))
 
 
+GNU_TIME = "/usr/bin/time"
+
+
 def run(command, cpu):
     """Wall seconds, peak resident bytes and minor page faults of one run."""
-    if cpu is not None and shutil.which("taskset"):
-        command = ["taskset", "-c", str(cpu)] + command
-    start = time.perf_counter()
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
-    wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit(f"{' '.join(command)} failed ({status})")
-    return wall, usage.ru_maxrss * 1024, usage.ru_minflt
+    with tempfile.NamedTemporaryFile(mode="r", prefix="evalon-e2e-time-") as report:
+        timed = [GNU_TIME, "-f", "%M %R", "-o", report.name] + command
+        if cpu is not None and shutil.which("taskset"):
+            timed = ["taskset", "-c", str(cpu)] + timed
+        start = time.perf_counter()
+        status = subprocess.call(timed, stdout=subprocess.DEVNULL)
+        wall = time.perf_counter() - start
+        if status != 0:
+            raise SystemExit(f"{' '.join(command)} failed ({status})")
+        kib, faults = (int(v) for v in report.read().split()[-2:])
+    return wall, kib * 1024, faults
 
 
 def main():
@@ -77,6 +87,8 @@ def main():
     parser.add_argument("--dir", help="where the recordings go (default: a temporary folder)")
     parser.add_argument("--cpu", type=int, help="pin every run to this processor")
     args = parser.parse_args()
+    if not os.access(GNU_TIME, os.X_OK):
+        raise SystemExit(f"{GNU_TIME} is needed (Debian: time)")
     work = args.dir or tempfile.mkdtemp(prefix="evalon-e2e-")
     os.makedirs(work, exist_ok=True)
     home = os.path.join(work, "home")

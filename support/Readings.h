@@ -10,8 +10,7 @@
 //   shifted floats:  x + shift  (a file's floats, the marker already NaN)
 //   floats, doubles: x          (a float widened; -0 stays -0)
 // Columns are immutable and shared: a copy shares the numbers (so a recording
-// and the host's store hold one column), which go with the last copy. A
-// borrowed column (Borrow) refers to numbers its caller keeps alive.
+// and the host's store hold one column), which go with the last copy.
 //
 // Header-only: the host's signal library and the recordings share it without
 // a library between them.
@@ -25,11 +24,12 @@
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <span>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "support/FloatColumn.h"
 
 namespace support {
 
@@ -126,15 +126,13 @@ class Readings {
     r.owner_ = std::move(x);
     return r;
   }
-  // Floats widened as they are (the module's samples).
-  static Readings Floats(std::vector<float> x) { return Made(std::move(x), ReadingKind::kFloat, 0.0); }
-  // A column over numbers the caller keeps alive and unchanged while it is
-  // used: no copy.
-  static Readings Borrow(std::span<const float> x) {
+  // Floats widened as they are (the module's samples), shared with the column.
+  static Readings Floats(const FloatColumn& x) {
     Readings r;
     r.kind_ = ReadingKind::kFloat;
     r.size_ = x.size();
     r.data_ = x.data();
+    r.owner_ = x.Owner();
     return r;
   }
 
@@ -261,7 +259,7 @@ class Readings {
     owner_ = std::move(held);
   }
 
-  std::shared_ptr<const void> owner_;  // null for a borrowed column
+  std::shared_ptr<const void> owner_;
   const void* data_ = nullptr;
   std::size_t size_ = 0;
   double shift_ = 0.0;

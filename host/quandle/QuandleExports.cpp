@@ -229,10 +229,11 @@ QUANDLE_API std::int32_t EVALON_STDCALL CreateSignalFromBuffers(
     signal->drawMode = drawMode;
     signal->created = true;
     // The copy lands in memory the process has never touched.
-    signal->samples.reserve(static_cast<std::size_t>(count));
-    platform::PrepareFreshMemory(signal->samples.data(),
-                                 static_cast<std::size_t>(count) * sizeof(float));
-    signal->samples.assign(samples, samples + count);  // read back from here, as doubles
+    std::vector<float> copy;
+    copy.reserve(static_cast<std::size_t>(count));
+    platform::PrepareFreshMemory(copy.data(), static_cast<std::size_t>(count) * sizeof(float));
+    copy.assign(samples, samples + count);  // read back from here, as doubles
+    signal->samples = std::move(copy);
     signal->colour = colour;
     signal->position = position;
     const QSignal handle = quandle::detail::StoreSignal(std::move(signal));

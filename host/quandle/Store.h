@@ -83,7 +83,7 @@ struct Signal {
   double timeFrequency = 0.0;
   // Set only for signals made by CreateSignalFromBuffers.
   bool created = false;
-  std::vector<float> samples;
+  support::FloatColumn samples;      // shared with whoever holds them too
   std::uint32_t colour = 0;          // RGB, red in the lowest byte
   std::int32_t position = 0;
   // Calls of ReadSignalDotR on this signal while read counting is on

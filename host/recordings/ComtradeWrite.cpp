@@ -90,7 +90,7 @@ OutAnalog LayOutAnalog(const Signal& s) {
     // The module's values, in the unit it gave for the primary scale.
     o.unit = Field(!s.created->units[0].empty() ? s.created->units[0] : s.unit);
     if (!s.created->values.empty()) {
-      o.x = support::Readings::Borrow(s.created->values);  // the recording outlives the write
+      o.x = support::Readings::Floats(s.created->values);
       o.floats = true;
     } else {
       o.x = s.raw;
@@ -145,8 +145,11 @@ bool FitsInteger(const support::Readings& x, double limit) {
   if (x.WholeIntegers() &&
       limit >= (x.Kind() == support::ReadingKind::kInt16 ? 32767.0 : 2147483647.0))
     return true;
+  // Block by block, so that the module's floats fail at their first
+  // fraction instead of after all of them.
   bool fits = true;
   x.ForEachBlock([&](std::size_t, const double* block, std::size_t n) {
+    if (!fits) return;
     for (std::size_t i = 0; i < n; ++i) {
       const double v = block[i];
       if (std::isnan(v)) continue;
@@ -162,6 +165,12 @@ constexpr double kFloatMax = std::numeric_limits<float>::max();
 bool FitsFloat(const support::Readings& x) {
   // 16-bit integers are floats exactly, and never the float marker.
   if (x.WholeIntegers() && x.Kind() == support::ReadingKind::kInt16) return true;
+  // Floats are floats: only the marker's bits do not fit.
+  if (x.Kind() == support::ReadingKind::kFloat) {
+    const auto* floats = static_cast<const float*>(x.Data());
+    return std::none_of(floats, floats + x.size(),
+                        [](float v) { return std::bit_cast<std::uint32_t>(v) == kFloatMissing; });
+  }
   bool fits = true;
   x.ForEachBlock([&](std::size_t, const double* block, std::size_t n) {
     for (std::size_t i = 0; i < n && fits; ++i) {

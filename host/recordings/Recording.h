@@ -63,7 +63,7 @@ struct CreatedSignal {
   std::array<std::string, 2> units;  // primary, secondary (1251)
   std::int32_t color = 0;            // red in the lowest byte
   std::int32_t position = 0;
-  std::vector<float> values;         // the samples as handed over
+  support::FloatColumn values;       // the samples as handed over (shared)
 };
 
 // A calendar time as COMTRADE writes it (local time of the recorder).

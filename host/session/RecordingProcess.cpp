@@ -77,6 +77,7 @@ recordings::Signal ToRecordingSignal(const quandle::Signal& created, int valueSc
   signal.type = created.type;
   signal.draw = created.drawMode;
   signal.factors = {1.0, 1.0, 1.0};
+  // The samples are shared, not copied: the recording holds the store's.
   signal.raw = support::Readings::Floats(created.samples);
   recordings::CreatedSignal extra;
   extra.units = created.units;
