@@ -145,15 +145,16 @@ void Write(benchmark::State& state, const Format& f, bench::Memory memory) {
 }
 
 // The host's store of a recording read from its file: the resident memory
-// the process gains when the recording becomes a process, per sample of one
-// channel, on fresh memory.
+// the process gains from reading the file to holding the recording as a
+// process (the store shares the recording's columns, so this is what the
+// store keeps), per sample of one channel, on fresh memory.
 void StoreMemory(benchmark::State& state, const Format& f, double readingBytes) {
   const Sample& s = SampleOf(f);
   bench::UseMemory(bench::Memory::kFresh);
   double perSample = 0;
   for (auto _ : state) {
-    const recordings::Recording r = recordings::ReadRecording(s.path);
     const std::int64_t before = bench::ResidentBytes();
+    const recordings::Recording r = recordings::ReadRecording(s.path);
     const QProcess p = hostapp::OpenProcess(r, quandle::kPrimary);
     const std::int64_t after = bench::ResidentBytes();
     quandle::DestroyProcess(p);
