@@ -246,24 +246,108 @@ void Line(std::string& out, std::string_view text) {
 
 // "min,max" of the finite numbers ("0,0" without any). Two lanes, so that
 // the comparisons of one do not wait for the other's.
-std::string MinMax(const support::Readings& readings, bool floats) {
+// The two lanes' extremes over the readings, straight from the column's
+// numbers (each turned into the reading it gives, as the column does).
+template <typename T>
+void TakeMinMax(const support::Readings& readings, double (&lo)[2], double (&hi)[2]) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  double lo[2] = {kInf, kInf}, hi[2] = {-kInf, -kInf};
-  const auto take = [&](int lane, double v) {
+  const auto* x = static_cast<const T*>(readings.Data());
+  const support::ReadingKind kind = readings.Kind();
+  const double shift = readings.Shift();
+  const auto take = [&](int lane, T number) {
+    double v;
+    if constexpr (std::is_integral_v<T>)
+      v = (number == std::numeric_limits<T>::min() ? std::numeric_limits<double>::quiet_NaN()
+                                                   : static_cast<double>(number)) + shift;
+    else if constexpr (std::is_same_v<T, float>)
+      v = kind == support::ReadingKind::kShiftedFloat ? static_cast<double>(number) + shift
+                                                      : static_cast<double>(number);
+    else
+      v = number;
     const bool finite = std::fabs(v) < kInf;  // false for NaN too
     lo[lane] = finite && v < lo[lane] ? v : lo[lane];
     hi[lane] = finite && v > hi[lane] ? v : hi[lane];
   };
-  readings.ForEachBlock([&](std::size_t, const double* x, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 1 < n; i += 2) {
-      take(0, x[i]);
-      take(1, x[i + 1]);
-    }
-    if (i < n) take(0, x[i]);
-  });
-  double a = std::min(lo[0], lo[1]), b = std::max(hi[0], hi[1]);
-  if (a > b) a = b = 0;
+  const std::size_t n = readings.size();
+  std::size_t i = 0;
+  for (; i + 1 < n; i += 2) {
+    take(0, x[i]);
+    take(1, x[i + 1]);
+  }
+  if (i < n) take(0, x[i]);
+}
+
+// The extremes of integers but the marker, as the readings they give: x +
+// shift grows with x, and no reading of an integer is -0, so these are the
+// two-lane extremes. False where the shift could make an extreme infinite.
+template <typename T>
+bool IntegerMinMax(const support::Readings& readings, double& a, double& b) {
+  if (!(std::fabs(readings.Shift()) < 1e300)) return false;
+  const auto* x = static_cast<const T*>(readings.Data());
+  constexpr T kMarker = std::numeric_limits<T>::min();
+  T lo = std::numeric_limits<T>::max(), hi = kMarker;
+  bool any = false;
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    const T v = x[i];
+    const bool counted = v != kMarker;
+    any |= counted;
+    lo = counted && v < lo ? v : lo;
+    hi = counted && v > hi ? v : hi;
+  }
+  a = any ? static_cast<double>(lo) + readings.Shift() : 0;
+  b = any ? static_cast<double>(hi) + readings.Shift() : 0;
+  return true;
+}
+
+// The extremes of unshifted floats on eight lanes. Equal floats have the
+// same bits but for the zeros, whose sign the lanes' order decides; the
+// text of either zero is 0, so the extremes write as the two lanes' do.
+bool FloatMinMax(const support::Readings& readings, double& a, double& b) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr std::size_t kLanes = 8;
+  const auto* x = static_cast<const float*>(readings.Data());
+  const std::size_t n = readings.size();
+  float lo[kLanes], hi[kLanes];
+  std::fill(lo, lo + kLanes, kInf);
+  std::fill(hi, hi + kLanes, -kInf);
+  const auto take = [&](std::size_t lane, float v) {
+    const bool finite = std::fabs(v) < kInf;  // false for NaN too
+    lo[lane] = finite && v < lo[lane] ? v : lo[lane];
+    hi[lane] = finite && v > hi[lane] ? v : hi[lane];
+  };
+  std::size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes)
+    for (std::size_t lane = 0; lane < kLanes; ++lane) take(lane, x[i + lane]);
+  for (; i < n; ++i) take(0, x[i]);
+  float l = *std::min_element(lo, lo + kLanes), h = *std::max_element(hi, hi + kLanes);
+  if (l > h) l = h = 0;
+  a = l;
+  b = h;
+  return true;
+}
+
+std::string MinMax(const support::Readings& readings, bool floats) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double lo[2] = {kInf, kInf}, hi[2] = {-kInf, -kInf};
+  double a = 0, b = 0;
+  bool done = false;
+  switch (readings.Kind()) {
+    case support::ReadingKind::kInt16: done = IntegerMinMax<std::int16_t>(readings, a, b); break;
+    case support::ReadingKind::kInt32: done = IntegerMinMax<std::int32_t>(readings, a, b); break;
+    case support::ReadingKind::kFloat: done = FloatMinMax(readings, a, b); break;
+    default: break;
+  }
+  if (!done) switch (readings.Kind()) {
+    case support::ReadingKind::kDouble: TakeMinMax<double>(readings, lo, hi); break;
+    case support::ReadingKind::kInt16: TakeMinMax<std::int16_t>(readings, lo, hi); break;
+    case support::ReadingKind::kInt32: TakeMinMax<std::int32_t>(readings, lo, hi); break;
+    default: TakeMinMax<float>(readings, lo, hi); break;
+  }
+  if (!done) {
+    a = std::min(lo[0], lo[1]);
+    b = std::max(hi[0], hi[1]);
+    if (a > b) a = b = 0;
+  }
   std::string out;
   if (floats) AppendFloat(out, static_cast<float>(a));
   else AppendNumber(out, a);
@@ -353,14 +437,42 @@ unsigned char* Put(unsigned char* out, T value) {
   return out + sizeof value;
 }
 
+// std::round of a number >= 0 without the call where it is below 2^52
+// (baseline x86-64 has no rounding instruction): there its fraction is
+// exact.
+double RoundHalfAway(double t) {
+  if (!(t >= 0 && t < 4503599627370496.0)) return std::round(t);
+  const double whole = static_cast<double>(static_cast<std::int64_t>(t));
+  return t - whole >= 0.5 ? whole + 1 : whole;
+}
+
 // Timestamps in microseconds (ignored by readers when the rate is given), or
 // the recorded times.
 std::uint32_t BinaryTimestamp(const Recording& r, const TimeBase& time, std::size_t i) {
   if (r.UnevenSampling())
     return static_cast<std::uint32_t>(std::clamp(Timestamp(r, time, i), 0.0, kMaxTimestamp));
   if (!(r.rate > 0)) return 0xFFFFFFFFu;
-  const double t = std::round(static_cast<double>(i) * 1e6 / r.rate);
+  const double t = RoundHalfAway(static_cast<double>(i) * 1e6 / r.rate);
   return t < 4294967295.0 ? static_cast<std::uint32_t>(t) : 0xFFFFFFFFu;
+}
+
+// BinaryTimestamp of records first .. first+count-1 into out. Where a
+// sample's interval is a whole number m of microseconds exactly (10 kHz:
+// 100), i * 1e6 / rate is i * m exactly, and no division is needed.
+void BinaryTimestamps(const Recording& r, const TimeBase& time, std::size_t first,
+                      std::size_t count, std::uint32_t* out) {
+  if (!r.UnevenSampling() && r.rate > 0) {
+    const double step = 1e6 / r.rate;
+    if (step >= 1 && step < 4294967296.0 && step == std::floor(step) && std::fma(step, r.rate, -1e6) == 0) {
+      const auto m = static_cast<std::uint64_t>(step);
+      for (std::size_t j = 0; j < count; ++j) {
+        const std::uint64_t t = static_cast<std::uint64_t>(first + j) * m;
+        out[j] = t < 4294967295u ? static_cast<std::uint32_t>(t) : 0xFFFFFFFFu;
+      }
+      return;
+    }
+  }
+  for (std::size_t j = 0; j < count; ++j) out[j] = BinaryTimestamp(r, time, first + j);
 }
 
 template <typename Sample>
@@ -376,10 +488,12 @@ Sample BinaryNumber(double v) {
 template <typename Sample>
 void FillBinary(unsigned char* out, const Recording& r, const std::vector<OutAnalog>& analog,
                 const std::vector<OutStatus>& status, const TimeBase& time, std::size_t first,
-                std::size_t count, std::vector<double>& numbers) {
+                std::size_t count, std::vector<double>& numbers, std::vector<std::uint32_t>& stamps) {
   const std::size_t words = (status.size() + 15) / 16;
   const std::size_t channels = analog.size() + status.size();
   numbers.resize(channels * count);
+  stamps.resize(count);
+  BinaryTimestamps(r, time, first, count, stamps.data());
   for (std::size_t k = 0; k < analog.size(); ++k) analog[k].x.Read(first, count, &numbers[k * count]);
   for (std::size_t k = 0; k < status.size(); ++k)
     status[k].signal->raw.Read(first, count, &numbers[(analog.size() + k) * count]);
@@ -387,7 +501,7 @@ void FillBinary(unsigned char* out, const Recording& r, const std::vector<OutAna
   for (std::size_t j = 0; j < count; ++j) {
     const std::size_t i = first + j;
     out = Put(out, static_cast<std::uint32_t>(i + 1));
-    out = Put(out, BinaryTimestamp(r, time, i));
+    out = Put(out, stamps[j]);
     for (std::size_t k = 0; k < analog.size(); ++k)
       out = Put(out, BinaryNumber<Sample>(numbers[k * count + j]));
     for (std::size_t w = 0; w < words; ++w) {
@@ -425,9 +539,10 @@ int PutBinary(const Recording& r, const Layout& l, const platform::PieceSink& pu
   const std::size_t per = std::max<std::size_t>(1, kPieceBytes / size);
   std::vector<unsigned char> piece(std::min(n, per) * size);
   std::vector<double> numbers;
+  std::vector<std::uint32_t> stamps;
   for (std::size_t first = 0; first < n; first += per) {
     const std::size_t count = std::min(n - first, per);
-    FillBinary<Sample>(piece.data(), r, l.analog, l.status, l.time, first, count, numbers);
+    FillBinary<Sample>(piece.data(), r, l.analog, l.status, l.time, first, count, numbers, stamps);
     if (const int error = put({reinterpret_cast<const char*>(piece.data()), count * size}))
       return error;
   }

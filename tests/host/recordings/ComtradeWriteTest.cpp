@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 #include <string>
 
 #include "host/recordings/Comtrade.h"
@@ -177,6 +180,55 @@ TEST(ComtradeWrite, RefusesWhatTheRevisionCannotHold) {
     EXPECT_NE(std::string(e.what()).find("x.cfg: "), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("has 3 samples, the first signal 2"), std::string::npos)
         << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace recordings
+
+namespace recordings {
+namespace {
+
+// A column kept at its own width (the file's integers with their shift, the
+// module's floats) writes, in every layout, the bytes its readings write as
+// doubles: the choice of layout, the minimum and maximum, the numbers and the
+// timestamps (for rates whose interval is and is not a whole number of
+// microseconds).
+TEST(ComtradeWrite, ColumnsOfTheirOwnWidthWriteWhatTheirDoublesWrite) {
+  constexpr std::int16_t kMissing16 = INT16_MIN;
+  constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const std::vector<support::Readings> columns = {
+      support::Readings::Shifted(std::vector<std::int16_t>{5, -3, kMissing16, 32767, -32767, 0}, 0.0),
+      support::Readings::Shifted(std::vector<std::int16_t>{5, -3, kMissing16, 32767, -32767, 0}, 0.25),
+      support::Readings::Shifted(std::vector<std::int16_t>(6, kMissing16), 0.0),
+      support::Readings::Shifted(std::vector<std::int32_t>{7, INT32_MIN, -2000000000, 1, 0, 9}, 0.0),
+      support::Readings::Shifted(std::vector<float>{1.5f, kNaNf, -2.25f, 3e38f, 0.0f, -1e-3f}, 0.0),
+      support::Readings::Floats(support::FloatColumn({-0.0f, 2.0f, 0.0f, -kInf, kNaNf, -0.0f})),
+      support::Readings::Floats(support::FloatColumn({1.0f, -0.0f, 0.0f, 4.0f, 2.0f, 3.0f})),
+      support::Readings::Floats(support::FloatColumn({1.0f, -3.0f, 0.5f, 4.0f, -7.0f, 1e-30f})),
+  };
+  for (const double rate : {10000.0, 4800.0, 3.0}) {
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      for (const ComtradeFormat format : {ComtradeFormat::kAuto, ComtradeFormat::kBinary,
+                                          ComtradeFormat::kFloat32, ComtradeFormat::kAscii}) {
+        SCOPED_TRACE("rate " + std::to_string(rate) + ", column " + std::to_string(k) + ", " +
+                     ComtradeFormatName(format));
+        Recording own;
+        own.rate = rate;
+        Signal s;
+        s.shortName = "A";
+        s.raw = columns[k];
+        own.signals.push_back(s);
+        Recording doubles = own;
+        doubles.signals[0].raw = columns[k].ToDoubles();
+        const ComtradeFiles a = FormatComtrade(own, {2013, format});
+        const ComtradeFiles b = FormatComtrade(doubles, {2013, format});
+        EXPECT_EQ(a.format, b.format);
+        EXPECT_EQ(a.cfg, b.cfg);
+        EXPECT_EQ(a.dat, b.dat);
+      }
+    }
   }
 }
 
