@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialog/SignalItem.h"
 #include "plugin/Quandle.h"
@@ -49,6 +50,9 @@ struct tEvalContext {
   // also stored in the item. Throws EOverflow when the list is full or the
   // samples cannot be allocated; the list is then unchanged.
   std::int16_t NewSignalItem(std::int32_t length, std::int32_t kind);
+  // Appends a computed item that owns samples (its Length their count) and
+  // returns its index; EOverflow when the list is full.
+  std::int16_t AdoptSignalItem(std::vector<float>&& samples);
   // The item a signal operand refers to. Throws std::out_of_range for an
   // index that names no item (a programming error).
   tSignalItem& Item(const support::Variant& operand) const;
@@ -71,6 +75,10 @@ struct tEvalContext {
   // as they must with a host that has only the 16 functions. The values are
   // the same either way.
   ReadSignalBlockRFunction BlockRead = nullptr;
+  // Whether an expression runs in one pass where it can (dialog/SignalPlan.h);
+  // false: always one pass per operation, the reference that pass is tested
+  // against.
+  bool OnePass = true;
   // Read each time an error is met, never cached: -1 none, 0 report,
   // 1 result 0. The dialog binds it to its radio group.
   std::function<int()> ErrorChoice;

@@ -130,8 +130,7 @@ class GuardedFunction {
 
  private:
   [[gnu::noinline]] float Invalid() const {
-    if (context_.CurrentErrorChoice() == kErrorChoiceReport)
-      throw expr::EOverflow("Недопустимый аргумент в функции "_w + FunctionName(code_));
+    if (context_.CurrentErrorChoice() == kErrorChoiceReport) ThrowInvalidArgument(code_);
     return 0.0f;
   }
 
@@ -219,6 +218,22 @@ void RunFunctionOf(std::uint8_t code, float* out, std::int32_t n, Source x,
 
 }  // namespace
 
+void ThrowInvalidArgument(std::uint8_t code) {
+  throw expr::EOverflow("Недопустимый аргумент в функции "_w + FunctionName(code));
+}
+
+DerivedEdIzm EdIzmOfFunction(const std::string& u, bool unknown, std::uint8_t code) {
+  if (unknown && FunctionKeepsEdIzm(code)) return std::nullopt;
+  return FunctionEdIzm(u, code);
+}
+
+support::Variant FunctionOfNumber(const support::Variant& x, std::uint8_t code) {
+  if (code == expr::kCodeDIF || code == expr::kCodeINT)
+    throw expr::EMathError("Операция "_w + FunctionName(code) + " для чисел не предусмотрена"_w);
+  expr::tFunctionState state;  // unused by every routine that reaches here
+  return Variant::Double(expr::FunctionOf(code).Routine(static_cast<float>(x.ToDouble()), &state));
+}
+
 bool FunctionKeepsEdIzm(std::uint8_t code) {
   return code == 3 || code == expr::kCodeNEG || code == 6 || code == 7 || code == expr::kCodeDIF ||
          code == expr::kCodeINT;
@@ -245,7 +260,7 @@ DerivedEdIzm FunctionEdIzm(std::string u, std::uint8_t code) {
 
 void tSignalParserC::ApplyFunction(Variant& operand, std::uint8_t code) {
   if (IsSignalOperand(operand)) FunctionOnSignal(operand, code);
-  else FunctionOnNumber(operand, code);
+  else operand = FunctionOfNumber(operand, code);
 }
 
 void tSignalParserC::FunctionOnSignal(Variant& operand, std::uint8_t code) {
@@ -265,23 +280,15 @@ void tSignalParserC::FunctionOnSignal(Variant& operand, std::uint8_t code) {
   std::optional<ReadingBlock> run;
   if (x.IsHost())
     RunFunctionOf(code, out.Samples.data(), n,
-                  HostSource(context.BlockRead, x.Signal, ValueFactor(x), n, true, run), state, context);
+                  HostSource(context.BlockRead, x.Signal, HostValueFactor(context, x), n, true, run), state, context);
   else
     RunFunctionOf(code, out.Samples.data(), n, StoredSamples{x.Samples.data()}, state, context);
   // Unit and draw mode from the operand, whose own unit the loop left as it
   // was (when out is x, it is changed only now).
-  DerivedEdIzm edIzm;
-  if (!x.EdIzmUnknown || !FunctionKeepsEdIzm(code)) edIzm = FunctionEdIzm(x.EdIzm, code);
+  DerivedEdIzm edIzm = EdIzmOfFunction(x.EdIzm, x.EdIzmUnknown, code);
   out.DrawMode = x.DrawMode;
   SetEdIzm(out, std::move(edIzm));
 }
 
-void tSignalParserC::FunctionOnNumber(Variant& operand, std::uint8_t code) {
-  if (code == expr::kCodeDIF || code == expr::kCodeINT)
-    throw expr::EMathError("Операция "_w + FunctionName(code) + " для чисел не предусмотрена"_w);
-  expr::tFunctionState state;  // unused by every routine that reaches here
-  const auto x = static_cast<float>(operand.ToDouble());
-  operand = Variant::Double(expr::FunctionOf(code).Routine(x, &state));
-}
 
 }  // namespace dialog

@@ -52,6 +52,10 @@ class tSignalItem {
   std::vector<float> Samples; // Length samples of a computed operand
 };
 
+// length samples of 0.0 for a computed item, the memory faulted in at once.
+// Throws std::bad_alloc / std::length_error when they cannot be had.
+std::vector<float> FreshSamples(std::int32_t length);
+
 // The owning list: position i holds the item whose Index is i.
 using tSignalItemList = std::vector<std::unique_ptr<tSignalItem>>;
 

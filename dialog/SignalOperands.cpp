@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialog/EvalContext.h"
 #include "dialog/SignalParser.h"
@@ -31,13 +33,18 @@ std::uint8_t DrawModeOfSignal(QSignal signal) {
 
 }  // namespace
 
-tSignalItem::tSignalItem(std::int32_t length, std::int32_t kind) : Kind(kind), Length(length) {
-  if (kind != kComputedOperand) return;
+std::vector<float> FreshSamples(std::int32_t length) {
   const auto n = static_cast<std::size_t>(std::max(length, 0));
   // A long result is mostly memory never touched: fault it in at once.
-  Samples.reserve(n);
-  platform::PrepareFreshMemory(Samples.data(), n * sizeof(float));
-  Samples.assign(n, 0.0f);
+  std::vector<float> samples;
+  samples.reserve(n);
+  platform::PrepareFreshMemory(samples.data(), n * sizeof(float));
+  samples.assign(n, 0.0f);
+  return samples;
+}
+
+tSignalItem::tSignalItem(std::int32_t length, std::int32_t kind) : Kind(kind), Length(length) {
+  if (kind == kComputedOperand) Samples = FreshSamples(length);
 }
 
 tEvalContext::tEvalContext() = default;
@@ -58,6 +65,14 @@ std::int16_t tEvalContext::NewSignalItem(std::int32_t length, std::int32_t kind)
   }
   throw expr::EOverflow("Недостаточно памяти для вычисляемого сигнала из "_w +
                         std::to_string(length) + " отсчётов"_w);
+}
+
+std::int16_t tEvalContext::AdoptSignalItem(std::vector<float>&& samples) {
+  const std::int16_t index = NewSignalItem(0, kComputedOperand);
+  tSignalItem& item = *SignalItems[static_cast<std::size_t>(index)];
+  item.Length = static_cast<std::int32_t>(samples.size());
+  item.Samples = std::move(samples);
+  return index;
 }
 
 tSignalItem& tEvalContext::Item(const support::Variant& operand) const {

@@ -14,6 +14,7 @@
 
 #include "dialog/EvalContext.h"
 #include "dialog/SampleReclaim.h"
+#include "dialog/SignalPlan.h"
 #include "dialog/SignalSamples.h"
 #include "expr/Errors.h"
 #include "support/EdIzm.h"
@@ -34,7 +35,7 @@ class DivZeroRule {
   void AtSample(float* out, std::int32_t i) const {
     switch (context_.CurrentErrorChoice()) {
       case kErrorChoiceReport:
-        throw expr::EDivByZero("Деление на 0 на отсчёте "_w + std::to_string(i));
+        ThrowZeroDivisor(i);
       case kErrorChoiceZero:
         out[i] = 0.0f;
         break;
@@ -46,17 +47,6 @@ class DivZeroRule {
  private:
   const tEvalContext& context_;
 };
-
-// A divisor counts as zero when it equals 0.0 or is not a number.
-inline bool IsZeroDivisor(double d) { return d == 0.0 || std::isnan(d); }
-
-template <char Op>
-inline double Apply(double a, double b) {
-  if constexpr (Op == '+') return a + b;
-  else if constexpr (Op == '-') return a - b;
-  else if constexpr (Op == '*') return a * b;
-  else return a / b;
-}
 
 // out[i] := l(i) op r(i); for "/" the divisor is read first and l(i) only
 // when it is not zero.
@@ -153,6 +143,36 @@ std::int32_t LoopLength(const tSignalItem& out, const tSignalItem& a, const tSig
 
 }  // namespace
 
+void ThrowZeroDivisor(std::int32_t i) {
+  throw expr::EDivByZero("Деление на 0 на отсчёте "_w + std::to_string(i));
+}
+
+double HostValueFactor(const tEvalContext& context, const tSignalItem& host) {
+  const double scale = PhizMashKoef(pWSignal2pWAnalogSignal(host.Signal), context.ValScaleIndx);
+  return scale * support::PrefixMultiplier(host.EdIzm);
+}
+
+DerivedEdIzm EdIzmOfSignals(const std::string& uA, bool unknownA, const std::string& uB,
+                            bool unknownB, char op) {
+  if (unknownA || unknownB) return std::nullopt;
+  return SignalOpEdIzm(uA, uB, op);
+}
+
+// A number is in the unit's symbol: the signal's unit stays for every op.
+DerivedEdIzm EdIzmOfSignalNumber(const std::string& u, bool unknown) {
+  if (unknown) return std::nullopt;
+  return Stripped(u);
+}
+
+// The signal's unit, for "/" its reciprocal (which begins with an operator,
+// so has no prefix).
+DerivedEdIzm EdIzmOfNumberSignal(const std::string& u, bool unknown, char op) {
+  if (unknown) return std::nullopt;
+  DerivedEdIzm edIzm = Stripped(u);
+  if (op == '/') edIzm = LimitDerivedEdIzm(support::EdIzmAlgebra(*edIzm, 2));
+  return edIzm;
+}
+
 DerivedEdIzm LimitDerivedEdIzm(std::string edIzm) {
   if (edIzm.size() > kMaxDerivedEdIzm) return std::nullopt;
   return edIzm;
@@ -187,6 +207,10 @@ DerivedEdIzm SignalOpEdIzm(std::string uA, std::string uB, char op) {
 tSignalParserC::tSignalParserC(tEvalContext& context) : tAbatractParserC("", &context) {}
 
 tEvalContext& tSignalParserC::Ctx() const { return *static_cast<tEvalContext*>(Context); }
+
+bool tSignalParserC::EvaluateAtOnce(const std::string& text, Variant& result) {
+  return EvaluateInOnePass(Ctx(), *this, text, result);
+}
 
 bool tSignalParserC::IsZero(const Variant& operand) {
   if (IsSignalOperand(operand)) return false;
@@ -243,18 +267,12 @@ void tSignalParserC::SetEdIzm(tSignalItem& item, DerivedEdIzm edIzm) {
   item.EdIzm = edIzm ? std::move(*edIzm) : std::string();
 }
 
-double tSignalParserC::ValueFactor(const tSignalItem& host) const {
-  const double scale = PhizMashKoef(pWSignal2pWAnalogSignal(host.Signal), Ctx().ValScaleIndx);
-  return scale * support::PrefixMultiplier(host.EdIzm);
-}
-
 void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op) {
   tEvalContext& context = Ctx();
   const tSignalItem& l = context.Item(left);
   const tSignalItem& r = context.Item(right);
   // Units and draw mode from the operands as they are before the operation.
-  DerivedEdIzm edIzm;
-  if (!l.EdIzmUnknown && !r.EdIzmUnknown) edIzm = SignalOpEdIzm(l.EdIzm, r.EdIzm, op);
+  DerivedEdIzm edIzm = EdIzmOfSignals(l.EdIzm, l.EdIzmUnknown, r.EdIzm, r.EdIzmUnknown, op);
   const std::uint8_t drawMode = std::max(l.DrawMode, r.DrawMode);
 
   tSignalItem& out = ReceivingItem(left);
@@ -266,10 +284,10 @@ void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op
   const DivZeroRule rule(context);
   std::optional<ReadingBlock> lRun, rRun;
   const auto rightHost = [&] {
-    return HostSource(context.BlockRead, r.Signal, ValueFactor(r), n, true, rRun);
+    return HostSource(context.BlockRead, r.Signal, HostValueFactor(context, r), n, true, rRun);
   };
   if (l.IsHost()) {
-    const HostSamples ls = HostSource(context.BlockRead, l.Signal, ValueFactor(l), n, op != '/', lRun);
+    const HostSamples ls = HostSource(context.BlockRead, l.Signal, HostValueFactor(context, l), n, op != '/', lRun);
     if (r.IsHost()) CombineSignalsBy(op, o, n, ls, rightHost(), rule);
     else CombineSignalsBy(op, o, n, ls, StoredSamples{r.Samples.data()}, rule);
   } else {
@@ -289,9 +307,7 @@ void tSignalParserC::GiveBackConsumed(const Variant& right, const tSignalItem& o
 void tSignalParserC::OpSignalNumber(Variant& left, const Variant& right, char op) {
   tEvalContext& context = Ctx();
   const tSignalItem& l = context.Item(left);
-  // A number is in the unit's symbol: the signal's unit stays for every op.
-  DerivedEdIzm edIzm;
-  if (!l.EdIzmUnknown) edIzm = Stripped(l.EdIzm);
+  DerivedEdIzm edIzm = EdIzmOfSignalNumber(l.EdIzm, l.EdIzmUnknown);
   const std::uint8_t drawMode = l.DrawMode;
 
   tSignalItem& out = ReceivingItem(left);
@@ -302,20 +318,14 @@ void tSignalParserC::OpSignalNumber(Variant& left, const Variant& right, char op
   const double k = right.ToDouble();
   std::optional<ReadingBlock> run;
   if (l.IsHost())
-    CombineWithNumberBy(op, out.Samples.data(), n, HostSource(context.BlockRead, l.Signal, ValueFactor(l), n, true, run), k);
+    CombineWithNumberBy(op, out.Samples.data(), n, HostSource(context.BlockRead, l.Signal, HostValueFactor(context, l), n, true, run), k);
   else CombineWithNumberBy(op, out.Samples.data(), n, StoredSamples{l.Samples.data()}, k);
 }
 
 void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char op) {
   tEvalContext& context = Ctx();
   const tSignalItem& r = context.Item(result);
-  // The signal's unit, for "/" its reciprocal (which begins with an
-  // operator, so has no prefix).
-  DerivedEdIzm edIzm;
-  if (!r.EdIzmUnknown) {
-    edIzm = Stripped(r.EdIzm);
-    if (op == '/') edIzm = LimitDerivedEdIzm(support::EdIzmAlgebra(*edIzm, 2));
-  }
+  DerivedEdIzm edIzm = EdIzmOfNumberSignal(r.EdIzm, r.EdIzmUnknown, op);
   const std::uint8_t drawMode = r.DrawMode;
 
   tSignalItem& out = ReceivingItem(result);
@@ -331,9 +341,9 @@ void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char o
     CombineNumberWithBy(op, o, n, k, StoredSamples{r.Samples.data()}, rule);
   } else if (op == '*') {
     // (k * factor) * reading: the number joins the value factor.
-    CombineNumberWith<'*'>(o, n, 1.0, HostSource(context.BlockRead, r.Signal, k * ValueFactor(r), n, true, run), rule);
+    CombineNumberWith<'*'>(o, n, 1.0, HostSource(context.BlockRead, r.Signal, k * HostValueFactor(context, r), n, true, run), rule);
   } else {
-    CombineNumberWithBy(op, o, n, k, HostSource(context.BlockRead, r.Signal, ValueFactor(r), n, true, run), rule);
+    CombineNumberWithBy(op, o, n, k, HostSource(context.BlockRead, r.Signal, HostValueFactor(context, r), n, true, run), rule);
   }
 }
 

@@ -77,6 +77,9 @@ class tSignalParserC : public expr::tAbatractParserC {
   // A signal operand is never a zero divisor; a number is when it equals 0.
   bool IsZero(const support::Variant& operand) override;
   void ApplyFunction(support::Variant& operand, std::uint8_t code) override;
+  // The whole text in one pass where dialog/SignalPlan.h can (and the
+  // context allows it); otherwise the grammar's operations.
+  bool EvaluateAtOnce(const std::string& text, support::Variant& result) override;
 
  private:
   tEvalContext& Ctx() const;
@@ -94,16 +97,29 @@ class tSignalParserC : public expr::tAbatractParserC {
   // operation once it is done: the grammar overwrites that operand next, so
   // an intermediate result no variable names is then reachable from nothing.
   void GiveBackConsumed(const support::Variant& right, const tSignalItem& out);
-  // What turns a host operand's reading into a value in its unit's symbol:
-  // the scale factor times the unit's prefix multiplier. Fetched once per
-  // operation.
-  double ValueFactor(const tSignalItem& host) const;
   // Sets the item's unit, or makes it unknown.
   static void SetEdIzm(tSignalItem& item, DerivedEdIzm edIzm);
 
   void FunctionOnSignal(support::Variant& operand, std::uint8_t code);
-  void FunctionOnNumber(support::Variant& operand, std::uint8_t code);
 };
+
+// What turns a host operand's reading into a value in its unit's symbol:
+// the scale factor times the unit's prefix multiplier. Fetched once per
+// operation and host operand.
+double HostValueFactor(const tEvalContext& context, const tSignalItem& host);
+
+// The units the operations derive from their signal operands' units (u,
+// with unknown when it is): a signal with a signal, a signal with a number,
+// a number with a signal, a function of a signal. None: unknown.
+DerivedEdIzm EdIzmOfSignals(const std::string& uA, bool unknownA, const std::string& uB,
+                            bool unknownB, char op);
+DerivedEdIzm EdIzmOfSignalNumber(const std::string& u, bool unknown);
+DerivedEdIzm EdIzmOfNumberSignal(const std::string& u, bool unknown, char op);
+DerivedEdIzm EdIzmOfFunction(const std::string& u, bool unknown, std::uint8_t code);
+
+// The function code of a number: the table's value as a Double. DIF and INT
+// throw EMathError.
+support::Variant FunctionOfNumber(const support::Variant& x, std::uint8_t code);
 
 // The longest unit text an operation derives. Products are not reduced while
 // an expression runs, so a unit can double at each step (SQR(SQR(...)), or

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -61,6 +62,22 @@ inline HostSamples HostSource(ReadSignalBlockRFunction blockRead, QSignal signal
   storage.emplace(blockRead, n);
   return HostSamples{signal, factor, &*storage};
 }
+
+// A divisor counts as zero when it equals 0.0 or is not a number.
+inline bool IsZeroDivisor(double d) { return d == 0.0 || std::isnan(d); }
+
+template <char Op>
+inline double Apply(double a, double b) {
+  if constexpr (Op == '+') return a + b;
+  else if constexpr (Op == '-') return a - b;
+  else if constexpr (Op == '*') return a * b;
+  else return a / b;
+}
+
+// The errors of a sample under the choice "report": a zero divisor at sample
+// i (EDivByZero), an invalid value of the function code (EOverflow).
+[[noreturn]] void ThrowZeroDivisor(std::int32_t i);
+[[noreturn]] void ThrowInvalidArgument(std::uint8_t code);
 
 struct StoredSamples {
   const float* samples;

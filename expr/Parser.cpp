@@ -98,11 +98,14 @@ void tAbatractParserC::SetExpression(const std::string& text) {
 void tAbatractParserC::Parse(const std::string& text, Variant& result) {
   // Positions are 32-bit; a text they cannot address is no expression.
   if (text.size() >= static_cast<std::size_t>(INT32_MAX - 1)) throw ESintax();
+  if (EvaluateAtOnce(text, result)) return;
   SetExpression(text);
   depth_ = 0;
   NextToken();
   Expression(result);
 }
+
+bool tAbatractParserC::EvaluateAtOnce(const std::string&, Variant&) { return false; }
 
 // Expression := Term { ("+" | "-" | "|") Term }
 void tAbatractParserC::Expression(Variant& result) {

@@ -72,7 +72,9 @@ class tAbatractParserC {
   // Expr := text + one blank; Pos := 1. Token, Value and Ident stay.
   void SetExpression(const std::string& text);
   // Evaluates the longest beginning of text that forms an Expression into
-  // result. The caller disregards result when Parse throws.
+  // result. The caller disregards result when Parse throws. A derived class
+  // may evaluate the whole text at once first (EvaluateAtOnce); where that
+  // declines, the grammar evaluates it operation by operation.
   void Parse(const std::string& text, Variant& result);
 
   // The twelve operation slots, in slot order.
@@ -88,6 +90,12 @@ class tAbatractParserC {
   virtual std::uint8_t NextToken();                                  // 9: the lexer
   virtual std::uint8_t FunctionCode();                               // 10
   virtual void ApplyFunction(Variant& operand, std::uint8_t code) = 0;  // 11
+
+  // Parse's first try: true when it evaluated text into result, with the
+  // fields as the grammar would leave them, and had the same effects as the
+  // operations the grammar calls; false (having changed nothing) to let the
+  // grammar run. The default declines.
+  virtual bool EvaluateAtOnce(const std::string& text, Variant& result);
 
   // Fields, in the order of the class description.
   std::string Expr;

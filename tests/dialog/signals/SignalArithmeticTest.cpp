@@ -45,6 +45,7 @@ TEST_F(SignalEvalTest, HostPlusItselfReadsTwicePerSampleAndLeavesTheHostAlone) {
 
 TEST_F(SignalEvalTest, ChainOnAComputedItemKeepsOneItem) {
   OpenStandard();
+  context_.OnePass = false;  // the operations' own passes (one pass makes one item)
   quandle::ResetReadCounts();
   const Variant r = Eval("(A+B)*2-C/4");
   // (A+B) makes the one new item; *2 works on it in place; C/4 makes a

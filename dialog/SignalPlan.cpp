@@ -1,0 +1,586 @@
+// The one pass for a whole expression: the tree, its parse and its run.
+#include "dialog/SignalPlan.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "dialog/EvalContext.h"
+#include "dialog/SignalParser.h"
+#include "dialog/SignalSamples.h"
+#include "expr/Functions.h"
+#include "expr/VectorFunctions.h"
+#include "plugin/Quandle.h"
+#include "support/app/AppUtils.h"
+
+namespace dialog {
+
+namespace {
+
+using support::Variant;
+
+// Samples between two pumps; a segment never holds more.
+constexpr std::int32_t kPumpMask = 255;
+constexpr std::int32_t kSegment = kPumpMask + 1;
+// Nodes are named by negative Smallints (-1 - node); items keep 0..32767.
+constexpr std::size_t kMaxNodes = 32767;
+
+// The tree cannot stand for the text: the grammar evaluates it.
+struct Declined {};
+
+enum class NodeKind : std::uint8_t {
+  kHost,          // a host operand's readings (times factor)
+  kStored,        // a computed item's samples
+  kSignals,       // a op b
+  kSignalNumber,  // a op k
+  kNumberSignal,  // k op b
+  kFunction,      // code(a)
+};
+
+struct Node {
+  NodeKind kind = NodeKind::kStored;
+  char op = 0;
+  std::uint8_t code = 0;
+  std::int32_t a = -1;
+  std::int32_t b = -1;
+  double k = 0.0;
+  const tSignalItem* item = nullptr;  // a leaf's item
+  double factor = 1.0;                // a host leaf's value factor
+  // A host dividend: read one sample at a time, only where the divisor is
+  // not zero, as the operation reads it.
+  bool sparse = false;
+  std::string edIzm;
+  bool unknown = false;
+  std::uint8_t drawMode = 0;
+  std::int32_t buffer = -1;
+  expr::tFunctionState state;
+
+  bool IsLeaf() const { return kind == NodeKind::kHost || kind == NodeKind::kStored; }
+  // Whether some sample can make it read the error choice.
+  bool MayMeetError() const {
+    return kind == NodeKind::kFunction ||
+           (op == '/' && (kind == NodeKind::kSignals || kind == NodeKind::kNumberSignal));
+  }
+  // The operand whose item the operation would write in place.
+  std::int32_t Receiving() const { return kind == NodeKind::kNumberSignal ? b : a; }
+};
+
+void SetEdIzm(Node& node, DerivedEdIzm edIzm) {
+  node.unknown = !edIzm;
+  node.edIzm = edIzm ? std::move(*edIzm) : std::string();
+}
+
+// The grammar over the tree: the same lexer and rules, the number
+// arithmetic as the evaluator does it, signal operations as nodes.
+class tTreeParser final : public expr::tAbatractParserC {
+ public:
+  tTreeParser(tEvalContext& context, expr::tNameList* names)
+      : tAbatractParserC("", &context), context_(context) {
+    delete Names;
+    Names = names;  // borrowed: read by the grammar, never changed (no "=")
+  }
+  ~tTreeParser() override { Names = nullptr; }
+
+  std::vector<Node> nodes;
+
+  std::uint8_t NextToken() override {
+    const std::uint8_t token = tAbatractParserC::NextToken();
+    if (token == '=') throw Declined{};
+    return token;
+  }
+  void OpNot(Variant&) override { throw Declined{}; }
+  void OpAnd(Variant&, const Variant&) override { throw Declined{}; }
+  void OpOr(Variant&, const Variant&) override { throw Declined{}; }
+  void OpCaret(Variant&, const Variant&) override { throw Declined{}; }
+  void OpAdd(Variant& left, const Variant& right) override { Arithmetic(left, right, '+'); }
+  void OpSub(Variant& left, const Variant& right) override { Arithmetic(left, right, '-'); }
+  void OpMul(Variant& left, const Variant& right) override { Arithmetic(left, right, '*'); }
+  void OpDiv(Variant& left, const Variant& right) override { Arithmetic(left, right, '/'); }
+  bool IsZero(const Variant& operand) override {
+    return !IsSignalOperand(operand) && support::VarEqualsZero(operand);
+  }
+  void ApplyFunction(Variant& operand, std::uint8_t code) override {
+    if (!IsSignalOperand(operand)) {
+      operand = FunctionOfNumber(operand, code);
+      return;
+    }
+    Node node;
+    node.kind = NodeKind::kFunction;
+    node.code = code;
+    node.a = NodeOf(operand);
+    if (code == expr::kCodeDIF || code == expr::kCodeINT) {
+      const auto f = static_cast<float>(GetFDiscr(context_.Process));
+      if (code == expr::kCodeINT && f == 0.0f) throw Declined{};
+      node.state.Acc = 0.0f;
+      node.state.Scale = f;
+    }
+    const Node& x = nodes[static_cast<std::size_t>(node.a)];
+    SetEdIzm(node, EdIzmOfFunction(x.edIzm, x.unknown, code));
+    node.drawMode = x.drawMode;
+    operand = Push(std::move(node));
+  }
+
+ private:
+  void Arithmetic(Variant& left, const Variant& right, char op) {
+    const bool leftSignal = IsSignalOperand(left);
+    const bool rightSignal = IsSignalOperand(right);
+    if (!leftSignal && !rightSignal) {
+      left = support::VarOp(Variant(left), right, op);
+      return;
+    }
+    Node node;
+    node.op = op;
+    if (leftSignal && rightSignal) {
+      node.kind = NodeKind::kSignals;
+      node.a = NodeOf(left);
+      node.b = NodeOf(right);
+      Node& a = nodes[static_cast<std::size_t>(node.a)];
+      const Node& b = nodes[static_cast<std::size_t>(node.b)];
+      if (op == '/' && a.kind == NodeKind::kHost) a.sparse = true;
+      SetEdIzm(node, EdIzmOfSignals(a.edIzm, a.unknown, b.edIzm, b.unknown, op));
+      node.drawMode = std::max(a.drawMode, b.drawMode);
+    } else if (leftSignal) {
+      node.kind = NodeKind::kSignalNumber;
+      node.a = NodeOf(left);
+      node.k = right.ToDouble();
+      const Node& a = nodes[static_cast<std::size_t>(node.a)];
+      SetEdIzm(node, EdIzmOfSignalNumber(a.edIzm, a.unknown));
+      node.drawMode = a.drawMode;
+    } else {
+      node.kind = NodeKind::kNumberSignal;
+      node.k = left.ToDouble();
+      node.b = NodeOf(right);
+      Node& b = nodes[static_cast<std::size_t>(node.b)];
+      if (op == '*' && b.kind == NodeKind::kHost) {
+        // (k * factor) * reading: the number joins the value factor.
+        b.factor = node.k * b.factor;
+        node.k = 1.0;
+      }
+      SetEdIzm(node, EdIzmOfNumberSignal(b.edIzm, b.unknown, op));
+      node.drawMode = b.drawMode;
+    }
+    left = Push(std::move(node));
+  }
+
+  // The node a signal operand stands for: a leaf made now for an item.
+  std::int32_t NodeOf(const Variant& operand) {
+    const std::int16_t v = operand.AsSmallint();
+    if (v < 0) return -1 - v;
+    const tSignalItem& item = context_.Item(operand);
+    Node leaf;
+    leaf.item = &item;
+    if (item.IsHost()) {
+      leaf.kind = NodeKind::kHost;
+      leaf.factor = HostValueFactor(context_, item);
+    } else {
+      if (static_cast<std::int64_t>(item.Samples.size()) < context_.RecCount) throw Declined{};
+      leaf.kind = NodeKind::kStored;
+    }
+    leaf.edIzm = item.EdIzm;
+    leaf.unknown = item.EdIzmUnknown;
+    leaf.drawMode = item.DrawMode;
+    return -1 - Push(std::move(leaf)).AsSmallint();
+  }
+
+  Variant Push(Node node) {
+    if (nodes.size() >= kMaxNodes) throw Declined{};
+    nodes.push_back(std::move(node));
+    return SignalOperand(static_cast<std::int16_t>(-static_cast<std::int32_t>(nodes.size())));
+  }
+
+  tEvalContext& context_;
+};
+
+// A signal operand of a node over one segment: values v[j] * f (f is 1 but
+// for a host leaf).
+struct In {
+  const double* v;
+  double f;
+};
+
+inline bool Finite(float y) { return std::fabs(y) <= FLT_MAX; }
+
+// The segment loops. Each writes m values into out (doubles for a buffer,
+// floats for the result) and marks in error[] the samples that read the
+// error choice, returning how many there are; a marked value is left for
+// the caller to settle.
+template <char Op, class Out>
+std::int32_t Signals(In a, In b, Out* out, std::uint8_t* error, std::int32_t m) {
+  std::int32_t errors = 0;
+  for (std::int32_t j = 0; j < m; ++j) {
+    const double x = a.v[j] * a.f;
+    const double y = b.v[j] * b.f;
+    out[j] = static_cast<Out>(static_cast<float>(Apply<Op>(x, y)));
+    if constexpr (Op == '/') {
+      const bool zero = y == 0.0 || y != y;
+      error[j] = zero;
+      errors += zero;
+    }
+  }
+  return errors;
+}
+
+template <class Out>
+std::int32_t SparseQuotient(QSignal dividend, double fa, In b, Out* out, std::uint8_t* error,
+                            std::int32_t first, std::int32_t m) {
+  std::int32_t errors = 0;
+  for (std::int32_t j = 0; j < m; ++j) {
+    const double d = b.v[j] * b.f;
+    error[j] = IsZeroDivisor(d);
+    if (error[j]) {
+      ++errors;
+      out[j] = 0;
+      continue;
+    }
+    out[j] = static_cast<Out>(static_cast<float>(ReadSignalDotR(dividend, first + j) * fa / d));
+  }
+  return errors;
+}
+
+template <char Op, class Out>
+void SignalNumber(In a, double k, Out* out, std::int32_t m) {
+  for (std::int32_t j = 0; j < m; ++j)
+    out[j] = static_cast<Out>(static_cast<float>(Apply<Op>(a.v[j] * a.f, k)));
+}
+
+template <char Op, class Out>
+std::int32_t NumberSignal(double k, In b, Out* out, std::uint8_t* error, std::int32_t m) {
+  std::int32_t errors = 0;
+  for (std::int32_t j = 0; j < m; ++j) {
+    const double d = b.v[j] * b.f;
+    out[j] = static_cast<Out>(static_cast<float>(Apply<Op>(k, d)));
+    if constexpr (Op == '/') {
+      const bool zero = d == 0.0 || d != d;
+      error[j] = zero;
+      errors += zero;
+    }
+  }
+  return errors;
+}
+
+// y := f(float(x)) with the guard's test; Fn is one of the inlined routines
+// of the function pass (the same bits as the table's).
+template <class Fn, class Out>
+std::int32_t Elementwise(Fn fn, In a, Out* out, std::uint8_t* error, std::int32_t m) {
+  std::int32_t errors = 0;
+  for (std::int32_t j = 0; j < m; ++j) {
+    const float y = fn(static_cast<float>(a.v[j] * a.f));
+    out[j] = static_cast<Out>(y);
+    const bool invalid = !Finite(y);
+    error[j] = invalid;
+    errors += invalid;
+  }
+  return errors;
+}
+
+template <class Out>
+std::int32_t Blockwise(std::uint8_t code, In a, Out* out, std::uint8_t* error, std::int32_t m) {
+  float arguments[kSegment];
+  float values[kSegment];
+  for (std::int32_t j = 0; j < m; ++j) arguments[j] = static_cast<float>(a.v[j] * a.f);
+  expr::ApplyVectorRoutine(code, arguments, values, static_cast<std::size_t>(m));
+  std::int32_t errors = 0;
+  for (std::int32_t j = 0; j < m; ++j) {
+    out[j] = static_cast<Out>(values[j]);
+    const bool invalid = !Finite(values[j]);
+    error[j] = invalid;
+    errors += invalid;
+  }
+  return errors;
+}
+
+// DIF, INT and the table's routines: one sample after another.
+template <class Out>
+std::int32_t Sequential(Node& node, In a, Out* out, std::uint8_t* error, std::int32_t first,
+                        std::int32_t m) {
+  expr::tFunctionState& state = node.state;
+  const expr::FunctionRoutine table = expr::FunctionOf(node.code).Routine;
+  std::int32_t errors = 0;
+  for (std::int32_t j = 0; j < m; ++j) {
+    const auto x = static_cast<float>(a.v[j] * a.f);
+    float y = 0.0f;
+    bool invalid = false;
+    if (node.code == expr::kCodeINT) {
+      state.Acc = state.Acc + x;  // the running sum at single precision
+      y = state.Acc / state.Scale;
+    } else if (node.code == expr::kCodeDIF) {
+      if (first + j == 0) state.Acc = x;  // seeded with the first sample
+      using Wide = long double;
+      y = static_cast<float>((Wide{x} - Wide{state.Acc}) * Wide{state.Scale});
+      state.Acc = x;
+    } else {
+      try {
+        y = table(x, &state);
+      } catch (...) {
+        invalid = true;
+      }
+    }
+    invalid = invalid || !Finite(y);
+    out[j] = static_cast<Out>(y);
+    error[j] = invalid;
+    errors += invalid;
+  }
+  return errors;
+}
+
+struct AbsFn {
+  float operator()(float x) const { return std::fabs(x); }
+};
+struct NegFn {
+  float operator()(float x) const { return -x; }
+};
+struct SqrFn {  // the product of two floats is exact in double
+  float operator()(float x) const {
+    return static_cast<float>(static_cast<double>(x) * static_cast<double>(x));
+  }
+};
+struct SqrtFn {
+  float operator()(float x) const { return std::sqrt(x); }
+};
+
+// The tree's run over the process, segment after segment.
+class tTreeRun {
+ public:
+  tTreeRun(tEvalContext& context, std::vector<Node>& nodes)
+      : context_(context), nodes_(nodes), root_(static_cast<std::int32_t>(nodes.size()) - 1) {
+    std::int32_t mayMeetError = 0;
+    for (const Node& node : nodes_) {
+      mayMeetError += node.MayMeetError();
+      pumps_ = pumps_ || node.kind == NodeKind::kFunction;
+    }
+    const Node& root = nodes_[static_cast<std::size_t>(root_)];
+    rootSettles_ = mayMeetError == 1 && root.MayMeetError() &&
+                   nodes_[static_cast<std::size_t>(root.Receiving())].IsLeaf();
+    AssignBuffers();
+  }
+
+  // The result's samples; false where a sample needs the operations' own
+  // passes.
+  bool Run(std::vector<float>& out) {
+    const std::int32_t n = context_.RecCount;
+    for (std::int32_t start = 0; start < n;) {
+      const std::int32_t last = std::min(n - 1, start == 0 ? 0 : start + kPumpMask);
+      const std::int32_t m = last - start + 1;
+      for (std::int32_t i = 0; i < root_; ++i) {
+        Node& node = nodes_[static_cast<std::size_t>(i)];
+        if (node.sparse) continue;
+        if (Compute(node, Buffer(node), start, m) != 0) return false;
+      }
+      float* o = out.data() + start;
+      if (Compute(nodes_[static_cast<std::size_t>(root_)], o, start, m) != 0) {
+        if (!rootSettles_) return false;
+        SettleRoot(out, o, start, m);
+      }
+      if (pumps_ && (last & kPumpMask) == 0 && context_.App != nullptr)
+        support::PumpMessages(*context_.App, 0);
+      start = last + 1;
+    }
+    return true;
+  }
+
+ private:
+  // Each node a buffer of its own while its value is still to be read: an
+  // operation may take over an operand's (the loops read sample j before
+  // they write it).
+  void AssignBuffers() {
+    std::vector<std::int32_t> unused;
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < root_; ++i) {
+      Node& node = nodes_[static_cast<std::size_t>(i)];
+      for (const std::int32_t x : {node.a, node.b}) {
+        if (x < 0) continue;
+        Node& operand = nodes_[static_cast<std::size_t>(x)];
+        if (operand.buffer >= 0) unused.push_back(operand.buffer);
+      }
+      if (node.sparse) continue;
+      if (unused.empty()) {
+        node.buffer = count++;
+      } else {
+        node.buffer = unused.back();
+        unused.pop_back();
+      }
+    }
+    buffers_.assign(static_cast<std::size_t>(count) * kSegment, 0.0);
+  }
+
+  double* Buffer(const Node& node) {
+    return buffers_.data() + static_cast<std::size_t>(node.buffer) * kSegment;
+  }
+  In InOf(std::int32_t x) {
+    const Node& node = nodes_[static_cast<std::size_t>(x)];
+    return {Buffer(node), node.kind == NodeKind::kHost ? node.factor : 1.0};
+  }
+
+  template <class Out>
+  std::int32_t Compute(Node& node, Out* out, std::int32_t first, std::int32_t m) {
+    switch (node.kind) {
+      case NodeKind::kHost:
+        if constexpr (std::is_same_v<Out, double>) ReadHost(node, out, first, m);
+        return 0;
+      case NodeKind::kStored:
+        if constexpr (std::is_same_v<Out, double>) {
+          const float* s = node.item->Samples.data() + first;
+          for (std::int32_t j = 0; j < m; ++j) out[j] = s[j];
+        }
+        return 0;
+      case NodeKind::kSignals: {
+        const Node& a = nodes_[static_cast<std::size_t>(node.a)];
+        const In b = InOf(node.b);
+        switch (node.op) {
+          case '+': return Signals<'+'>(InOf(node.a), b, out, error_, m);
+          case '-': return Signals<'-'>(InOf(node.a), b, out, error_, m);
+          case '*': return Signals<'*'>(InOf(node.a), b, out, error_, m);
+          default:
+            if (a.sparse) return SparseQuotient(a.item->Signal, a.factor, b, out, error_, first, m);
+            return Signals<'/'>(InOf(node.a), b, out, error_, m);
+        }
+      }
+      case NodeKind::kSignalNumber: {
+        const In a = InOf(node.a);
+        switch (node.op) {
+          case '+': SignalNumber<'+'>(a, node.k, out, m); break;
+          case '-': SignalNumber<'-'>(a, node.k, out, m); break;
+          case '*': SignalNumber<'*'>(a, node.k, out, m); break;
+          default: SignalNumber<'/'>(a, node.k, out, m); break;
+        }
+        return 0;
+      }
+      case NodeKind::kNumberSignal: {
+        const In b = InOf(node.b);
+        switch (node.op) {
+          case '+': return NumberSignal<'+'>(node.k, b, out, error_, m);
+          case '-': return NumberSignal<'-'>(node.k, b, out, error_, m);
+          case '*': return NumberSignal<'*'>(node.k, b, out, error_, m);
+          default: return NumberSignal<'/'>(node.k, b, out, error_, m);
+        }
+      }
+      case NodeKind::kFunction: break;
+    }
+    const In a = InOf(node.a);
+    switch (node.code) {
+      case 3: return Elementwise(AbsFn{}, a, out, error_, m);
+      case expr::kCodeNEG: return Elementwise(NegFn{}, a, out, error_, m);
+      case 6: return Elementwise(SqrFn{}, a, out, error_, m);
+      case 7: return Elementwise(SqrtFn{}, a, out, error_, m);
+      default:
+        if (expr::HasVectorRoutine(node.code)) return Blockwise(node.code, a, out, error_, m);
+        return Sequential(node, a, out, error_, first, m);
+    }
+  }
+
+  void ReadHost(const Node& node, double* out, std::int32_t first, std::int32_t m) {
+    if (context_.BlockRead != nullptr) {
+      context_.BlockRead(node.item->Signal, first, m, out);
+      return;
+    }
+    for (std::int32_t j = 0; j < m; ++j) out[j] = ReadSignalDotR(node.item->Signal, first + j);
+  }
+
+  // The marked samples of the result, in order, as the operation's pass
+  // settles them: the choice read at each; "report" raises with the
+  // samples before written and the rest of the new item still 0.
+  void SettleRoot(std::vector<float>& out, float* o, std::int32_t first, std::int32_t m) {
+    const Node& root = nodes_[static_cast<std::size_t>(root_)];
+    for (std::int32_t j = 0; j < m; ++j) {
+      if (error_[j] == 0) continue;
+      if (context_.CurrentErrorChoice() == kErrorChoiceReport) {
+        std::fill(o + j, o + m, 0.0f);
+        partial_ = std::move(out);
+        if (root.kind == NodeKind::kFunction) ThrowInvalidArgument(root.code);
+        ThrowZeroDivisor(first + j);
+      }
+      o[j] = 0.0f;  // "zero", and "none" on a new item, whose samples are 0
+    }
+  }
+
+ public:
+  // The result's samples written before "report" raised.
+  std::vector<float> partial_;
+
+ private:
+  tEvalContext& context_;
+  std::vector<Node>& nodes_;
+  std::int32_t root_;
+  bool pumps_ = false;
+  bool rootSettles_ = false;
+  std::vector<double> buffers_;
+  std::uint8_t error_[kSegment] = {};
+};
+
+// The inlined forms rely on float and double operations rounding to their
+// own precision at each step.
+constexpr bool kRoundingAtEachStep = FLT_EVAL_METHOD == 0;
+
+void SetItemUnit(tSignalItem& item, const Node& root) {
+  item.EdIzm = root.edIzm;
+  item.EdIzmUnknown = root.unknown;
+  item.DrawMode = root.drawMode;
+}
+
+void TakeFields(expr::tAbatractParserC& to, const expr::tAbatractParserC& from) {
+  to.Expr = from.Expr;
+  to.Pos = from.Pos;
+  to.Token = from.Token;
+  to.Value = from.Value;
+  to.Ident = from.Ident;
+}
+
+}  // namespace
+
+bool EvaluateInOnePass(tEvalContext& context, expr::tAbatractParserC& evaluator,
+                       const std::string& text, Variant& result) {
+  if constexpr (!kRoundingAtEachStep) return false;
+  if (!context.OnePass) return false;
+  tTreeParser tree(context, evaluator.Names);
+  Variant value;
+  try {
+    tree.Parse(text, value);
+  } catch (...) {
+    return false;  // the grammar meets the same, or an error, itself
+  }
+  if (!IsSignalOperand(value) || value.AsSmallint() >= 0) {
+    // A number, or an operand as it is: nothing to compute.
+    TakeFields(evaluator, tree);
+    result = value;
+    return true;
+  }
+  if (context.SignalItems.size() >= kMaxSignalItems) return false;
+  std::vector<float> out;
+  try {
+    out = FreshSamples(context.RecCount);
+  } catch (const std::exception&) {
+    return false;
+  }
+  std::optional<tTreeRun> run;
+  try {
+    run.emplace(context, tree.nodes);
+  } catch (const std::exception&) {
+    return false;
+  }
+  try {
+    if (!run->Run(out)) return false;
+  } catch (...) {
+    // "report" at a sample of the result: its item stays, as the
+    // operation's would (a function's unit is set only after its pass).
+    if (!run->partial_.empty()) {
+      tSignalItem& item =
+          context.Item(SignalOperand(context.AdoptSignalItem(std::move(run->partial_))));
+      if (tree.nodes.back().kind != NodeKind::kFunction) SetItemUnit(item, tree.nodes.back());
+    }
+    throw;
+  }
+  const std::int16_t index = context.AdoptSignalItem(std::move(out));
+  SetItemUnit(context.Item(SignalOperand(index)), tree.nodes.back());
+  TakeFields(evaluator, tree);
+  result = SignalOperand(index);
+  return true;
+}
+
+}  // namespace dialog

@@ -1,0 +1,134 @@
+// One pass for a whole expression against the operations' own passes: the
+// same bits, units, draw modes, errors and partial items, with and without
+// the host's block read; the same host reads where the one pass runs.
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "SignalFixture.h"
+
+namespace signals_test {
+namespace {
+
+struct Outcome {
+  std::vector<std::uint32_t> bits;  // the result's, or the last item's after an error
+  std::string edIzm;
+  bool unknown = false;
+  std::uint8_t drawMode = 0;
+  std::string error;
+  std::size_t itemsMade = 0;
+  std::uint64_t reads = 0;
+};
+
+class OnePassTest : public SignalEvalTest {
+ protected:
+  // 1000 samples (segments of 256 and a partial one): P smooth in kV, Q
+  // with a zero at every seventh sample, R with negative values, a NaN and
+  // an infinity, and a variable X of stored samples.
+  void SetUp() override {
+    SignalEvalTest::SetUp();
+    std::vector<double> p(kN), q(kN), r(kN);
+    for (std::size_t i = 0; i < kN; ++i) {
+      p[i] = std::sin(0.37 * static_cast<double>(i)) * 900.0;
+      q[i] = static_cast<double>(i % 7) - 3.0;
+      r[i] = std::cos(0.011 * static_cast<double>(i)) * 50.0;
+    }
+    r[300] = kNaN;
+    r[700] = kInf;
+    Open({{"P", "кВ"_w, 0, p, {1.0, 0.01, 1.0}, quandle::kAnalogue, 1e3},
+          {"Q", "А"_w, 2, q},
+          {"R", "В"_w, 1, r}},
+         1000.0, static_cast<std::int32_t>(kN));
+    Eval("X=P*Q+1");
+  }
+
+  Outcome Run(const std::string& text, bool onePass) {
+    context_.OnePass = onePass;
+    quandle::ResetReadCounts();
+    const std::size_t before = ItemCount();
+    Outcome o;
+    const tSignalItem* item = nullptr;
+    try {
+      const Variant r = Eval(text);
+      item = &ItemOf(r);
+    } catch (const std::exception& e) {
+      o.error = e.what();
+      if (ItemCount() > before) item = context_.SignalItems.back().get();
+    }
+    if (item != nullptr) {
+      for (const float x : item->Samples) o.bits.push_back(std::bit_cast<std::uint32_t>(x));
+      o.edIzm = item->EdIzm;
+      o.unknown = item->EdIzmUnknown;
+      o.drawMode = item->DrawMode;
+    }
+    o.itemsMade = ItemCount() - before;
+    o.reads = Reads("P") + 1000 * Reads("Q") + 1000000 * Reads("R");
+    context_.OnePass = true;
+    return o;
+  }
+
+  static constexpr std::size_t kN = 1000;
+};
+
+TEST_F(OnePassTest, GivesWhatTheOperationsGive) {
+  const char* const texts[] = {
+      "P*Q", "(P+Q)*2-R/4", "SQRT(SQR(P)+SQR(Q))", "ABS(SIN(P))", "INT(P)", "DIF(Q)*3",
+      "2*P-P*2", "1/Q", "P/Q", "(P+0)/Q", "P/(Q+1)", "Q/P/R", "SQRT(R)", "LN(R)+1", "SQRT(P/Q)",
+      "EXP(P/100)*Q", "ARCSIN(P/1e6)", "TAN(R)", "SIGN(Q)-NEG(R)", "X*P+X/2", "-(T*1000)",
+      "SQR(SQR(SQR(SQR(P))))", "COS(Q)*SIN(R)/LG(Q+4)", "P-1e30*Q", "(R+1)*(R-1)", "INT(R)",
+  };
+  const ReadSignalBlockRFunction block = context_.BlockRead;
+  for (const int choice : {dialog::kErrorChoiceZero, dialog::kErrorChoiceNone, dialog::kErrorChoiceReport})
+    for (const ReadSignalBlockRFunction read : {block, ReadSignalBlockRFunction{nullptr}})
+      for (const char* text : texts) {
+        SCOPED_TRACE(std::string(text) + " choice " + std::to_string(choice) +
+                     (read ? " block read" : " sample reads"));
+        choice_ = choice;
+        context_.BlockRead = read;
+        const Outcome passes = Run(text, false);
+        const Outcome one = Run(text, true);
+        EXPECT_EQ(one.error, passes.error);
+        EXPECT_EQ(one.edIzm, passes.edIzm);
+        EXPECT_EQ(one.unknown, passes.unknown);
+        EXPECT_EQ(one.drawMode, passes.drawMode);
+        ASSERT_EQ(one.bits.size(), passes.bits.size());
+        for (std::size_t i = 0; i < one.bits.size(); ++i)
+          ASSERT_EQ(one.bits[i], passes.bits[i]) << "sample " << i;
+      }
+  context_.BlockRead = block;
+}
+
+TEST_F(OnePassTest, MakesOneItemAndStaysAwayFromWhatItCannotDo) {
+  choice_ = dialog::kErrorChoiceZero;
+  // Each text makes two items operation by operation.
+  struct Case {
+    const char* text;
+    std::size_t items;  // made by one pass, or by the operations where it declines
+  };
+  for (const Case& c : {Case{"(P+Q)*2-R/4", 1}, Case{"SQRT(SQR(P)+SQR(Q))", 1}, Case{"P/(Q+4)-X*R", 1},
+                        Case{"Y=P*2+Q*3", 2},           // an assignment
+                        Case{"SQRT(P/Q)*(R+1)", 2},     // a zero divisor below the result
+                        Case{"SQRT(R)*(Q+1)", 2}}) {    // an invalid value below the result
+    SCOPED_TRACE(c.text);
+    const Outcome one = Run(c.text, true);
+    EXPECT_EQ(one.itemsMade, c.items);
+    if (c.items == 1) {
+      EXPECT_EQ(one.reads, Run(c.text, false).reads);
+    }
+  }
+  // The error choice is read once per zero divisor (samples 3, 10, 17, 24),
+  // in order, whether one pass settles them or leaves them to the
+  // operations before it reads the choice.
+  int calls = 0;
+  context_.ErrorChoice = [&calls] { return calls++ < 3 ? dialog::kErrorChoiceZero : dialog::kErrorChoiceReport; };
+  for (const char* text : {"P/(Q+0)", "(P+0)/Q"}) {
+    SCOPED_TRACE(text);
+    calls = 0;
+    EXPECT_EQ(Run(text, true).error, "Деление на 0 на отсчёте 24"_w);
+    EXPECT_EQ(calls, 4);
+  }
+}
+
+}  // namespace
+}  // namespace signals_test
