@@ -15,6 +15,7 @@
 #include "dialog/EvalContext.h"
 #include "dialog/SignalParser.h"
 #include "dialog/SignalSamples.h"
+#include "dialog/SignalSegments.h"
 #include "expr/Functions.h"
 #include "expr/VectorFunctions.h"
 #include "plugin/Quandle.h"
@@ -198,35 +199,14 @@ class tTreeParser final : public expr::tAbatractParserC {
   tEvalContext& context_;
 };
 
-// A signal operand of a node over one segment: values v[j] * f (f is 1 but
-// for a host leaf).
-struct In {
-  const double* v;
-  double f;
-};
+using In = SegmentIn;
 
 inline bool Finite(float y) { return std::fabs(y) <= FLT_MAX; }
 
-// The segment loops. Each writes m values into out (doubles for a buffer,
-// floats for the result) and marks in error[] the samples that read the
-// error choice, returning how many there are; a marked value is left for
-// the caller to settle.
-template <char Op, class Out>
-std::int32_t Signals(In a, In b, Out* out, std::uint8_t* error, std::int32_t m) {
-  std::int32_t errors = 0;
-  for (std::int32_t j = 0; j < m; ++j) {
-    const double x = a.v[j] * a.f;
-    const double y = b.v[j] * b.f;
-    out[j] = static_cast<Out>(static_cast<float>(Apply<Op>(x, y)));
-    if constexpr (Op == '/') {
-      const bool zero = y == 0.0 || y != y;
-      error[j] = zero;
-      errors += zero;
-    }
-  }
-  return errors;
-}
-
+// The loops the segment loops leave out: a host dividend read where its
+// divisor is not zero, the block routines, and the functions that run one
+// sample after another. As those, each writes m values into out and marks
+// the samples that read the error choice.
 template <class Out>
 std::int32_t SparseQuotient(QSignal dividend, double fa, In b, Out* out, std::uint8_t* error,
                             std::int32_t first, std::int32_t m) {
@@ -240,42 +220,6 @@ std::int32_t SparseQuotient(QSignal dividend, double fa, In b, Out* out, std::ui
       continue;
     }
     out[j] = static_cast<Out>(static_cast<float>(ReadSignalDotR(dividend, first + j) * fa / d));
-  }
-  return errors;
-}
-
-template <char Op, class Out>
-void SignalNumber(In a, double k, Out* out, std::int32_t m) {
-  for (std::int32_t j = 0; j < m; ++j)
-    out[j] = static_cast<Out>(static_cast<float>(Apply<Op>(a.v[j] * a.f, k)));
-}
-
-template <char Op, class Out>
-std::int32_t NumberSignal(double k, In b, Out* out, std::uint8_t* error, std::int32_t m) {
-  std::int32_t errors = 0;
-  for (std::int32_t j = 0; j < m; ++j) {
-    const double d = b.v[j] * b.f;
-    out[j] = static_cast<Out>(static_cast<float>(Apply<Op>(k, d)));
-    if constexpr (Op == '/') {
-      const bool zero = d == 0.0 || d != d;
-      error[j] = zero;
-      errors += zero;
-    }
-  }
-  return errors;
-}
-
-// y := f(float(x)) with the guard's test; Fn is one of the inlined routines
-// of the function pass (the same bits as the table's).
-template <class Fn, class Out>
-std::int32_t Elementwise(Fn fn, In a, Out* out, std::uint8_t* error, std::int32_t m) {
-  std::int32_t errors = 0;
-  for (std::int32_t j = 0; j < m; ++j) {
-    const float y = fn(static_cast<float>(a.v[j] * a.f));
-    out[j] = static_cast<Out>(y);
-    const bool invalid = !Finite(y);
-    error[j] = invalid;
-    errors += invalid;
   }
   return errors;
 }
@@ -330,20 +274,9 @@ std::int32_t Sequential(Node& node, In a, Out* out, std::uint8_t* error, std::in
   return errors;
 }
 
-struct AbsFn {
-  float operator()(float x) const { return std::fabs(x); }
-};
-struct NegFn {
-  float operator()(float x) const { return -x; }
-};
-struct SqrFn {  // the product of two floats is exact in double
-  float operator()(float x) const {
-    return static_cast<float>(static_cast<double>(x) * static_cast<double>(x));
-  }
-};
-struct SqrtFn {
-  float operator()(float x) const { return std::sqrt(x); }
-};
+// The column of a loop that writes Out.
+template <class Out>
+constexpr int kOut = std::is_same_v<Out, float> ? 1 : 0;
 
 // The tree's run over the process, segment after segment.
 class tTreeRun {
@@ -425,50 +358,30 @@ class tTreeRun {
         if constexpr (std::is_same_v<Out, double>) ReadHost(node, out, first, m);
         return 0;
       case NodeKind::kStored:
-        if constexpr (std::is_same_v<Out, double>) {
-          const float* s = node.item->Samples.data() + first;
-          for (std::int32_t j = 0; j < m; ++j) out[j] = s[j];
-        }
+        if constexpr (std::is_same_v<Out, double>)
+          loops_.widen(node.item->Samples.data() + first, out, m);
         return 0;
       case NodeKind::kSignals: {
         const Node& a = nodes_[static_cast<std::size_t>(node.a)];
-        const In b = InOf(node.b);
-        switch (node.op) {
-          case '+': return Signals<'+'>(InOf(node.a), b, out, error_, m);
-          case '-': return Signals<'-'>(InOf(node.a), b, out, error_, m);
-          case '*': return Signals<'*'>(InOf(node.a), b, out, error_, m);
-          default:
-            if (a.sparse) return SparseQuotient(a.item->Signal, a.factor, b, out, error_, first, m);
-            return Signals<'/'>(InOf(node.a), b, out, error_, m);
-        }
+        if (node.op == '/' && a.sparse)
+          return SparseQuotient(a.item->Signal, a.factor, InOf(node.b), out, error_, first, m);
+        return loops_.signals[OperatorIndex(node.op)][kOut<Out>](InOf(node.a), InOf(node.b), out,
+                                                                 error_, m);
       }
-      case NodeKind::kSignalNumber: {
-        const In a = InOf(node.a);
-        switch (node.op) {
-          case '+': SignalNumber<'+'>(a, node.k, out, m); break;
-          case '-': SignalNumber<'-'>(a, node.k, out, m); break;
-          case '*': SignalNumber<'*'>(a, node.k, out, m); break;
-          default: SignalNumber<'/'>(a, node.k, out, m); break;
-        }
+      case NodeKind::kSignalNumber:
+        loops_.signalNumber[OperatorIndex(node.op)][kOut<Out>](InOf(node.a), node.k, out, m);
         return 0;
-      }
-      case NodeKind::kNumberSignal: {
-        const In b = InOf(node.b);
-        switch (node.op) {
-          case '+': return NumberSignal<'+'>(node.k, b, out, error_, m);
-          case '-': return NumberSignal<'-'>(node.k, b, out, error_, m);
-          case '*': return NumberSignal<'*'>(node.k, b, out, error_, m);
-          default: return NumberSignal<'/'>(node.k, b, out, error_, m);
-        }
-      }
+      case NodeKind::kNumberSignal:
+        return loops_.numberSignal[OperatorIndex(node.op)][kOut<Out>](node.k, InOf(node.b), out,
+                                                                      error_, m);
       case NodeKind::kFunction: break;
     }
     const In a = InOf(node.a);
     switch (node.code) {
-      case 3: return Elementwise(AbsFn{}, a, out, error_, m);
-      case expr::kCodeNEG: return Elementwise(NegFn{}, a, out, error_, m);
-      case 6: return Elementwise(SqrFn{}, a, out, error_, m);
-      case 7: return Elementwise(SqrtFn{}, a, out, error_, m);
+      case 3: return loops_.function[0][kOut<Out>](a, out, error_, m);
+      case expr::kCodeNEG: return loops_.function[1][kOut<Out>](a, out, error_, m);
+      case 6: return loops_.function[2][kOut<Out>](a, out, error_, m);
+      case 7: return loops_.function[3][kOut<Out>](a, out, error_, m);
       default:
         if (expr::HasVectorRoutine(node.code)) return Blockwise(node.code, a, out, error_, m);
         return Sequential(node, a, out, error_, first, m);
@@ -510,6 +423,7 @@ class tTreeRun {
   std::int32_t root_;
   bool pumps_ = false;
   bool rootSettles_ = false;
+  const SegmentLoops& loops_ = BestSegmentLoops();
   std::vector<double> buffers_;
   std::uint8_t error_[kSegment] = {};
 };

@@ -3,10 +3,13 @@
 // the host's block read; the same host reads where the one pass runs.
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "SignalFixture.h"
+#include "dialog/SignalSegments.h"
 
 namespace signals_test {
 namespace {
@@ -127,6 +130,54 @@ TEST_F(OnePassTest, MakesOneItemAndStaysAwayFromWhatItCannotDo) {
     calls = 0;
     EXPECT_EQ(Run(text, true).error, "Деление на 0 на отсчёте 24"_w);
     EXPECT_EQ(calls, 4);
+  }
+}
+
+// Every segment loop gives the same bits and marks in AVX2 as in the
+// build's own instructions, over every class of double and float.
+TEST(SegmentLoopsTest, AvxAndBaseLoopsAgreeBitForBit) {
+  const dialog::SegmentLoops* avx2 = dialog::SupportedAvx2SegmentLoops();
+  if (avx2 == nullptr) GTEST_SKIP() << "no AVX2 here";
+  const dialog::SegmentLoops& base = dialog::BaseSegmentLoops();
+  constexpr std::int32_t m = 256;
+  std::vector<double> a(m), b(m);
+  std::mt19937_64 random(7);
+  const double specials[] = {0.0, -0.0, kNaN, -kNaN, kInf, -kInf, 1e-310, -1e-310, 1e300, 3.4e38,
+                             3.5e38, 1.0, -1.0, 0.1, 16777217.0, 1e-45};
+  for (std::int32_t j = 0; j < m; ++j) {
+    a[j] = j < 16 ? specials[j] : std::bit_cast<double>(random());
+    b[j] = j >= 240 ? specials[j - 240] : (j % 3 ? std::sin(j) * 1e3 : std::bit_cast<double>(random()));
+  }
+  for (const double f : {1.0, 0.1, 1e300}) {
+    SCOPED_TRACE(f);
+    const dialog::SegmentIn x{a.data(), f}, y{b.data(), 1.0};
+    const auto same = [&](auto run) {
+      for (int out = 0; out < 2; ++out) {
+        std::vector<double> o1(m, 7.0), o2(m, 7.0);  // as floats, the first half
+        std::vector<std::uint8_t> e1(m, 9), e2(m, 9);
+        const std::int32_t n1 = run(base, out, o1.data(), e1.data());
+        const std::int32_t n2 = run(*avx2, out, o2.data(), e2.data());
+        EXPECT_EQ(n1, n2);
+        EXPECT_EQ(std::memcmp(o1.data(), o2.data(), m * sizeof(double)), 0);
+        EXPECT_EQ(e1, e2);
+      }
+    };
+    for (int op = 0; op < 4; ++op) {
+      SCOPED_TRACE(op);
+      same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
+        return l.signals[op][out](x, y, o, e, m);
+      });
+      same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
+        return l.numberSignal[op][out](0.3, x, o, e, m);
+      });
+      same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t*) {
+        l.signalNumber[op][out](x, 0.3, o, m);
+        return 0;
+      });
+      same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
+        return l.function[op][out](x, o, e, m);
+      });
+    }
   }
 }
 

@@ -1,0 +1,123 @@
+// The bodies of the segment loops (dialog/SignalSegments.h), compiled once
+// per instruction set: each file that includes this defines its own copy
+// inside an unnamed namespace, with the flags it is compiled with.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "dialog/SignalSegments.h"
+
+namespace dialog {
+namespace {
+
+template <char Op>
+inline double Combine(double a, double b) {
+  if constexpr (Op == '+') return a + b;
+  else if constexpr (Op == '-') return a - b;
+  else if constexpr (Op == '*') return a * b;
+  else return a / b;
+}
+
+inline bool Finite(float y) { return std::fabs(y) <= FLT_MAX; }
+
+template <char Op, class Out>
+std::int32_t Signals(SegmentIn a, SegmentIn b, void* to, std::uint8_t* error, std::int32_t m) {
+  Out* out = static_cast<Out*>(to);
+  std::int32_t errors = 0;
+  for (std::int32_t j = 0; j < m; ++j) {
+    const double x = a.v[j] * a.f;
+    const double y = b.v[j] * b.f;
+    out[j] = static_cast<Out>(static_cast<float>(Combine<Op>(x, y)));
+    if constexpr (Op == '/') {
+      const bool zero = y == 0.0 || y != y;
+      error[j] = zero;
+      errors += zero;
+    }
+  }
+  return errors;
+}
+
+template <char Op, class Out>
+void SignalNumber(SegmentIn a, double k, void* to, std::int32_t m) {
+  Out* out = static_cast<Out*>(to);
+  for (std::int32_t j = 0; j < m; ++j)
+    out[j] = static_cast<Out>(static_cast<float>(Combine<Op>(a.v[j] * a.f, k)));
+}
+
+template <char Op, class Out>
+std::int32_t NumberSignal(double k, SegmentIn b, void* to, std::uint8_t* error, std::int32_t m) {
+  Out* out = static_cast<Out*>(to);
+  std::int32_t errors = 0;
+  for (std::int32_t j = 0; j < m; ++j) {
+    const double d = b.v[j] * b.f;
+    out[j] = static_cast<Out>(static_cast<float>(Combine<Op>(k, d)));
+    if constexpr (Op == '/') {
+      const bool zero = d == 0.0 || d != d;
+      error[j] = zero;
+      errors += zero;
+    }
+  }
+  return errors;
+}
+
+// The function pass's inlined routines (the table's bits; see
+// dialog/SignalFunctions.cpp).
+struct AbsFn {
+  float operator()(float x) const { return std::fabs(x); }
+};
+struct NegFn {
+  float operator()(float x) const { return -x; }
+};
+struct SqrFn {  // the product of two floats is exact in double
+  float operator()(float x) const {
+    return static_cast<float>(static_cast<double>(x) * static_cast<double>(x));
+  }
+};
+struct SqrtFn {
+  float operator()(float x) const { return std::sqrt(x); }
+};
+
+template <class Fn, class Out>
+std::int32_t Function(SegmentIn a, void* to, std::uint8_t* error, std::int32_t m) {
+  Out* out = static_cast<Out*>(to);
+  std::int32_t errors = 0;
+  for (std::int32_t j = 0; j < m; ++j) {
+    const float y = Fn{}(static_cast<float>(a.v[j] * a.f));
+    out[j] = static_cast<Out>(y);
+    const bool invalid = !Finite(y);
+    error[j] = invalid;
+    errors += invalid;
+  }
+  return errors;
+}
+
+void Widen(const float* s, double* out, std::int32_t m) {
+  for (std::int32_t j = 0; j < m; ++j) out[j] = s[j];
+}
+
+constexpr SegmentLoops MakeSegmentLoops() {
+  return SegmentLoops{
+      {{&Signals<'+', double>, &Signals<'+', float>},
+       {&Signals<'-', double>, &Signals<'-', float>},
+       {&Signals<'*', double>, &Signals<'*', float>},
+       {&Signals<'/', double>, &Signals<'/', float>}},
+      {{&SignalNumber<'+', double>, &SignalNumber<'+', float>},
+       {&SignalNumber<'-', double>, &SignalNumber<'-', float>},
+       {&SignalNumber<'*', double>, &SignalNumber<'*', float>},
+       {&SignalNumber<'/', double>, &SignalNumber<'/', float>}},
+      {{&NumberSignal<'+', double>, &NumberSignal<'+', float>},
+       {&NumberSignal<'-', double>, &NumberSignal<'-', float>},
+       {&NumberSignal<'*', double>, &NumberSignal<'*', float>},
+       {&NumberSignal<'/', double>, &NumberSignal<'/', float>}},
+      {{&Function<AbsFn, double>, &Function<AbsFn, float>},
+       {&Function<NegFn, double>, &Function<NegFn, float>},
+       {&Function<SqrFn, double>, &Function<SqrFn, float>},
+       {&Function<SqrtFn, double>, &Function<SqrtFn, float>}},
+      &Widen,
+  };
+}
+
+}  // namespace
+}  // namespace dialog
