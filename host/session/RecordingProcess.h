@@ -5,7 +5,8 @@
 // for uneven sampling, the time of every sample, which its time signal T
 // holds), in
 // the value scale asked for, with one signal per recorded signal (in order,
-// with their names, unit, type, draw mode, raw readings and factors). A signal
+// with their names, unit, type, draw mode, raw readings and factors; the
+// readings' columns are shared with the recording, not copied). A signal
 // the module created in an earlier run (a recording written by the host)
 // comes back as a signal of its own type with its values as raw readings and
 // the unit of the process's value scale. The process belongs to the Quandle
@@ -14,7 +15,8 @@
 //
 // AddCreatedSignals appends to the recording, in order of creation, every
 // signal the module created in the process, with what it handed over (units,
-// colour, position, draw mode, samples), so that a writer keeps them.
+// colour, position, draw mode, samples), so that a writer keeps them; the
+// samples are shared with the store (support::FloatColumn), not copied.
 //
 // Failures: OpenProcess throws std::invalid_argument for a recording that
 // breaks the model (a value scale outside 0..2, raw arrays of different
