@@ -263,11 +263,13 @@ AtomicWriteResult WriteLock::Write(std::string_view contents, const AtomicWriteO
   return WriteMember(contents, nullptr, options);
 }
 
-AtomicWriteResult WriteLock::Write(const StreamedContents& contents, const AtomicWriteOptions& options) {
+AtomicWriteResult WriteLock::Write(const StreamedContents& contents,
+                                   const AtomicWriteOptions& options) {
   return WriteMember({}, &contents, options);
 }
 
-AtomicWriteResult WriteLock::WriteMember(std::string_view contents, const StreamedContents* streamed,
+AtomicWriteResult WriteLock::WriteMember(std::string_view contents,
+                                         const StreamedContents* streamed,
                                          const AtomicWriteOptions& options) {
   const State& s = *state_;
   if (const int fault = InjectedFault(WriteStep::Open, s.target.path)) return Failed(WriteStep::Open, fault);
@@ -301,7 +303,8 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath, std::string
   return lock.Write(contents, options);
 }
 
-AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const StreamedContents& contents,
+AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
+                                      const StreamedContents& contents,
                                       const AtomicWriteOptions& options) {
   WriteLock lock(nativePath);
   return lock.Write(contents, options);

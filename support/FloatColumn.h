@@ -29,7 +29,8 @@ class FloatColumn {
 
   FloatColumn() = default;
   FloatColumn(std::vector<float> values)
-      : values_(values.empty() ? nullptr : std::make_shared<const std::vector<float>>(std::move(values))) {}
+      : values_(values.empty() ? nullptr
+                               : std::make_shared<const std::vector<float>>(std::move(values))) {}
   FloatColumn(std::initializer_list<float> values) : FloatColumn(std::vector<float>(values)) {}
 
   std::size_t size() const { return values_ ? values_->size() : 0; }

@@ -35,24 +35,26 @@ namespace support {
 
 enum class ReadingKind : std::uint8_t { kDouble, kFloat, kShiftedFloat, kInt16, kInt32 };
 
+// The reading of a file's integer x: (x == the lowest integer ? NaN : x) +
+// shift.
+template <typename T>
+double IntegerReading(T x, double shift) {
+  const double v = x == std::numeric_limits<T>::min() ? std::numeric_limits<double>::quiet_NaN()
+                                                      : static_cast<double>(x);
+  return v + shift;
+}
+
 // Reading k of numbers of the given kind, as the column gives it.
 inline double ReadingAt(ReadingKind kind, const void* data, double shift, std::size_t k) {
   switch (kind) {
     case ReadingKind::kDouble: return static_cast<const double*>(data)[k];
     case ReadingKind::kFloat: return static_cast<const float*>(data)[k];
-    case ReadingKind::kShiftedFloat: return static_cast<double>(static_cast<const float*>(data)[k]) + shift;
-    case ReadingKind::kInt16: {
-      const std::int16_t x = static_cast<const std::int16_t*>(data)[k];
-      const double v = x == std::numeric_limits<std::int16_t>::min() ? std::numeric_limits<double>::quiet_NaN()
-                                                                     : static_cast<double>(x);
-      return v + shift;
-    }
-    case ReadingKind::kInt32: {
-      const std::int32_t x = static_cast<const std::int32_t*>(data)[k];
-      const double v = x == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<double>::quiet_NaN()
-                                                                     : static_cast<double>(x);
-      return v + shift;
-    }
+    case ReadingKind::kShiftedFloat:
+      return static_cast<double>(static_cast<const float*>(data)[k]) + shift;
+    case ReadingKind::kInt16:
+      return IntegerReading(static_cast<const std::int16_t*>(data)[k], shift);
+    case ReadingKind::kInt32:
+      return IntegerReading(static_cast<const std::int32_t*>(data)[k], shift);
   }
   return 0.0;
 }
@@ -63,9 +65,7 @@ template <typename T, bool kShift>
 void Widen(const T* in, std::size_t n, double shift, double* out) {
   for (std::size_t i = 0; i < n; ++i) {
     if constexpr (std::is_integral_v<T>) {
-      const double v = in[i] == std::numeric_limits<T>::min() ? std::numeric_limits<double>::quiet_NaN()
-                                                              : static_cast<double>(in[i]);
-      out[i] = v + shift;
+      out[i] = IntegerReading(in[i], shift);
     } else if constexpr (kShift) {
       out[i] = static_cast<double>(in[i]) + shift;
     } else {
@@ -90,9 +90,11 @@ inline void ReadingsInto(ReadingKind kind, const void* data, double shift, std::
     case ReadingKind::kShiftedFloat:
       return detail::Widen<float, true>(static_cast<const float*>(data) + first, n, shift, out);
     case ReadingKind::kInt16:
-      return detail::Widen<std::int16_t, true>(static_cast<const std::int16_t*>(data) + first, n, shift, out);
+      return detail::Widen<std::int16_t, true>(static_cast<const std::int16_t*>(data) + first, n,
+                                               shift, out);
     case ReadingKind::kInt32:
-      return detail::Widen<std::int32_t, true>(static_cast<const std::int32_t*>(data) + first, n, shift, out);
+      return detail::Widen<std::int32_t, true>(static_cast<const std::int32_t*>(data) + first, n,
+                                               shift, out);
   }
 }
 
@@ -198,15 +200,41 @@ class Readings {
     const_iterator(const Readings* r, std::size_t k) : r_(r), k_(k) {}
     double operator*() const { return (*r_)[k_]; }
     double operator[](difference_type n) const { return (*r_)[k_ + static_cast<std::size_t>(n)]; }
-    const_iterator& operator++() { ++k_; return *this; }
-    const_iterator operator++(int) { const_iterator old = *this; ++k_; return old; }
-    const_iterator& operator--() { --k_; return *this; }
-    const_iterator operator--(int) { const_iterator old = *this; --k_; return old; }
-    const_iterator& operator+=(difference_type n) { k_ += static_cast<std::size_t>(n); return *this; }
-    const_iterator& operator-=(difference_type n) { k_ -= static_cast<std::size_t>(n); return *this; }
-    const_iterator operator+(difference_type n) const { const_iterator i = *this; return i += n; }
+    const_iterator& operator++() {
+      ++k_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++k_;
+      return old;
+    }
+    const_iterator& operator--() {
+      --k_;
+      return *this;
+    }
+    const_iterator operator--(int) {
+      const_iterator old = *this;
+      --k_;
+      return old;
+    }
+    const_iterator& operator+=(difference_type n) {
+      k_ += static_cast<std::size_t>(n);
+      return *this;
+    }
+    const_iterator& operator-=(difference_type n) {
+      k_ -= static_cast<std::size_t>(n);
+      return *this;
+    }
+    const_iterator operator+(difference_type n) const {
+      const_iterator i = *this;
+      return i += n;
+    }
     friend const_iterator operator+(difference_type n, const const_iterator& i) { return i + n; }
-    const_iterator operator-(difference_type n) const { const_iterator i = *this; return i -= n; }
+    const_iterator operator-(difference_type n) const {
+      const_iterator i = *this;
+      return i -= n;
+    }
     difference_type operator-(const const_iterator& o) const {
       return static_cast<difference_type>(k_) - static_cast<difference_type>(o.k_);
     }
@@ -237,10 +265,14 @@ class Readings {
  private:
   template <typename T>
   static constexpr ReadingKind KindOf(bool shifted) {
-    if constexpr (std::is_same_v<T, std::int16_t>) return ReadingKind::kInt16;
-    else if constexpr (std::is_same_v<T, std::int32_t>) return ReadingKind::kInt32;
-    else if constexpr (std::is_same_v<T, float>) return shifted ? ReadingKind::kShiftedFloat : ReadingKind::kFloat;
-    else return ReadingKind::kDouble;
+    if constexpr (std::is_same_v<T, std::int16_t>)
+      return ReadingKind::kInt16;
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+      return ReadingKind::kInt32;
+    else if constexpr (std::is_same_v<T, float>)
+      return shifted ? ReadingKind::kShiftedFloat : ReadingKind::kFloat;
+    else
+      return ReadingKind::kDouble;
   }
   template <typename T>
   static Readings Made(std::vector<T> x, ReadingKind kind, double shift) {

@@ -176,8 +176,8 @@ QUANDLE_API double EVALON_STDCALL ReadSignalDotR(QSignal s, std::int32_t number)
 
 // The optional block read: the same values as ReadSignalDotR one at a time,
 // the in-range part copied (or widened from the column's numbers, or
-// computed for a time signal) in one loop, the rest 0.0. With counting on, every sample handed
-// over counts as one read.
+// computed for a time signal) in one loop, the rest 0.0. With counting on,
+// every sample handed over counts as one read.
 QUANDLE_API std::int32_t EVALON_STDCALL ReadSignalBlockR(QSignal s, std::int32_t first,
                                                          std::int32_t count, double* out) {
   if (count <= 0 || out == nullptr) return 0;

@@ -131,8 +131,9 @@ QSignal AddSignal(QProcess p, const SignalSpec& desc) {
   signal->drawMode = desc.drawMode;
   signal->factors = desc.factors;
   // No readings: zeros, two bytes each.
-  signal->raw = desc.raw.empty() ? support::Readings::Shifted(std::vector<std::int16_t>(count, 0), 0.0)
-                                 : desc.raw;
+  signal->raw = desc.raw.empty()
+                    ? support::Readings::Shifted(std::vector<std::int16_t>(count, 0), 0.0)
+                    : desc.raw;
   const QSignal handle = detail::StoreSignal(std::move(signal));
   process.info.channels.push_back(handle);
   return handle;

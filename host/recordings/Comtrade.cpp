@@ -59,7 +59,8 @@ Recording BuildRecording(ComtradeConfig& config, DataColumns& d, double rate) {
     s.unit = std::move(c.unit);
     s.type = kAnalogue;
     s.factors = AnalogFactors(c);
-    s.raw = d.readings.empty() ? support::Readings(std::move(d.analog[k])) : std::move(d.readings[k]);
+    s.raw =
+        d.readings.empty() ? support::Readings(std::move(d.analog[k])) : std::move(d.readings[k]);
     s.channel = std::move(c.details);
     replaced.push_back(c.replaced);
     numbers.push_back(k + 1);

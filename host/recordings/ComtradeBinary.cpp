@@ -54,7 +54,8 @@ template <typename Sample>
 Sample StoredNumber(const unsigned char* p) {
   if constexpr (std::is_same_v<Sample, float>) {
     const std::uint32_t bits = Load<std::uint32_t>(p);
-    return bits == 0xFF7FFFFFu ? std::numeric_limits<float>::quiet_NaN() : std::bit_cast<float>(bits);
+    return bits == 0xFF7FFFFFu ? std::numeric_limits<float>::quiet_NaN()
+                               : std::bit_cast<float>(bits);
   } else {
     return Load<Sample>(p);
   }
@@ -110,9 +111,10 @@ void ReadBinaryRecords(const ComtradeConfig& config, const unsigned char* data, 
     }
   }
   for (std::size_t k = 0; k < analog; ++k)
-    d.readings.push_back(conversions[k].constant
-                             ? support::Readings(std::move(d.analog[k]))
-                             : support::Readings::Shifted(std::move(numbers[k]), d.count, conversions[k].shift));
+    d.readings.push_back(
+        conversions[k].constant
+            ? support::Readings(std::move(d.analog[k]))
+            : support::Readings::Shifted(std::move(numbers[k]), d.count, conversions[k].shift));
   for (std::size_t k = 0; k < status; ++k)
     d.readings.push_back(support::Readings::Shifted(std::move(bits[k]), d.count, 0.0));
 }
@@ -158,10 +160,11 @@ DataColumns ReadBinaryData(const ComtradeConfig& config, const ComtradeSource& s
     }
   }
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::string& name = source.datName;
   switch (config.format) {
-    case ComtradeFormat::kBinary: ReadBinaryRecords<std::int16_t>(config, data, d, source.datName); break;
-    case ComtradeFormat::kBinary32: ReadBinaryRecords<std::int32_t>(config, data, d, source.datName); break;
-    default: ReadBinaryRecords<float>(config, data, d, source.datName); break;
+    case ComtradeFormat::kBinary: ReadBinaryRecords<std::int16_t>(config, data, d, name); break;
+    case ComtradeFormat::kBinary32: ReadBinaryRecords<std::int32_t>(config, data, d, name); break;
+    default: ReadBinaryRecords<float>(config, data, d, name); break;
   }
   return d;
 }

@@ -10,9 +10,6 @@
 #include "platform/FreshMemory.h"
 
 namespace recordings {
-namespace {
-
-}  // namespace
 
 // Fresh memory prepared: filling hundreds of megabytes page by page costs
 // more than decoding them.

@@ -178,7 +178,8 @@ bool FitsFloat(const support::Readings& x) {
       if (std::isnan(v)) continue;
       if (std::isfinite(v) && std::fabs(v) > kFloatMax) fits = false;
       const float f = static_cast<float>(v);
-      if (static_cast<double>(f) != v || std::bit_cast<std::uint32_t>(f) == kFloatMissing) fits = false;
+      if (static_cast<double>(f) != v || std::bit_cast<std::uint32_t>(f) == kFloatMissing)
+        fits = false;
     }
   });
   return fits;
@@ -257,8 +258,7 @@ void TakeMinMax(const support::Readings& readings, double (&lo)[2], double (&hi)
   const auto take = [&](int lane, T number) {
     double v;
     if constexpr (std::is_integral_v<T>)
-      v = (number == std::numeric_limits<T>::min() ? std::numeric_limits<double>::quiet_NaN()
-                                                   : static_cast<double>(number)) + shift;
+      v = support::IntegerReading(number, shift);
     else if constexpr (std::is_same_v<T, float>)
       v = kind == support::ReadingKind::kShiftedFloat ? static_cast<double>(number) + shift
                                                       : static_cast<double>(number);
@@ -463,7 +463,8 @@ void BinaryTimestamps(const Recording& r, const TimeBase& time, std::size_t firs
                       std::size_t count, std::uint32_t* out) {
   if (!r.UnevenSampling() && r.rate > 0) {
     const double step = 1e6 / r.rate;
-    if (step >= 1 && step < 4294967296.0 && step == std::floor(step) && std::fma(step, r.rate, -1e6) == 0) {
+    if (step >= 1 && step < 4294967296.0 && step == std::floor(step) &&
+        std::fma(step, r.rate, -1e6) == 0) {
       const auto m = static_cast<std::uint64_t>(step);
       for (std::size_t j = 0; j < count; ++j) {
         const std::uint64_t t = static_cast<std::uint64_t>(first + j) * m;
@@ -488,13 +489,15 @@ Sample BinaryNumber(double v) {
 template <typename Sample>
 void FillBinary(unsigned char* out, const Recording& r, const std::vector<OutAnalog>& analog,
                 const std::vector<OutStatus>& status, const TimeBase& time, std::size_t first,
-                std::size_t count, std::vector<double>& numbers, std::vector<std::uint32_t>& stamps) {
+                std::size_t count, std::vector<double>& numbers,
+                std::vector<std::uint32_t>& stamps) {
   const std::size_t words = (status.size() + 15) / 16;
   const std::size_t channels = analog.size() + status.size();
   numbers.resize(channels * count);
   stamps.resize(count);
   BinaryTimestamps(r, time, first, count, stamps.data());
-  for (std::size_t k = 0; k < analog.size(); ++k) analog[k].x.Read(first, count, &numbers[k * count]);
+  for (std::size_t k = 0; k < analog.size(); ++k)
+    analog[k].x.Read(first, count, &numbers[k * count]);
   for (std::size_t k = 0; k < status.size(); ++k)
     status[k].signal->raw.Read(first, count, &numbers[(analog.size() + k) * count]);
   const double* const statusNumbers = numbers.data() + analog.size() * count;
@@ -695,7 +698,8 @@ ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOpti
   return files;
 }
 
-std::string FormatComtradeSingleFile(const Recording& recording, const ComtradeWriteOptions& options) {
+std::string FormatComtradeSingleFile(const Recording& recording,
+                                     const ComtradeWriteOptions& options) {
   const ComtradeFiles files = FormatComtrade(recording, SingleFileOptions(options));
   Layout head;
   head.format = files.format;

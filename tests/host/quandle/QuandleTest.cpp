@@ -275,22 +275,25 @@ TEST_F(QuandleTest, ColumnsOfTheirOwnWidthReadAsTheReadersDoubles) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   const std::vector<std::int16_t> shorts = {0, 1, -32767, 32767, INT16_MIN};
   const std::vector<std::int32_t> ints = {0, -7, INT32_MAX, -INT32_MAX, INT32_MIN};
-  const std::vector<float> floats = {-0.0f, 1.5f, std::numeric_limits<float>::quiet_NaN(),
-                                     std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+  constexpr float kMax = std::numeric_limits<float>::max();
+  const std::vector<float> floats = {-0.0f, 1.5f, std::numeric_limits<float>::quiet_NaN(), kMax,
+                                     -kMax};
   struct Case {
     support::Readings column;
     std::vector<double> want;
   };
   std::vector<Case> cases;
   for (const double shift : {0.0, 0.5, -1e-3}) {
-    Case c16{support::Readings::Shifted(shorts, shift), {}}, c32{support::Readings::Shifted(ints, shift), {}},
-        cf{support::Readings::Shifted(floats, shift), {}};
+    Case c16{support::Readings::Shifted(shorts, shift), {}};
+    Case c32{support::Readings::Shifted(ints, shift), {}};
+    Case cf{support::Readings::Shifted(floats, shift), {}};
     for (const std::int16_t x : shorts) c16.want.push_back((x == INT16_MIN ? kNaN : x) + shift);
     for (const std::int32_t x : ints) c32.want.push_back((x == INT32_MIN ? kNaN : x) + shift);
     for (const float x : floats) cf.want.push_back(static_cast<double>(x) + shift);
     cases.insert(cases.end(), {c16, c32, cf});
   }
-  cases.push_back({support::Readings::Floats(floats), std::vector<double>(floats.begin(), floats.end())});
+  cases.push_back(
+      {support::Readings::Floats(floats), std::vector<double>(floats.begin(), floats.end())});
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.column.Kind()));
     const QProcess p = MakeProcess(1000.0, 5);

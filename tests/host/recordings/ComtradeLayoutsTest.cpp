@@ -51,8 +51,11 @@ void ExpectFixture(const ComtradeFixture& f, const Recording& r) {
     }
   // The binary layouts keep their numbers at their own width, status bits
   // in two bytes; ASCII gives doubles.
-  const std::size_t width = f.format == ComtradeFormat::kAscii ? 8 : f.format == ComtradeFormat::kBinary ? 2 : 4;
-  for (std::size_t k = 0; k < ComtradeFixture::kAnalog; ++k) EXPECT_EQ(r.signals[k].raw.Width(), width) << k;
+  const std::size_t width = f.format == ComtradeFormat::kAscii    ? 8
+                            : f.format == ComtradeFormat::kBinary ? 2
+                                                                  : 4;
+  for (std::size_t k = 0; k < ComtradeFixture::kAnalog; ++k)
+    EXPECT_EQ(r.signals[k].raw.Width(), width) << k;
   for (std::size_t k = 0; k < ComtradeFixture::kStatus; ++k) {
     const Signal& s = r.signals[ComtradeFixture::kAnalog + k];
     EXPECT_EQ(s.raw.Width(), width == 8 ? 8u : 2u);

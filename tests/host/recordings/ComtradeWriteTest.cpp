@@ -198,11 +198,13 @@ TEST(ComtradeWrite, ColumnsOfTheirOwnWidthWriteWhatTheirDoublesWrite) {
   constexpr std::int16_t kMissing16 = INT16_MIN;
   constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
+  const std::vector<std::int16_t> shorts = {5, -3, kMissing16, 32767, -32767, 0};
+  const std::vector<std::int32_t> ints = {7, INT32_MIN, -2000000000, 1, 0, 9};
   const std::vector<support::Readings> columns = {
-      support::Readings::Shifted(std::vector<std::int16_t>{5, -3, kMissing16, 32767, -32767, 0}, 0.0),
-      support::Readings::Shifted(std::vector<std::int16_t>{5, -3, kMissing16, 32767, -32767, 0}, 0.25),
+      support::Readings::Shifted(shorts, 0.0),
+      support::Readings::Shifted(shorts, 0.25),
       support::Readings::Shifted(std::vector<std::int16_t>(6, kMissing16), 0.0),
-      support::Readings::Shifted(std::vector<std::int32_t>{7, INT32_MIN, -2000000000, 1, 0, 9}, 0.0),
+      support::Readings::Shifted(ints, 0.0),
       support::Readings::Shifted(std::vector<float>{1.5f, kNaNf, -2.25f, 3e38f, 0.0f, -1e-3f}, 0.0),
       support::Readings::Floats(support::FloatColumn({-0.0f, 2.0f, 0.0f, -kInf, kNaNf, -0.0f})),
       support::Readings::Floats(support::FloatColumn({1.0f, -0.0f, 0.0f, 4.0f, 2.0f, 3.0f})),
