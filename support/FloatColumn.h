@@ -31,7 +31,8 @@ class FloatColumn {
   FloatColumn(std::vector<float> values)
       : values_(values.empty() ? nullptr
                                : std::make_shared<const std::vector<float>>(std::move(values))) {}
-  FloatColumn(std::initializer_list<float> values) : FloatColumn(std::vector<float>(values)) {}
+  FloatColumn(std::initializer_list<float> values)
+      : values_(values.size() == 0 ? nullptr : std::make_shared<const std::vector<float>>(values)) {}
 
   std::size_t size() const { return values_ ? values_->size() : 0; }
   bool empty() const { return size() == 0; }
