@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <span>
+#include <type_traits>
+#include <vector>
 
 #include "host/recordings/Comtrade.h"
 #include "host/recordings/Encoding.h"
