@@ -3,19 +3,25 @@
 //
 // The sample loops are templates over the kind of each operand (host read or
 // stored samples) and the operator, so that a loop does no dispatch, no
-// Variant and no virtual call per sample: the only call per sample is the
-// host's ReadSignalDotR for a host operand.
+// Variant and no virtual call per sample. They take a run of samples at a
+// time: each operand's values into a buffer (a host operand through the
+// block read, or one ReadSignalDotR per sample), then the run combined by the
+// one pass's segment loops (dialog/SignalSegments.h), which the compiler
+// vectorises; zero divisors are settled afterwards in sample order. Only a
+// host dividend is read one sample at a time, where its divisor is not zero.
 #include "dialog/SignalParser.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "dialog/EvalContext.h"
 #include "dialog/SampleReclaim.h"
 #include "dialog/SignalPlan.h"
 #include "dialog/SignalSamples.h"
+#include "dialog/SignalSegments.h"
 #include "expr/Errors.h"
 #include "support/EdIzm.h"
 #include "support/Prefix.h"
@@ -32,6 +38,7 @@ using support::Variant;
 class DivZeroRule {
  public:
   explicit DivZeroRule(const tEvalContext& context) : context_(context) {}
+  int Choice() const { return context_.CurrentErrorChoice(); }
   void AtSample(float* out, std::int32_t i) const {
     switch (context_.CurrentErrorChoice()) {
       case kErrorChoiceReport:
@@ -48,10 +55,51 @@ class DivZeroRule {
   const tEvalContext& context_;
 };
 
+// The zero divisors a run's loop marked (o: the run's samples from sample
+// first), settled in order as one sample at a time settles them: the choice
+// read at each; a sample not written keeps what it held (held: the values
+// of the array the operation writes in place, or null for a new item's
+// zeros); "report" raises with the run's later samples as they were.
+void SettleZeroDivisors(float* o, std::int32_t first, std::int32_t m, const std::uint8_t* marked,
+                        const double* held, const DivZeroRule& rule) {
+  const auto before = [held](std::int32_t j) { return held ? static_cast<float>(held[j]) : 0.0f; };
+  for (std::int32_t j = 0; j < m; ++j) {
+    if (marked[j] == 0) continue;
+    o[j] = before(j);
+    const int choice = rule.Choice();
+    if (choice == kErrorChoiceReport) {
+      for (std::int32_t k = j + 1; k < m; ++k) o[k] = before(k);
+      ThrowZeroDivisor(first + j);
+    }
+    if (choice == kErrorChoiceZero) o[j] = 0.0f;
+  }
+}
+
+// out[i] := l(i) op r(i), a run of kReadingRun samples at a time: both
+// operands' values into buffers, combined by the segment loop.
+template <char Op, class L, class R>
+void CombineSignalRuns(float* out, std::int32_t n, L l, R r, const DivZeroRule& rule) {
+  const SegmentLoops& loops = BestSegmentLoops();
+  double lb[kReadingRun], rb[kReadingRun];
+  std::uint8_t marked[kReadingRun];
+  const bool inPlace = IsArrayOf(l, out);
+  for (std::int32_t start = 0; start < n; start += kReadingRun) {
+    const std::int32_t m = std::min(kReadingRun, n - start);
+    const SegmentIn a{lb, l.Fill(lb, start, m)};
+    const SegmentIn b{rb, r.Fill(rb, start, m)};
+    if (loops.signals[OperatorIndex(Op)][1](a, b, out + start, marked, m) != 0)
+      SettleZeroDivisors(out + start, start, m, marked, inPlace ? lb : nullptr, rule);
+  }
+}
+
 // out[i] := l(i) op r(i); for "/" the divisor is read first and l(i) only
-// when it is not zero.
+// when it is not zero: a host dividend is read one sample at a time.
 template <char Op, class L, class R>
 void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rule) {
+  if constexpr (Op != '/' || !std::is_same_v<L, HostSamples>) {
+    CombineSignalRuns<Op>(out, n, l, r, rule);
+    return;
+  }
   for (std::int32_t i = 0; i < n; ++i) {
     if constexpr (Op == '/') {
       const double d = r(i);
@@ -67,24 +115,30 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
   }
 }
 
-// out[i] := l(i) op k.
+// out[i] := l(i) op k, a run at a time.
 template <char Op, class L>
 void CombineWithNumber(float* out, std::int32_t n, L l, double k) {
-  for (std::int32_t i = 0; i < n; ++i) out[i] = static_cast<float>(Apply<Op>(l(i), k));
+  const SegmentLoops& loops = BestSegmentLoops();
+  double lb[kReadingRun];
+  for (std::int32_t start = 0; start < n; start += kReadingRun) {
+    const std::int32_t m = std::min(kReadingRun, n - start);
+    const SegmentIn a{lb, l.Fill(lb, start, m)};
+    loops.signalNumber[OperatorIndex(Op)][1](a, k, out + start, m);
+  }
 }
 
-// out[i] := k op r(i), with the zero rule for "/".
+// out[i] := k op r(i), with the zero rule for "/", a run at a time.
 template <char Op, class R>
 void CombineNumberWith(float* out, std::int32_t n, double k, R r, const DivZeroRule& rule) {
-  for (std::int32_t i = 0; i < n; ++i) {
-    const double d = r(i);
-    if constexpr (Op == '/') {
-      if (IsZeroDivisor(d)) {
-        rule.AtSample(out, i);
-        continue;
-      }
-    }
-    out[i] = static_cast<float>(Apply<Op>(k, d));
+  const SegmentLoops& loops = BestSegmentLoops();
+  double rb[kReadingRun];
+  std::uint8_t marked[kReadingRun];
+  const bool inPlace = IsArrayOf(r, out);
+  for (std::int32_t start = 0; start < n; start += kReadingRun) {
+    const std::int32_t m = std::min(kReadingRun, n - start);
+    const SegmentIn b{rb, r.Fill(rb, start, m)};
+    if (loops.numberSignal[OperatorIndex(Op)][1](k, b, out + start, marked, m) != 0)
+      SettleZeroDivisors(out + start, start, m, marked, inPlace ? rb : nullptr, rule);
   }
 }
 

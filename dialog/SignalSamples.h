@@ -5,6 +5,8 @@
 // choice. HostSamples reads the host on every call (one ReadSignalDotR per
 // sample) and scales by a factor fetched once by the caller; StoredSamples
 // reads a computed item's array, which must hold every index asked for.
+// Both also Fill a buffer with a run of values (before the factor), for the
+// loops that take a run at a time.
 // A host operand given a ReadingBlock reads its readings a run at a time
 // through the host's block read instead (the loops read in increasing
 // order, so each run is read once), with the same values.
@@ -35,6 +37,16 @@ struct HostSamples {
   QSignal signal;
   double factor;
   ReadingBlock* block = nullptr;  // null: one ReadSignalDotR per sample
+  // buffer[j] := the reading of sample first + j, for j < m (m <= kReadingRun):
+  // through the block read where there is one; returns the factor.
+  double Fill(double* buffer, std::int32_t first, std::int32_t m) const {
+    if (block != nullptr) {
+      block->read(signal, first, m, buffer);
+    } else {
+      for (std::int32_t j = 0; j < m; ++j) buffer[j] = ReadSignalDotR(signal, first + j);
+    }
+    return factor;
+  }
   double operator()(std::int32_t i) const {
     if (block == nullptr) return ReadSignalDotR(signal, i) * factor;
     if (static_cast<std::uint32_t>(i - block->first) >= static_cast<std::uint32_t>(block->count))
@@ -82,6 +94,14 @@ inline double Apply(double a, double b) {
 struct StoredSamples {
   const float* samples;
   double operator()(std::int32_t i) const { return samples[i]; }
+  double Fill(double* buffer, std::int32_t first, std::int32_t m) const {
+    for (std::int32_t j = 0; j < m; ++j) buffer[j] = samples[first + j];
+    return 1.0;
+  }
 };
+
+// Whether out is the operand's own array (an operation in place).
+inline bool IsArrayOf(const StoredSamples& operand, const float* out) { return operand.samples == out; }
+inline bool IsArrayOf(const HostSamples&, const float*) { return false; }
 
 }  // namespace dialog

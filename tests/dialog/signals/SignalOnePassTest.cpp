@@ -133,6 +133,38 @@ TEST_F(OnePassTest, MakesOneItemAndStaysAwayFromWhatItCannotDo) {
   }
 }
 
+// The operations' passes take a run at a time and settle the zero divisors
+// after it, as one sample at a time would: in place, a sample not written
+// keeps the operand's value, and "report" leaves the samples after the
+// error as they were.
+TEST_F(OnePassTest, OperationsSettleZeroDivisorsAsOneSampleAtATime) {
+  context_.OnePass = false;
+  const auto value = [this](const char* name, std::size_t i) {
+    return static_cast<float>(Value(name, static_cast<std::int32_t>(i)));
+  };
+  struct Case {
+    const char* text;
+    bool numberFirst;  // 1/(Q+0): the divisor's item is written in place
+  };
+  for (const Case& c : {Case{"(P+0)/Q", false}, Case{"1/(Q+0)", true}}) {
+    SCOPED_TRACE(c.text);
+    const auto quotient = [&](std::size_t i) {
+      return c.numberFirst ? static_cast<float>(1.0 / value("Q", i))
+                           : static_cast<float>(static_cast<double>(value("P", i)) / value("Q", i));
+    };
+    const auto held = [&](std::size_t i) { return c.numberFirst ? value("Q", i) : value("P", i); };
+    choice_ = dialog::kErrorChoiceReport;
+    EXPECT_EQ(ErrorOf(c.text), "Деление на 0 на отсчёте 3"_w);
+    const std::vector<float>& partial = context_.SignalItems.back()->Samples;
+    for (std::size_t i = 0; i < kN; ++i)
+      ASSERT_EQ(partial[i], i < 3 ? quotient(i) : held(i)) << "sample " << i;
+    choice_ = dialog::kErrorChoiceNone;
+    const std::vector<float> kept = SamplesOf(Eval(c.text));
+    for (std::size_t i = 0; i < kN; ++i)
+      ASSERT_EQ(kept[i], i % 7 == 3 ? held(i) : quotient(i)) << "sample " << i;
+  }
+}
+
 // Every segment loop gives the same bits and marks in AVX2 as in the
 // build's own instructions, over every class of double and float.
 TEST(SegmentLoopsTest, AvxAndBaseLoopsAgreeBitForBit) {
