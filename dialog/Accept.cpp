@@ -87,17 +87,13 @@ bool IsWritingError(const std::exception& e) {
          dynamic_cast<const expr::EillegalInstruction*>(&e) != nullptr;
 }
 
-// The largest and smallest of the samples that compare (NaN does not);
-// hi < lo when none does. This gives ResultEdIzm the magnitude a pass over
-// the samples as doubles, from -1e300 and 1e300, gives: the bounds differ
-// only when every sample that compares is -inf (or +inf), and then both ways
-// the magnitude is infinite. Eight independent lanes keep the pass from
-// waiting on one chain of comparisons (a sixth of an evaluation before).
-struct SampleRange {
-  float hi;
-  float lo;
-};
-
+// The range of the samples (dialog/SignalItem.h). This gives ResultEdIzm the
+// magnitude a pass over the samples as doubles, from -1e300 and 1e300,
+// gives: the bounds differ only when every sample that compares is -inf (or
+// +inf), and then both ways the magnitude is infinite. Eight independent
+// lanes keep the pass from waiting on one chain of comparisons (a sixth of
+// an evaluation before). The one pass keeps it as it writes a result, and
+// then there is no pass here at all.
 SampleRange RangeOf(const std::vector<float>& samples) {
   constexpr std::size_t kLanes = 8;
   constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -230,6 +226,7 @@ void TFormEditFormula::Accept() {
   } else {
     const double k = support::PrefixMultiplier(editEdIzm_.Text());
     for (float& x : item.Samples) x = static_cast<float>(static_cast<double>(x) / k);
+    item.Range.reset();
   }
   if (editEdIzm_.Text().empty()) editEdIzm_.SetText(" ");
 
@@ -258,6 +255,7 @@ tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {
   if (!NamedByVariable(*ctx_.Evaluator->Names, result.AsSmallint())) return item;
   tSignalItem& copy = ctx_.Item(SignalOperand(ctx_.NewSignalItem(item.Length, kComputedOperand)));
   copy.Samples = item.Samples;
+  copy.Range = item.Range;
   copy.EdIzm = item.EdIzm;
   copy.EdIzmUnknown = item.EdIzmUnknown;
   copy.DrawMode = item.DrawMode;
@@ -265,7 +263,7 @@ tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {
 }
 
 void TFormEditFormula::ResultEdIzm(tSignalItem& item) {
-  const SampleRange range = RangeOf(item.Samples);
+  const SampleRange range = item.Range ? *item.Range : RangeOf(item.Samples);
   const bool compared = range.hi >= range.lo;
   double a = std::fabs(static_cast<double>(range.hi));
   if (std::fabs(static_cast<double>(range.lo)) > a) a = std::fabs(static_cast<double>(range.lo));
@@ -289,6 +287,7 @@ void TFormEditFormula::ResultEdIzm(tSignalItem& item) {
   item.EdIzm = support::EdIzmAlgebra(item.EdIzm, 0);
   if (e == 0) return;
   for (float& x : item.Samples) x = static_cast<float>(static_cast<double>(x) * factor);
+  item.Range.reset();
   if (item.EdIzm.empty())
     item.EdIzm = "*" + support::ExponentText(e);
   else if (e == -3 || e == 3 || e == 6 || e == 9 || e == 12)

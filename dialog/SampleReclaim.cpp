@@ -47,6 +47,7 @@ std::size_t ReleaseUnreachableSamples(tEvalContext& context,
       if (reachable[i] || item == nullptr || item->IsHost() || item->Samples.empty()) continue;
       freed += item->Samples.size() * sizeof(float);
       std::vector<float>().swap(item->Samples);
+      item->Range.reset();
     }
   } catch (const std::bad_alloc&) {
     // The mark list could not be had: nothing is freed this time.

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ inline constexpr std::int32_t kHostOperand = 0;
 inline constexpr std::int32_t kComputedOperand = 1;
 // Indices 0..32767: what a 16-bit signed index can hold.
 inline constexpr std::size_t kMaxSignalItems = 32768;
+
+// The largest and smallest of some samples that compare (NaN does not);
+// hi < lo when none does.
+struct SampleRange {
+  float hi;
+  float lo;
+};
 
 class tSignalItem {
  public:
@@ -50,6 +58,9 @@ class tSignalItem {
   std::uint8_t HostType = 0;  // host's SignalType; no operation depends on it
   QSignal Signal = 0;         // the host signal a host operand reads
   std::vector<float> Samples; // Length samples of a computed operand
+  // The range of Samples, where the pass that wrote them kept it as it went;
+  // whatever writes Samples afterwards resets it.
+  std::optional<SampleRange> Range;
 };
 
 // length samples of 0.0 for a computed item, the memory faulted in at once.

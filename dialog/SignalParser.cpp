@@ -310,7 +310,10 @@ void tSignalParserC::Arithmetic(Variant& left, const Variant& right, char op) {
 tSignalItem& tSignalParserC::ReceivingItem(Variant& operand) {
   tEvalContext& context = Ctx();
   tSignalItem& item = context.Item(operand);
-  if (!item.IsHost() && !NamedByVariable(*Names, operand.AsSmallint())) return item;
+  if (!item.IsHost() && !NamedByVariable(*Names, operand.AsSmallint())) {
+    item.Range.reset();  // its samples are written now
+    return item;
+  }
   const std::int16_t index = context.NewSignalItem(context.RecCount, kComputedOperand);
   operand = SignalOperand(index);
   return *context.SignalItems[static_cast<std::size_t>(index)];
@@ -356,6 +359,7 @@ void tSignalParserC::GiveBackConsumed(const Variant& right, const tSignalItem& o
   tSignalItem& item = Ctx().Item(right);
   if (item.IsHost() || &item == &out || NamedByVariable(*Names, right.AsSmallint())) return;
   std::vector<float>().swap(item.Samples);
+  item.Range.reset();
 }
 
 void tSignalParserC::OpSignalNumber(Variant& left, const Variant& right, char op) {

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -311,6 +312,7 @@ class tTreeRun {
         if (!rootSettles_) return false;
         SettleRoot(out, o, start, m);
       }
+      loops_.extend(o, m, range_);
       if (pumps_ && (last & kPumpMask) == 0 && context_.App != nullptr)
         support::PumpMessages(*context_.App, 0);
       start = last + 1;
@@ -416,6 +418,8 @@ class tTreeRun {
  public:
   // The result's samples written before "report" raised.
   std::vector<float> partial_;
+  // The result's range, kept as its segments are written.
+  SampleRange range_{-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
 
  private:
   tEvalContext& context_;
@@ -491,7 +495,9 @@ bool EvaluateInOnePass(tEvalContext& context, expr::tAbatractParserC& evaluator,
     throw;
   }
   const std::int16_t index = context.AdoptSignalItem(std::move(out));
-  SetItemUnit(context.Item(SignalOperand(index)), tree.nodes.back());
+  tSignalItem& item = context.Item(SignalOperand(index));
+  SetItemUnit(item, tree.nodes.back());
+  item.Range = run->range_;
   TakeFields(evaluator, tree);
   result = SignalOperand(index);
   return true;

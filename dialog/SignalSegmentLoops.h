@@ -97,6 +97,31 @@ void Widen(const float* s, double* out, std::int32_t m) {
   for (std::int32_t j = 0; j < m; ++j) out[j] = s[j];
 }
 
+// Eight independent lanes, so that the comparisons are vectorised.
+void Extend(const float* s, std::int32_t m, SampleRange& range) {
+  constexpr std::int32_t kLanes = 8;
+  float hi[kLanes], lo[kLanes];
+  for (std::int32_t l = 0; l < kLanes; ++l) {
+    hi[l] = range.hi;
+    lo[l] = range.lo;
+  }
+  std::int32_t j = 0;
+  for (; j + kLanes <= m; j += kLanes)
+    for (std::int32_t l = 0; l < kLanes; ++l) {
+      const float x = s[j + l];
+      hi[l] = x > hi[l] ? x : hi[l];
+      lo[l] = x < lo[l] ? x : lo[l];
+    }
+  for (; j < m; ++j) {
+    hi[0] = s[j] > hi[0] ? s[j] : hi[0];
+    lo[0] = s[j] < lo[0] ? s[j] : lo[0];
+  }
+  for (std::int32_t l = 0; l < kLanes; ++l) {
+    range.hi = hi[l] > range.hi ? hi[l] : range.hi;
+    range.lo = lo[l] < range.lo ? lo[l] : range.lo;
+  }
+}
+
 constexpr SegmentLoops MakeSegmentLoops() {
   return SegmentLoops{
       {{&Signals<'+', double>, &Signals<'+', float>},
@@ -116,6 +141,7 @@ constexpr SegmentLoops MakeSegmentLoops() {
        {&Function<SqrFn, double>, &Function<SqrFn, float>},
        {&Function<SqrtFn, double>, &Function<SqrtFn, float>}},
       &Widen,
+      &Extend,
   };
 }
 

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "dialog/SignalItem.h"
+
 namespace dialog {
 
 // A signal operand over one segment: the values v[j] * f.
@@ -32,6 +34,8 @@ struct SegmentLoops {
   std::int32_t (*function[4][2])(SegmentIn a, void* out, std::uint8_t* error, std::int32_t m);
   // out[j] := s[j].
   void (*widen)(const float* s, double* out, std::int32_t m);
+  // range := the range of range's samples and s[0..m-1] together.
+  void (*extend)(const float* s, std::int32_t m, SampleRange& range);
 };
 
 // The operator's index in SegmentLoops: + - * / give 0 1 2 3.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct Outcome {
   std::string error;
   std::size_t itemsMade = 0;
   std::uint64_t reads = 0;
+  std::optional<dialog::SampleRange> range;
 };
 
 class OnePassTest : public SignalEvalTest {
@@ -64,6 +66,7 @@ class OnePassTest : public SignalEvalTest {
       o.edIzm = item->EdIzm;
       o.unknown = item->EdIzmUnknown;
       o.drawMode = item->DrawMode;
+      o.range = item->Range;
     }
     o.itemsMade = ItemCount() - before;
     o.reads = Reads("P") + 1000 * Reads("Q") + 1000000 * Reads("R");
@@ -98,6 +101,16 @@ TEST_F(OnePassTest, GivesWhatTheOperationsGive) {
         ASSERT_EQ(one.bits.size(), passes.bits.size());
         for (std::size_t i = 0; i < one.bits.size(); ++i)
           ASSERT_EQ(one.bits[i], passes.bits[i]) << "sample " << i;
+        if (one.range) {  // kept by the one pass: that of its samples
+          float hi = -kInf, lo = kInf;
+          for (const std::uint32_t b : one.bits) {
+            const float x = std::bit_cast<float>(b);
+            hi = x > hi ? x : hi;
+            lo = x < lo ? x : lo;
+          }
+          EXPECT_EQ(std::fabs(one.range->hi), std::fabs(hi));
+          EXPECT_EQ(std::fabs(one.range->lo), std::fabs(lo));
+        }
       }
   context_.BlockRead = block;
 }
