@@ -28,9 +28,13 @@ namespace {
 
 using support::Variant;
 
-// Samples between two pumps; a segment never holds more.
+// Samples between two pumps: a segment of a tree with a function never
+// holds more, and ends where a function's pass pumps. A tree of arithmetic
+// alone never pumps and takes longer segments (fewer host calls a sample;
+// the buffers stay in the second-level cache).
 constexpr std::int32_t kPumpMask = 255;
 constexpr std::int32_t kSegment = kPumpMask + 1;
+constexpr std::int32_t kLongSegment = 2048;
 // Nodes are named by negative Smallints (-1 - node); items keep 0..32767.
 constexpr std::size_t kMaxNodes = 32767;
 
@@ -300,7 +304,8 @@ class tTreeRun {
   bool Run(std::vector<float>& out) {
     const std::int32_t n = context_.RecCount;
     for (std::int32_t start = 0; start < n;) {
-      const std::int32_t last = std::min(n - 1, start == 0 ? 0 : start + kPumpMask);
+      const std::int32_t last = pumps_ ? std::min(n - 1, start == 0 ? 0 : start + kPumpMask)
+                                       : std::min(n - 1, start + kLongSegment - 1);
       const std::int32_t m = last - start + 1;
       for (std::int32_t i = 0; i < root_; ++i) {
         Node& node = nodes_[static_cast<std::size_t>(i)];
@@ -342,11 +347,12 @@ class tTreeRun {
         unused.pop_back();
       }
     }
-    buffers_.assign(static_cast<std::size_t>(count) * kSegment, 0.0);
+    buffers_.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(SegmentLength()), 0.0);
   }
 
+  std::int32_t SegmentLength() const { return pumps_ ? kSegment : kLongSegment; }
   double* Buffer(const Node& node) {
-    return buffers_.data() + static_cast<std::size_t>(node.buffer) * kSegment;
+    return buffers_.data() + static_cast<std::size_t>(node.buffer) * static_cast<std::size_t>(SegmentLength());
   }
   In InOf(std::int32_t x) {
     const Node& node = nodes_[static_cast<std::size_t>(x)];
@@ -429,7 +435,7 @@ class tTreeRun {
   bool rootSettles_ = false;
   const SegmentLoops& loops_ = BestSegmentLoops();
   std::vector<double> buffers_;
-  std::uint8_t error_[kSegment] = {};
+  std::uint8_t error_[kLongSegment] = {};
 };
 
 // The inlined forms rely on float and double operations rounding to their

@@ -28,7 +28,7 @@ struct Outcome {
 
 class OnePassTest : public SignalEvalTest {
  protected:
-  // 1000 samples (segments of 256 and a partial one): P smooth in kV, Q
+  // 5000 samples (segments of 256 or 2048 and a partial one): P smooth in kV, Q
   // with a zero at every seventh sample, R with negative values, a NaN and
   // an infinity, and a variable X of stored samples.
   void SetUp() override {
@@ -41,6 +41,7 @@ class OnePassTest : public SignalEvalTest {
     }
     r[300] = kNaN;
     r[700] = kInf;
+    r[3000] = -kInf;
     Open({{"P", "кВ"_w, 0, p, {1.0, 0.01, 1.0}, quandle::kAnalogue, 1e3},
           {"Q", "А"_w, 2, q},
           {"R", "В"_w, 1, r}},
@@ -74,7 +75,7 @@ class OnePassTest : public SignalEvalTest {
     return o;
   }
 
-  static constexpr std::size_t kN = 1000;
+  static constexpr std::size_t kN = 5000;  // past a long segment (2048) too
 };
 
 TEST_F(OnePassTest, GivesWhatTheOperationsGive) {
