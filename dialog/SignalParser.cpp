@@ -7,8 +7,9 @@
 // time: each operand's values into a buffer (a host operand through the
 // block read, or one ReadSignalDotR per sample), then the run combined by the
 // one pass's segment loops (dialog/SignalSegments.h), which the compiler
-// vectorises; zero divisors are settled afterwards in sample order. Only a
-// host dividend is read one sample at a time, where its divisor is not zero.
+// vectorises; zero divisors are settled afterwards in sample order. A host
+// dividend is read one sample at a time, where its divisor is not zero, and
+// without the block read the loops read the host sample by sample.
 #include "dialog/SignalParser.h"
 
 #include <algorithm>
@@ -97,8 +98,10 @@ void CombineSignalRuns(float* out, std::int32_t n, L l, R r, const DivZeroRule& 
 template <char Op, class L, class R>
 void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rule) {
   if constexpr (Op != '/' || !std::is_same_v<L, HostSamples>) {
-    CombineSignalRuns<Op>(out, n, l, r, rule);
-    return;
+    if (ReadsByRuns(l) && ReadsByRuns(r)) {
+      CombineSignalRuns<Op>(out, n, l, r, rule);
+      return;
+    }
   }
   for (std::int32_t i = 0; i < n; ++i) {
     if constexpr (Op == '/') {
@@ -118,6 +121,10 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
 // out[i] := l(i) op k, a run at a time.
 template <char Op, class L>
 void CombineWithNumber(float* out, std::int32_t n, L l, double k) {
+  if (!ReadsByRuns(l)) {
+    for (std::int32_t i = 0; i < n; ++i) out[i] = static_cast<float>(Apply<Op>(l(i), k));
+    return;
+  }
   const SegmentLoops& loops = BestSegmentLoops();
   double lb[kReadingRun];
   for (std::int32_t start = 0; start < n; start += kReadingRun) {
@@ -130,6 +137,19 @@ void CombineWithNumber(float* out, std::int32_t n, L l, double k) {
 // out[i] := k op r(i), with the zero rule for "/", a run at a time.
 template <char Op, class R>
 void CombineNumberWith(float* out, std::int32_t n, double k, R r, const DivZeroRule& rule) {
+  if (!ReadsByRuns(r)) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      const double d = r(i);
+      if constexpr (Op == '/') {
+        if (IsZeroDivisor(d)) {
+          rule.AtSample(out, i);
+          continue;
+        }
+      }
+      out[i] = static_cast<float>(Apply<Op>(k, d));
+    }
+    return;
+  }
   const SegmentLoops& loops = BestSegmentLoops();
   double rb[kReadingRun];
   std::uint8_t marked[kReadingRun];

@@ -245,36 +245,46 @@ std::int32_t Blockwise(std::uint8_t code, In a, Out* out, std::uint8_t* error, s
   return errors;
 }
 
-// DIF, INT and the table's routines: one sample after another.
+// DIF, INT and the table's routines: one sample after another, a loop for
+// each (the routine not chosen per sample).
 template <class Out>
 std::int32_t Sequential(Node& node, In a, Out* out, std::uint8_t* error, std::int32_t first,
                         std::int32_t m) {
   expr::tFunctionState& state = node.state;
-  const expr::FunctionRoutine table = expr::FunctionOf(node.code).Routine;
   std::int32_t errors = 0;
-  for (std::int32_t j = 0; j < m; ++j) {
-    const auto x = static_cast<float>(a.v[j] * a.f);
-    float y = 0.0f;
-    bool invalid = false;
-    if (node.code == expr::kCodeINT) {
-      state.Acc = state.Acc + x;  // the running sum at single precision
-      y = state.Acc / state.Scale;
-    } else if (node.code == expr::kCodeDIF) {
-      if (first + j == 0) state.Acc = x;  // seeded with the first sample
-      using Wide = long double;
-      y = static_cast<float>((Wide{x} - Wide{state.Acc}) * Wide{state.Scale});
-      state.Acc = x;
-    } else {
-      try {
-        y = table(x, &state);
-      } catch (...) {
-        invalid = true;
-      }
-    }
+  const auto put = [&](std::int32_t j, float y, bool invalid) {
     invalid = invalid || !Finite(y);
     out[j] = static_cast<Out>(y);
     error[j] = invalid;
     errors += invalid;
+  };
+  if (node.code == expr::kCodeINT) {
+    float acc = state.Acc;
+    for (std::int32_t j = 0; j < m; ++j) {
+      acc = acc + static_cast<float>(a.v[j] * a.f);  // the running sum at single precision
+      put(j, acc / state.Scale, false);
+    }
+    state.Acc = acc;
+  } else if (node.code == expr::kCodeDIF) {
+    using Wide = long double;
+    for (std::int32_t j = 0; j < m; ++j) {
+      const auto x = static_cast<float>(a.v[j] * a.f);
+      if (first + j == 0) state.Acc = x;  // seeded with the first sample
+      put(j, static_cast<float>((Wide{x} - Wide{state.Acc}) * Wide{state.Scale}), false);
+      state.Acc = x;
+    }
+  } else {
+    const expr::FunctionRoutine table = expr::FunctionOf(node.code).Routine;
+    for (std::int32_t j = 0; j < m; ++j) {
+      float y = 0.0f;
+      bool invalid = false;
+      try {
+        y = table(static_cast<float>(a.v[j] * a.f), &state);
+      } catch (...) {
+        invalid = true;
+      }
+      put(j, y, invalid);
+    }
   }
   return errors;
 }
@@ -307,6 +317,7 @@ class tTreeRun {
       const std::int32_t last = pumps_ ? std::min(n - 1, start == 0 ? 0 : start + kPumpMask)
                                        : std::min(n - 1, start + kLongSegment - 1);
       const std::int32_t m = last - start + 1;
+      ReadHosts(start, m);
       for (std::int32_t i = 0; i < root_; ++i) {
         Node& node = nodes_[static_cast<std::size_t>(i)];
         if (node.sparse) continue;
@@ -329,7 +340,10 @@ class tTreeRun {
   // Each node a buffer of its own while its value is still to be read: an
   // operation may take over an operand's (the loops read sample j before
   // they write it).
+  // The host operands are read before the segment's operations run
+  // (ReadHosts): their buffers are their own.
   void AssignBuffers() {
+    const auto ownBuffer = [](const Node& node) { return node.kind == NodeKind::kHost; };
     std::vector<std::int32_t> unused;
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < root_; ++i) {
@@ -337,10 +351,10 @@ class tTreeRun {
       for (const std::int32_t x : {node.a, node.b}) {
         if (x < 0) continue;
         Node& operand = nodes_[static_cast<std::size_t>(x)];
-        if (operand.buffer >= 0) unused.push_back(operand.buffer);
+        if (operand.buffer >= 0 && !ownBuffer(operand)) unused.push_back(operand.buffer);
       }
       if (node.sparse) continue;
-      if (unused.empty()) {
+      if (unused.empty() || ownBuffer(node)) {
         node.buffer = count++;
       } else {
         node.buffer = unused.back();
@@ -362,8 +376,7 @@ class tTreeRun {
   template <class Out>
   std::int32_t Compute(Node& node, Out* out, std::int32_t first, std::int32_t m) {
     switch (node.kind) {
-      case NodeKind::kHost:
-        if constexpr (std::is_same_v<Out, double>) ReadHost(node, out, first, m);
+      case NodeKind::kHost:  // read by ReadHosts
         return 0;
       case NodeKind::kStored:
         if constexpr (std::is_same_v<Out, double>)
@@ -396,12 +409,22 @@ class tTreeRun {
     }
   }
 
-  void ReadHost(const Node& node, double* out, std::int32_t first, std::int32_t m) {
+  // Every host operand's readings of a segment, before its operations run:
+  // through the block read, or else one sample after another, the operands
+  // in turn for each sample (as a loop over samples reads them; a run of
+  // calls on one host operand runs slower).
+  void ReadHosts(std::int32_t first, std::int32_t m) {
+    if (hosts_.empty()) {
+      for (const Node& node : nodes_)
+        if (node.kind == NodeKind::kHost && !node.sparse) hosts_.push_back({node.item->Signal, Buffer(node)});
+      if (hosts_.empty()) return;
+    }
     if (context_.BlockRead != nullptr) {
-      context_.BlockRead(node.item->Signal, first, m, out);
+      for (const HostRead& host : hosts_) context_.BlockRead(host.signal, first, m, host.buffer);
       return;
     }
-    for (std::int32_t j = 0; j < m; ++j) out[j] = ReadSignalDotR(node.item->Signal, first + j);
+    for (std::int32_t j = 0; j < m; ++j)
+      for (const HostRead& host : hosts_) host.buffer[j] = ReadSignalDotR(host.signal, first + j);
   }
 
   // The marked samples of the result, in order, as the operation's pass
@@ -434,6 +457,11 @@ class tTreeRun {
   bool pumps_ = false;
   bool rootSettles_ = false;
   const SegmentLoops& loops_ = BestSegmentLoops();
+  struct HostRead {
+    QSignal signal;
+    double* buffer;
+  };
+  std::vector<HostRead> hosts_;
   std::vector<double> buffers_;
   std::uint8_t error_[kLongSegment] = {};
 };
@@ -475,6 +503,11 @@ bool EvaluateInOnePass(tEvalContext& context, expr::tAbatractParserC& evaluator,
     result = value;
     return true;
   }
+  // Without the block read, one operation's own pass reads the host as one
+  // pass would, and sooner (sample by sample, in the loop that combines).
+  if (context.BlockRead == nullptr && tree.nodes.size() <= 3 &&
+      std::all_of(tree.nodes.begin(), tree.nodes.end() - 1, [](const Node& n) { return n.IsLeaf(); }))
+    return false;
   if (context.SignalItems.size() >= kMaxSignalItems) return false;
   std::vector<float> out;
   try {

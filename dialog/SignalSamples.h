@@ -100,6 +100,13 @@ struct StoredSamples {
   }
 };
 
+// Whether an operand's values come a run at a time at no extra cost: stored
+// samples, and a host operand through the block read. A loop over host
+// operands read one ReadSignalDotR at a time reads them sample by sample,
+// all operands in turn (faster than a run of calls on one operand).
+inline bool ReadsByRuns(const StoredSamples&) { return true; }
+inline bool ReadsByRuns(const HostSamples& operand) { return operand.block != nullptr; }
+
 // Whether out is the operand's own array (an operation in place).
 inline bool IsArrayOf(const StoredSamples& operand, const float* out) { return operand.samples == out; }
 inline bool IsArrayOf(const HostSamples&, const float*) { return false; }

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "dialog/SignalSegments.h"
 
@@ -97,28 +98,32 @@ void Widen(const float* s, double* out, std::int32_t m) {
   for (std::int32_t j = 0; j < m; ++j) out[j] = s[j];
 }
 
-// Eight independent lanes, so that the comparisons are vectorised.
+// Eight lanes at a time in the compiler's vector type (one or two
+// registers of the instruction set; a comparison and a select per lane, as
+// the scalar form), so that the comparisons do not wait on one another.
+using Lanes = float __attribute__((vector_size(32)));
+constexpr std::int32_t kLanes = 8;
+
 void Extend(const float* s, std::int32_t m, SampleRange& range) {
-  constexpr std::int32_t kLanes = 8;
-  float hi[kLanes], lo[kLanes];
+  Lanes hi, lo;
   for (std::int32_t l = 0; l < kLanes; ++l) {
     hi[l] = range.hi;
     lo[l] = range.lo;
   }
   std::int32_t j = 0;
-  for (; j + kLanes <= m; j += kLanes)
-    for (std::int32_t l = 0; l < kLanes; ++l) {
-      const float x = s[j + l];
-      hi[l] = x > hi[l] ? x : hi[l];
-      lo[l] = x < lo[l] ? x : lo[l];
-    }
-  for (; j < m; ++j) {
-    hi[0] = s[j] > hi[0] ? s[j] : hi[0];
-    lo[0] = s[j] < lo[0] ? s[j] : lo[0];
+  for (; j + kLanes <= m; j += kLanes) {
+    Lanes x;
+    std::memcpy(&x, s + j, sizeof x);
+    hi = x > hi ? x : hi;
+    lo = x < lo ? x : lo;
   }
   for (std::int32_t l = 0; l < kLanes; ++l) {
     range.hi = hi[l] > range.hi ? hi[l] : range.hi;
     range.lo = lo[l] < range.lo ? lo[l] : range.lo;
+  }
+  for (; j < m; ++j) {
+    range.hi = s[j] > range.hi ? s[j] : range.hi;
+    range.lo = s[j] < range.lo ? s[j] : range.lo;
   }
 }
 
