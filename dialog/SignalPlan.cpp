@@ -339,9 +339,8 @@ class tTreeRun {
  private:
   // Each node a buffer of its own while its value is still to be read: an
   // operation may take over an operand's (the loops read sample j before
-  // they write it).
-  // The host operands are read before the segment's operations run
-  // (ReadHosts): their buffers are their own.
+  // they write it), but not a host operand's, which ReadHosts fills before
+  // the segment's operations run.
   void AssignBuffers() {
     const auto ownBuffer = [](const Node& node) { return node.kind == NodeKind::kHost; };
     std::vector<std::int32_t> unused;
