@@ -78,7 +78,8 @@ std::vector<float> Evaluated(std::uint8_t code, const std::vector<float>& x, flo
   context.ErrorChoice = [] { return dialog::kErrorChoiceZero; };
   support::Variant result;
   context.Evaluator->Parse(std::string(expr::FunctionOf(code).Name) + "(A)", result);
-  std::vector<float> y = context.Item(result).Samples;
+  const dialog::SampleVector& samples = context.Item(result).Samples;
+  std::vector<float> y(samples.begin(), samples.end());
   dialog::ReleaseSignalOperands(context);
   quandle::DestroyProcess(p);
   return y;

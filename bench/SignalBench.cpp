@@ -190,7 +190,7 @@ class Opened {
   Opened(const Opened&) = delete;
   Opened& operator=(const Opened&) = delete;
 
-  const Samples& Evaluate(const std::string& text) {
+  const dialog::SampleVector& Evaluate(const std::string& text) {
     support::Variant result;
     context_.Evaluator->Parse(text, result);
     return context_.Item(result).Samples;
@@ -203,7 +203,7 @@ class Opened {
   platform::Application app_;
 };
 
-bool SameBits(const Samples& a, const Samples& b) {
+bool SameBits(const dialog::SampleVector& a, const Samples& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 

@@ -94,7 +94,7 @@ bool IsWritingError(const std::exception& e) {
 // lanes keep the pass from waiting on one chain of comparisons (a sixth of
 // an evaluation before). The one pass keeps it as it writes a result, and
 // then there is no pass here at all.
-SampleRange RangeOf(const std::vector<float>& samples) {
+SampleRange RangeOf(const SampleVector& samples) {
   constexpr std::size_t kLanes = 8;
   constexpr float kInf = std::numeric_limits<float>::infinity();
   std::array<float, kLanes> hi, lo;

@@ -52,7 +52,7 @@ struct tEvalContext {
   std::int16_t NewSignalItem(std::int32_t length, std::int32_t kind);
   // Appends a computed item that owns samples (its Length their count) and
   // returns its index; EOverflow when the list is full.
-  std::int16_t AdoptSignalItem(std::vector<float>&& samples);
+  std::int16_t AdoptSignalItem(SampleVector&& samples);
   // The item a signal operand refers to. Throws std::out_of_range for an
   // index that names no item (a programming error).
   tSignalItem& Item(const support::Variant& operand) const;

@@ -46,7 +46,7 @@ std::size_t ReleaseUnreachableSamples(tEvalContext& context,
       tSignalItem* item = context.SignalItems[i].get();
       if (reachable[i] || item == nullptr || item->IsHost() || item->Samples.empty()) continue;
       freed += item->Samples.size() * sizeof(float);
-      std::vector<float>().swap(item->Samples);
+      SampleVector().swap(item->Samples);
       item->Range.reset();
     }
   } catch (const std::bad_alloc&) {

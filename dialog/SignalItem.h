@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "plugin/Quandle.h"
@@ -29,6 +31,32 @@ inline constexpr std::int32_t kHostOperand = 0;
 inline constexpr std::int32_t kComputedOperand = 1;
 // Indices 0..32767: what a 16-bit signed index can hold.
 inline constexpr std::size_t kMaxSignalItems = 32768;
+
+// An allocator that leaves the floats a vector grows by as the memory has
+// them, so that a result written whole is not cleared first; otherwise
+// std::allocator.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// A computed item's samples.
+using SampleVector = std::vector<float, UninitialisedAllocator<float>>;
 
 // The largest and smallest of some samples that compare (NaN does not);
 // hi < lo when none does.
@@ -57,15 +85,18 @@ class tSignalItem {
   std::uint8_t DrawMode = 0;  // module draw mode 0, 1 or 2
   std::uint8_t HostType = 0;  // host's SignalType; no operation depends on it
   QSignal Signal = 0;         // the host signal a host operand reads
-  std::vector<float> Samples; // Length samples of a computed operand
+  SampleVector Samples;       // Length samples of a computed operand
   // The range of Samples, where the pass that wrote them kept it as it went;
   // whatever writes Samples afterwards resets it.
   std::optional<SampleRange> Range;
 };
 
-// length samples of 0.0 for a computed item, the memory faulted in at once.
-// Throws std::bad_alloc / std::length_error when they cannot be had.
-std::vector<float> FreshSamples(std::int32_t length);
+// length samples of 0.0 for a computed item, the memory faulted in at once;
+// or, uninitialised, length samples as the memory has them, for a result
+// that is written whole. Throw std::bad_alloc / std::length_error when they
+// cannot be had.
+SampleVector FreshSamples(std::int32_t length);
+SampleVector UninitialisedSamples(std::int32_t length);
 
 // The owning list: position i holds the item whose Index is i.
 using tSignalItemList = std::vector<std::unique_ptr<tSignalItem>>;

@@ -33,13 +33,19 @@ std::uint8_t DrawModeOfSignal(QSignal signal) {
 
 }  // namespace
 
-std::vector<float> FreshSamples(std::int32_t length) {
+SampleVector UninitialisedSamples(std::int32_t length) {
   const auto n = static_cast<std::size_t>(std::max(length, 0));
   // A long result is mostly memory never touched: fault it in at once.
-  std::vector<float> samples;
+  SampleVector samples;
   samples.reserve(n);
   platform::PrepareFreshMemory(samples.data(), n * sizeof(float));
-  samples.assign(n, 0.0f);
+  samples.resize(n);
+  return samples;
+}
+
+SampleVector FreshSamples(std::int32_t length) {
+  SampleVector samples = UninitialisedSamples(length);
+  std::fill(samples.begin(), samples.end(), 0.0f);
   return samples;
 }
 
@@ -67,7 +73,7 @@ std::int16_t tEvalContext::NewSignalItem(std::int32_t length, std::int32_t kind)
                         std::to_string(length) + " отсчётов"_w);
 }
 
-std::int16_t tEvalContext::AdoptSignalItem(std::vector<float>&& samples) {
+std::int16_t tEvalContext::AdoptSignalItem(SampleVector&& samples) {
   const std::int16_t index = NewSignalItem(0, kComputedOperand);
   tSignalItem& item = *SignalItems[static_cast<std::size_t>(index)];
   item.Length = static_cast<std::int32_t>(samples.size());

@@ -378,7 +378,7 @@ void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op
 void tSignalParserC::GiveBackConsumed(const Variant& right, const tSignalItem& out) {
   tSignalItem& item = Ctx().Item(right);
   if (item.IsHost() || &item == &out || NamedByVariable(*Names, right.AsSmallint())) return;
-  std::vector<float>().swap(item.Samples);
+  SampleVector().swap(item.Samples);
   item.Range.reset();
 }
 

@@ -311,7 +311,7 @@ class tTreeRun {
 
   // The result's samples; false where a sample needs the operations' own
   // passes.
-  bool Run(std::vector<float>& out) {
+  bool Run(SampleVector& out) {
     const std::int32_t n = context_.RecCount;
     for (std::int32_t start = 0; start < n;) {
       const std::int32_t last = pumps_ ? std::min(n - 1, start == 0 ? 0 : start + kPumpMask)
@@ -429,12 +429,12 @@ class tTreeRun {
   // The marked samples of the result, in order, as the operation's pass
   // settles them: the choice read at each; "report" raises with the
   // samples before written and the rest of the new item still 0.
-  void SettleRoot(std::vector<float>& out, float* o, std::int32_t first, std::int32_t m) {
+  void SettleRoot(SampleVector& out, float* o, std::int32_t first, std::int32_t m) {
     const Node& root = nodes_[static_cast<std::size_t>(root_)];
     for (std::int32_t j = 0; j < m; ++j) {
       if (error_[j] == 0) continue;
       if (context_.CurrentErrorChoice() == kErrorChoiceReport) {
-        std::fill(o + j, o + m, 0.0f);
+        std::fill(o + j, out.data() + out.size(), 0.0f);  // a new item's, not yet written
         partial_ = std::move(out);
         if (root.kind == NodeKind::kFunction) ThrowInvalidArgument(root.code);
         ThrowZeroDivisor(first + j);
@@ -445,7 +445,7 @@ class tTreeRun {
 
  public:
   // The result's samples written before "report" raised.
-  std::vector<float> partial_;
+  SampleVector partial_;
   // The result's range, kept as its segments are written.
   SampleRange range_{-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
 
@@ -508,9 +508,9 @@ bool EvaluateInOnePass(tEvalContext& context, expr::tAbatractParserC& evaluator,
       std::all_of(tree.nodes.begin(), tree.nodes.end() - 1, [](const Node& n) { return n.IsLeaf(); }))
     return false;
   if (context.SignalItems.size() >= kMaxSignalItems) return false;
-  std::vector<float> out;
+  SampleVector out;
   try {
-    out = FreshSamples(context.RecCount);
+    out = UninitialisedSamples(context.RecCount);  // every sample is written
   } catch (const std::exception&) {
     return false;
   }

@@ -103,7 +103,7 @@ std::vector<VariableValue> Variables(const dialog::tEvalContext& context) {
   for (const expr::tNameListItem* v = context.Evaluator->Names->First; v != nullptr; v = v->Next) {
     if (!dialog::IsSignalOperand(v->Value) || context.Evaluator->Names->Find(v->Name) != v) continue;
     const dialog::tSignalItem& item = context.Item(v->Value);
-    if (!item.IsHost()) values.push_back({v, item.Samples, item.EdIzm});
+    if (!item.IsHost()) values.push_back({v, {item.Samples.begin(), item.Samples.end()}, item.EdIzm});
   }
   return values;
 }

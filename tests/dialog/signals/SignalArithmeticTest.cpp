@@ -2,6 +2,7 @@
 // units, draw modes, the division rule and the number arithmetic.
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace {
 
 using Expected = std::function<double(std::int32_t)>;
 
-void ExpectSamples(const std::vector<float>& got, std::int32_t n, const Expected& expected) {
+void ExpectSamples(std::span<const float> got, std::int32_t n, const Expected& expected) {
   ASSERT_EQ(got.size(), static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i)
     EXPECT_EQ(got[static_cast<std::size_t>(i)], static_cast<float>(expected(i))) << "sample " << i;
@@ -219,7 +220,7 @@ TEST_F(SignalEvalTest, ZeroDivisorSampleFollowsTheErrorChoice) {
   }
   // The new item stays, with the samples before 5 written.
   ASSERT_EQ(ItemCount(), items + 1);
-  const std::vector<float>& partial = context_.SignalItems.back()->Samples;
+  const dialog::SampleVector& partial = context_.SignalItems.back()->Samples;
   for (std::int32_t i = 0; i < 5; ++i)
     EXPECT_EQ(partial[static_cast<std::size_t>(i)], static_cast<float>(quotient(i)));
   EXPECT_EQ(partial[6], 0.0f);
@@ -251,7 +252,7 @@ TEST_F(SignalEvalTest, ZeroAndNaNDivisorsAreCountedFromSampleZero) {
   context_.ErrorChoice = [&calls] { return calls++ == 0 ? dialog::kErrorChoiceZero : dialog::kErrorChoiceReport; };
   EXPECT_EQ(ErrorOf("A/W"), "Деление на 0 на отсчёте 2"_w);
   EXPECT_EQ(calls, 2);
-  const std::vector<float>& partial = context_.SignalItems.back()->Samples;
+  const dialog::SampleVector& partial = context_.SignalItems.back()->Samples;
   EXPECT_EQ(partial[0], 0.0f);
   EXPECT_EQ(partial[1], static_cast<float>(Value("A", 1) / Value("W", 1)));
 

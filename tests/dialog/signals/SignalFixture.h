@@ -115,7 +115,10 @@ class SignalEvalTest : public ::testing::Test {
     return context_.Item(operand);
   }
   // A computed item's samples (empty for a host item).
-  std::vector<float> SamplesOf(const Variant& operand) { return ItemOf(operand).Samples; }
+  std::vector<float> SamplesOf(const Variant& operand) {
+    const dialog::SampleVector& s = ItemOf(operand).Samples;
+    return {s.begin(), s.end()};
+  }
 
   // The value of a host channel's sample i in the process's current scale,
   // in its unit without the prefix (3 kV is 3000).

@@ -180,7 +180,7 @@ TEST_F(SignalEvalTest, InvalidFunctionValuesFollowTheErrorChoice) {
   // The samples before the invalid one are kept.
   choice_ = dialog::kErrorChoiceReport;
   EXPECT_EQ(ErrorOf("SQRT(S)"), "Недопустимый аргумент в функции Sqrt"_w);
-  const std::vector<float>& partial = context_.SignalItems.back()->Samples;
+  const dialog::SampleVector& partial = context_.SignalItems.back()->Samples;
   EXPECT_EQ(partial[0], 2.0f);
   EXPECT_EQ(partial[1], 3.0f);
   EXPECT_EQ(partial[2], 1.0f);

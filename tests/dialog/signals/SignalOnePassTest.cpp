@@ -169,7 +169,7 @@ TEST_F(OnePassTest, OperationsSettleZeroDivisorsAsOneSampleAtATime) {
     const auto held = [&](std::size_t i) { return c.numberFirst ? value("Q", i) : value("P", i); };
     choice_ = dialog::kErrorChoiceReport;
     EXPECT_EQ(ErrorOf(c.text), "Деление на 0 на отсчёте 3"_w);
-    const std::vector<float>& partial = context_.SignalItems.back()->Samples;
+    const dialog::SampleVector& partial = context_.SignalItems.back()->Samples;
     for (std::size_t i = 0; i < kN; ++i)
       ASSERT_EQ(partial[i], i < 3 ? quotient(i) : held(i)) << "sample " << i;
     choice_ = dialog::kErrorChoiceNone;
