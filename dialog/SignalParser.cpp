@@ -102,6 +102,16 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
       CombineSignalRuns<Op>(out, n, l, r, rule);
       return;
     }
+    if constexpr (std::is_same_v<L, HostSamples> && std::is_same_v<R, HostSamples>) {
+      // Both read one sample at a time: the calls and the factors only.
+      const QSignal ls = l.signal, rs = r.signal;
+      const double lf = l.factor, rf = r.factor;
+      for (std::int32_t i = 0; i < n; ++i) {
+        const double a = ReadSignalDotR(ls, i) * lf;
+        out[i] = static_cast<float>(Apply<Op>(a, ReadSignalDotR(rs, i) * rf));
+      }
+      return;
+    }
   }
   for (std::int32_t i = 0; i < n; ++i) {
     if constexpr (Op == '/') {
