@@ -103,6 +103,11 @@ void UseMemory(Memory memory) {
   malloc_trim(0);
 }
 
+void UseSteadyHeap() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
 const char* MemoryName(Memory memory) { return memory == Memory::kFresh ? "fresh" : "touched"; }
 
 std::int64_t ResidentBytes() {

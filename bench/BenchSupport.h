@@ -60,6 +60,13 @@ void CountBytes(benchmark::State& state, std::int64_t bytesPerIteration);
 // as a benchmark loop that frees and reallocates the same sizes meets it.
 enum class Memory { kFresh, kTouched };
 void UseMemory(Memory memory);
+// The allocator as glibc leaves it once it has freed a large mapped block:
+// blocks up to 32 MiB (the bound of glibc's own rise) from the heap, which
+// is trimmed only beyond 64 MiB. Without this, the state depends on which
+// large blocks the program happened to free before (what the host's store
+// copies), and a loop that allocates its arrays finds fresh pages in one
+// build and touched ones in the next.
+void UseSteadyHeap();
 const char* MemoryName(Memory memory);
 
 // The process's resident bytes now (/proc/self/statm).

@@ -27,7 +27,9 @@
 // stops that benchmark with an error.
 //
 // The computed items of an iteration are dropped at its end (the baseline
-// frees its arrays as well), so memory stays that of one evaluation.
+// frees its arrays as well), so memory stays that of one evaluation; the
+// allocator is set once (bench::UseSteadyHeap), so that arrays up to 32 MiB
+// come back touched and a 1e7 result (40 MB) is fresh pages, on both sides.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -288,6 +290,7 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::UseSteadyHeap();  // the same allocator for both sides in every build
   bench::Backend().SetRealSleep(true);
   RegisterAll();
   benchmark::Initialize(&argc, argv);

@@ -151,9 +151,7 @@ inline double ReadSample(QSignal s, std::int32_t number) {
   const quandle::detail::SampleView& view = readTable.views[slot];
   const std::size_t k = Position(number);
   if (k >= view.count) return 0.0;
-  if (view.data == nullptr) [[unlikely]]
-    return quandle::detail::TimeAt(view, k);
-  return support::ReadingAt(view.kind, view.data, view.shift, k);
+  return view.read(view, k);
 }
 
 // The read with counting on: a call of its own, so that the plain read keeps
@@ -166,8 +164,7 @@ inline double ReadSample(QSignal s, std::int32_t number) {
 }  // namespace
 
 // The hot path: called once per sample and operand. A flag test, one
-// subtraction, two bounds checks and three loads through readTable (see
-// StoreState.h).
+// subtraction, two bounds checks, and the slot's reader (see StoreState.h).
 QUANDLE_API double EVALON_STDCALL ReadSignalDotR(QSignal s, std::int32_t number) {
   if (readTable.countReads) [[unlikely]]
     return CountedRead(s, number);
@@ -198,8 +195,7 @@ QUANDLE_API std::int32_t EVALON_STDCALL ReadSignalBlockR(QSignal s, std::int32_t
   std::fill(out, out + (lo - begin), 0.0);  // numbers below 0
   const auto from = static_cast<std::size_t>(lo), n = static_cast<std::size_t>(hi - lo);
   double* o = out + (lo - begin);
-  if (view.data != nullptr) support::ReadingsInto(view.kind, view.data, view.shift, from, n, o);
-  else for (std::size_t i = 0; i < n; ++i) o[i] = quandle::detail::TimeAt(view, from + i);
+  view.readBlock(view, from, n, o);
   std::fill(o + n, out + count, 0.0);  // numbers past the end
   return count;
 }
