@@ -50,6 +50,10 @@ struct tEvalContext {
   // also stored in the item. Throws EOverflow when the list is full or the
   // samples cannot be allocated; the list is then unchanged.
   std::int16_t NewSignalItem(std::int32_t length, std::int32_t kind);
+  // As NewSignalItem(length, kComputedOperand), its samples left as the
+  // memory has them: for an operation that writes every sample (and clears
+  // whatever it does not reach).
+  std::int16_t NewUnclearedItem(std::int32_t length);
   // Appends a computed item that owns samples (its Length their count) and
   // returns its index; EOverflow when the list is full.
   std::int16_t AdoptSignalItem(SampleVector&& samples);

@@ -1,6 +1,7 @@
 // The signal operands: items, the context that owns them, and their making
 // when the dialog opens.
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -57,20 +58,40 @@ tEvalContext::tEvalContext() = default;
 
 tEvalContext::~tEvalContext() { ReleaseSignalOperands(*this); }
 
-std::int16_t tEvalContext::NewSignalItem(std::int32_t length, std::int32_t kind) {
-  if (SignalItems.size() >= kMaxSignalItems)
+namespace {
+
+// Appends the item make() gives, of that length; EOverflow as NewSignalItem.
+template <class Make>
+std::int16_t AppendItem(tSignalItemList& items, std::int32_t length, Make make) {
+  if (items.size() >= kMaxSignalItems)
     throw expr::EOverflow("Слишком много сигналов в вычислении: не более 32768"_w);
   try {
-    auto item = std::make_unique<tSignalItem>(length, kind);
-    const auto index = static_cast<std::int16_t>(SignalItems.size());
+    std::unique_ptr<tSignalItem> item = make();
+    const auto index = static_cast<std::int16_t>(items.size());
     item->Index = index;
-    SignalItems.push_back(std::move(item));
+    items.push_back(std::move(item));
     return index;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
   throw expr::EOverflow("Недостаточно памяти для вычисляемого сигнала из "_w +
                         std::to_string(length) + " отсчётов"_w);
+}
+
+}  // namespace
+
+std::int16_t tEvalContext::NewSignalItem(std::int32_t length, std::int32_t kind) {
+  return AppendItem(SignalItems, length,
+                    [&] { return std::make_unique<tSignalItem>(length, kind); });
+}
+
+std::int16_t tEvalContext::NewUnclearedItem(std::int32_t length) {
+  return AppendItem(SignalItems, length, [&] {
+    auto item = std::make_unique<tSignalItem>(0, kComputedOperand);
+    item->Length = length;
+    item->Samples = UninitialisedSamples(length);
+    return item;
+  });
 }
 
 std::int16_t tEvalContext::AdoptSignalItem(SampleVector&& samples) {

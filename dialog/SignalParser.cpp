@@ -337,14 +337,18 @@ void tSignalParserC::Arithmetic(Variant& left, const Variant& right, char op) {
   }
 }
 
-tSignalItem& tSignalParserC::ReceivingItem(Variant& operand) {
+tSignalItem& tSignalParserC::ReceivingItem(Variant& operand, bool* uncleared) {
   tEvalContext& context = Ctx();
   tSignalItem& item = context.Item(operand);
+  if (uncleared != nullptr) *uncleared = false;
   if (!item.IsHost() && !NamedByVariable(*Names, operand.AsSmallint())) {
     item.Range.reset();  // its samples are written now
     return item;
   }
-  const std::int16_t index = context.NewSignalItem(context.RecCount, kComputedOperand);
+  if (uncleared != nullptr) *uncleared = true;
+  const std::int16_t index = uncleared != nullptr
+                                 ? context.NewUnclearedItem(context.RecCount)
+                                 : context.NewSignalItem(context.RecCount, kComputedOperand);
   operand = SignalOperand(index);
   return *context.SignalItems[static_cast<std::size_t>(index)];
 }
@@ -362,12 +366,15 @@ void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op
   DerivedEdIzm edIzm = EdIzmOfSignals(l.EdIzm, l.EdIzmUnknown, r.EdIzm, r.EdIzmUnknown, op);
   const std::uint8_t drawMode = std::max(l.DrawMode, r.DrawMode);
 
-  tSignalItem& out = ReceivingItem(left);
+  // Every sample but a zero divisor's is written: only "/" needs zeros first.
+  bool uncleared = false;
+  tSignalItem& out = ReceivingItem(left, op == '/' ? nullptr : &uncleared);
   SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 
   const std::int32_t n = LoopLength(out, l, r);
   float* o = out.Samples.data();
+  if (uncleared) std::fill(o + n, o + out.Samples.size(), 0.0f);
   const DivZeroRule rule(context);
   std::optional<ReadingBlock> lRun, rRun;
   const auto rightHost = [&] {
@@ -398,11 +405,13 @@ void tSignalParserC::OpSignalNumber(Variant& left, const Variant& right, char op
   DerivedEdIzm edIzm = EdIzmOfSignalNumber(l.EdIzm, l.EdIzmUnknown);
   const std::uint8_t drawMode = l.DrawMode;
 
-  tSignalItem& out = ReceivingItem(left);
+  bool uncleared = false;  // every sample is written
+  tSignalItem& out = ReceivingItem(left, &uncleared);
   SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 
   const std::int32_t n = LoopLength(out, l, l);
+  if (uncleared) std::fill(out.Samples.data() + n, out.Samples.data() + out.Samples.size(), 0.0f);
   const double k = right.ToDouble();
   std::optional<ReadingBlock> run;
   if (l.IsHost())
@@ -416,13 +425,15 @@ void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char o
   DerivedEdIzm edIzm = EdIzmOfNumberSignal(r.EdIzm, r.EdIzmUnknown, op);
   const std::uint8_t drawMode = r.DrawMode;
 
-  tSignalItem& out = ReceivingItem(result);
+  bool uncleared = false;  // every sample is written but for "/"
+  tSignalItem& out = ReceivingItem(result, op == '/' ? nullptr : &uncleared);
   SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 
   const std::int32_t n = LoopLength(out, r, r);
   const double k = left.ToDouble();
   float* o = out.Samples.data();
+  if (uncleared) std::fill(o + n, o + out.Samples.size(), 0.0f);
   const DivZeroRule rule(context);
   std::optional<ReadingBlock> run;
   if (!r.IsHost()) {

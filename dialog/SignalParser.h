@@ -91,8 +91,10 @@ class tSignalParserC : public expr::tAbatractParserC {
   void OpNumberSignal(const support::Variant& left, support::Variant& result, char op);
   // The item that receives the result for operand: the operand's own item
   // when it is computed and no variable names it, else a new computed item
-  // whose index replaces operand.
-  tSignalItem& ReceivingItem(support::Variant& operand);
+  // whose index replaces operand. Given uncleared, a new item's samples are
+  // left as the memory has them and *uncleared tells whether they were (the
+  // caller then writes or clears every one).
+  tSignalItem& ReceivingItem(support::Variant& operand, bool* uncleared = nullptr);
   // Gives back the samples of the right operand of a signal-with-signal
   // operation once it is done: the grammar overwrites that operand next, so
   // an intermediate result no variable names is then reachable from nothing.
