@@ -13,6 +13,8 @@
 namespace dialog {
 namespace {
 
+// Apply of dialog/SignalSamples.h again, here: an inline function shared
+// with the AVX2 copy could be linked in its AVX2 form for every caller.
 template <char Op>
 inline double Combine(double a, double b) {
   if constexpr (Op == '+') return a + b;
