@@ -15,7 +15,6 @@
 // routines (expr/VectorFunctions.h: vector routines, each value the table's
 // bits). All other functions call the table's routine.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -23,6 +22,7 @@
 
 #include "dialog/EvalContext.h"
 #include "dialog/SignalParser.h"
+#include "dialog/SignalRoutines.h"
 #include "dialog/SignalSamples.h"
 #include "expr/Errors.h"
 #include "expr/Functions.h"
@@ -38,9 +38,6 @@ namespace dialog {
 namespace {
 
 using support::Variant;
-
-// Samples between two pumps of the application's messages.
-constexpr std::int32_t kPumpMask = 255;
 
 std::string FunctionName(std::uint8_t code) {
   return support::Capitalize(std::string(expr::FunctionOf(code).Name));
@@ -70,28 +67,6 @@ struct SqrtRoutine {
   static constexpr bool kMayThrow = false;
   float operator()(float x) const { return std::sqrt(x); }
 };
-// The running sum at single precision, then divided by the frequency.
-struct IntRoutine {
-  static constexpr bool kMayThrow = false;
-  expr::tFunctionState* state;
-  float operator()(float x) const {
-    state->Acc = state->Acc + x;
-    return state->Acc / state->Scale;
-  }
-};
-// DIF keeps the table's extended-precision form (the difference need not be
-// exact in double).
-struct DifRoutine {
-  static constexpr bool kMayThrow = false;
-  expr::tFunctionState* state;
-  float operator()(float x) const {
-    using Wide = long double;
-    const Wide result = (Wide{x} - Wide{state->Acc}) * Wide{state->Scale};
-    state->Acc = x;
-    return static_cast<float>(result);
-  }
-};
-
 // A value the block routines computed already (expr/VectorFunctions.h):
 // LN, EXP, SIN and COS through double, the table's bits for every argument.
 struct ComputedValue {
@@ -183,11 +158,6 @@ void RunBlockFunction(std::uint8_t code, float* out, std::int32_t n, Source x,
     start = last + 1;
   }
 }
-
-// The inlined forms rely on float and double operations rounding to their
-// own precision at each step; where they run wider (x87 arithmetic without
-// SSE), the table's routines run instead.
-constexpr bool kRoundingAtEachStep = FLT_EVAL_METHOD == 0;
 
 // The loop with the routine of code, inlined where one is.
 template <class Source>

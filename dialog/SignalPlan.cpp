@@ -15,6 +15,7 @@
 
 #include "dialog/EvalContext.h"
 #include "dialog/SignalParser.h"
+#include "dialog/SignalRoutines.h"
 #include "dialog/SignalSamples.h"
 #include "dialog/SignalSegments.h"
 #include "expr/Functions.h"
@@ -32,7 +33,6 @@ using support::Variant;
 // holds more, and ends where a function's pass pumps. A tree of arithmetic
 // alone never pumps and takes longer segments (fewer host calls a sample;
 // the buffers stay in the second-level cache).
-constexpr std::int32_t kPumpMask = 255;
 constexpr std::int32_t kSegment = kPumpMask + 1;
 constexpr std::int32_t kLongSegment = 2048;
 // Nodes are named by negative Smallints (-1 - node); items keep 0..32767.
@@ -258,21 +258,20 @@ std::int32_t Sequential(Node& node, In a, Out* out, std::uint8_t* error, std::in
     error[j] = invalid;
     errors += invalid;
   };
+  // INT and DIF work on a copy of the state, which stays in registers.
+  expr::tFunctionState local = state;
   if (node.code == expr::kCodeINT) {
-    float acc = state.Acc;
-    for (std::int32_t j = 0; j < m; ++j) {
-      acc = acc + static_cast<float>(a.v[j] * a.f);  // the running sum at single precision
-      put(j, acc / state.Scale, false);
-    }
-    state.Acc = acc;
+    const IntRoutine f{&local};
+    for (std::int32_t j = 0; j < m; ++j) put(j, f(static_cast<float>(a.v[j] * a.f)), false);
+    state = local;
   } else if (node.code == expr::kCodeDIF) {
-    using Wide = long double;
+    const DifRoutine f{&local};
     for (std::int32_t j = 0; j < m; ++j) {
       const auto x = static_cast<float>(a.v[j] * a.f);
-      if (first + j == 0) state.Acc = x;  // seeded with the first sample
-      put(j, static_cast<float>((Wide{x} - Wide{state.Acc}) * Wide{state.Scale}), false);
-      state.Acc = x;
+      if (first + j == 0) local.Acc = x;  // seeded with the first sample
+      put(j, f(x), false);
     }
+    state = local;
   } else {
     const expr::FunctionRoutine table = expr::FunctionOf(node.code).Routine;
     for (std::int32_t j = 0; j < m; ++j) {
@@ -464,10 +463,6 @@ class tTreeRun {
   std::vector<double> buffers_;
   std::uint8_t error_[kLongSegment] = {};
 };
-
-// The inlined forms rely on float and double operations rounding to their
-// own precision at each step.
-constexpr bool kRoundingAtEachStep = FLT_EVAL_METHOD == 0;
 
 void SetItemUnit(tSignalItem& item, const Node& root) {
   item.EdIzm = root.edIzm;
