@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -38,10 +37,6 @@ class FloatColumn {
   bool empty() const { return size() == 0; }
   const float* data() const { return values_ ? values_->data() : nullptr; }
   float operator[](std::size_t k) const { return (*values_)[k]; }
-  float at(std::size_t k) const {
-    if (k >= size()) throw std::out_of_range("support::FloatColumn::at");
-    return (*values_)[k];
-  }
   const float* begin() const { return data(); }
   const float* end() const { return data() + size(); }
 
