@@ -7,7 +7,9 @@
 // a prefix is taken only before a known symbol (what stripping leaves begins
 // with one, behind the one- or two-letter prefix PrefixMultiplier counted,
 // and has no prefix of its own), a text without a prefix is left as it is, PrefixLetter
-// answers from its table.
+// answers from its table, and a typed unit reads the factors a scaled unit is
+// written with.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -54,6 +56,20 @@ void Laws(std::string_view u) {
   support::StripPrefix(twice);
   Check(twice == stripped);
   Check(support::PrefixMultiplier(stripped) == 1.0);
+  // A typed unit without a factor reads as its prefix.
+  const double typed = support::TypedUnitMultiplier(u);
+  Check(u.find('*') != std::string_view::npos || typed == multiplier);
+}
+
+// The factors a scaled result's unit is written with read back as the power
+// of ten they stand for, times the prefix of the unit behind.
+void FactorsReadBack(std::int32_t exponent, std::string_view u) {
+  const double power = support::PowerOfTen(exponent);
+  if (!std::isfinite(power) || power == 0) return;
+  const std::string factor = support::ExponentText(exponent);
+  Check(support::TypedUnitMultiplier("*" + factor) == power);
+  Check(support::TypedUnitMultiplier(factor + "*" + std::string(u)) ==
+        power * support::PrefixMultiplier(u));
 }
 
 }  // namespace
@@ -72,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char letter = support::PrefixLetter(exponent);
   Check(std::string_view("m kMGT").find(letter) != std::string_view::npos);
   Check(support::ExponentText(exponent) == "1e" + std::to_string(exponent));
+  FactorsReadBack(exponent, a);
   return 0;
 }

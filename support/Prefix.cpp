@@ -1,6 +1,9 @@
 #include "support/Prefix.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "support/Strings.h"
@@ -29,6 +32,23 @@ constexpr std::array kPrefixes = {
     Prefix{"u", 1e-6},  Prefix{"µ"_w, 1e-6},
 };
 
+// The power of ten a factor "1e<int>" stands for (blanks around it
+// disregarded), or none when the text is no such factor or its power is no
+// finite non-zero double. Read as the literal reads, so that 1e-3 here is
+// the 1e-3 of the prefix table.
+std::optional<double> FactorValue(std::string_view text) {
+  const std::string t = Trim(text);
+  if (!t.starts_with("1e")) return std::nullopt;
+  std::size_t digits = 2;
+  if (digits < t.size() && (t[digits] == '-' || t[digits] == '+')) ++digits;
+  if (digits == t.size()) return std::nullopt;
+  for (std::size_t i = digits; i < t.size(); ++i)
+    if (t[i] < '0' || t[i] > '9') return std::nullopt;
+  const double value = std::strtod(t.c_str(), nullptr);
+  if (!std::isfinite(value) || value == 0) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 PrefixedUnit SplitPrefix(std::string_view edIzm) {
@@ -45,6 +65,20 @@ PrefixedUnit SplitPrefix(std::string_view edIzm) {
 }
 
 double PrefixMultiplier(std::string_view edIzm) { return SplitPrefix(edIzm).multiplier; }
+
+double TypedUnitMultiplier(std::string_view edIzm) {
+  const std::string t = Trim(edIzm);
+  const std::size_t star = t.find('*');
+  if (star == 0) {
+    if (const auto whole = FactorValue(std::string_view(t).substr(1))) return *whole;
+  } else if (star != std::string::npos) {
+    if (const auto factor = FactorValue(std::string_view(t).substr(0, star)))
+      return *factor * PrefixMultiplier(std::string_view(t).substr(star + 1));
+  }
+  return PrefixMultiplier(t);
+}
+
+double PowerOfTen(std::int32_t exponent) { return std::strtod(ExponentText(exponent).c_str(), nullptr); }
 
 void StripPrefix(std::string& edIzm) {
   PrefixedUnit split = SplitPrefix(edIzm);

@@ -34,6 +34,18 @@ PrefixedUnit SplitPrefix(std::string_view edIzm);
 // text).
 double PrefixMultiplier(std::string_view edIzm);
 
+// The multiplier of a unit typed for a result, which also reads back the
+// forms the accept writes for a scaled result as the power of ten they stand
+// for. A leading factor "1e<int>*" gives 10^int times the prefix of the rest
+// ('1e-3*Гкал' 1e-3, '1e15*W' 1e15, '1e3*kV' 1e6; the rest is read for a
+// prefix only, not for a further factor); a whole "*1e<int>", as written for
+// a result without a unit, gives 10^int; any other text its prefix's
+// multiplier. <int> is decimal with an optional sign; a factor whose power
+// of ten is no finite non-zero double is no factor, and the text is read
+// for a prefix as any other. Blanks and control characters around the text
+// and the factor are disregarded.
+double TypedUnitMultiplier(std::string_view edIzm);
+
 // Replaces the text by what follows its prefix when it has one; otherwise
 // the text is unchanged. Stripping twice is stripping once: a known symbol
 // is never taken for a prefix and a symbol.
@@ -46,5 +58,10 @@ char PrefixLetter(std::int32_t exponent);
 
 // "1e" followed by the exponent in decimal: -6 -> "1e-6", 15 -> "1e15".
 std::string ExponentText(std::int32_t exponent);
+
+// 10 to the exponent as the text ExponentText gives reads (1e-3 is the
+// double nearest a thousandth, as the literal); infinite or zero outside the
+// range of doubles.
+double PowerOfTen(std::int32_t exponent);
 
 }  // namespace support

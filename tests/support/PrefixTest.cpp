@@ -57,6 +57,30 @@ TEST(Prefix, OnlyBeforeAKnownSymbol) {
   }
 }
 
+// A typed unit reads the factors a scaled result's unit is written with,
+// and a prefix as PrefixMultiplier does.
+TEST(Prefix, TypedUnitReadsTheWrittenFactors) {
+  struct Case { std::string edIzm; double multiplier; };
+  const std::vector<Case> cases = {
+      // a leading factor, times the prefix of the rest
+      {"1e-3*Гкал"_w, 1e-3}, {"1e-3*1/V", 1e-3}, {"1e15*W", 1e15}, {"1e-6*V", 1e-6},
+      {"1e+3*V", 1e3}, {"1e3*kV", 1e6}, {"1e3*мкА"_w, 1e-3}, {" 1e3 * кВ\t"_w, 1e6},
+      // only one factor: what follows is a unit of its own
+      {"1e3*1e3*V", 1e3}, {"1e3*1e3", 1e3},
+      // a unit-less result's factor
+      {"*1e3", 1e3}, {"*1e-3", 1e-3}, {" *1e15 ", 1e15},
+      // prefixes as before
+      {"кВ"_w, 1e3}, {"мкА"_w, 1e-6}, {"kГц*Гц"_w, 1e3}, {"Гц"_w, 1}, {"mГкал"_w, 1}, {"", 1},
+      // no factor: not the written form, or no finite power
+      {"2e3*V", 1}, {"1e*V", 1}, {"1e3x*V", 1}, {"e3*V", 1}, {"1e3/V", 1}, {"*1e3*V", 1},
+      {"*", 1}, {"*V", 1}, {"1e999*V", 1}, {"1e-999*V", 1}, {"*1e999", 1}, {"1e999*kV", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.edIzm));
+    EXPECT_DOUBLE_EQ(support::TypedUnitMultiplier(c.edIzm), c.multiplier);
+  }
+}
+
 TEST(Prefix, LetterOfAnExponent) {
   struct Case { std::int32_t exponent; char letter; };
   const std::vector<Case> cases = {
@@ -75,6 +99,10 @@ TEST(Prefix, ExponentText) {
   EXPECT_EQ(support::ExponentText(-6), "1e-6");
   EXPECT_EQ(support::ExponentText(15), "1e15");
   EXPECT_EQ(support::ExponentText(0), "1e0");
+  // The doubles the literals are, as the prefix table holds them.
+  EXPECT_EQ(support::PowerOfTen(-3), 1e-3);
+  EXPECT_EQ(support::PowerOfTen(12), 1e12);
+  EXPECT_EQ(support::PowerOfTen(-45), 1e-45);
 }
 
 }  // namespace
