@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "dialog/EditFormula.h"
@@ -122,6 +123,20 @@ SampleRange RangeOf(const SampleVector& samples) {
   return range;
 }
 
+// The unit of a result whose values were divided by 10^exponent. The text goes into the unit
+// box, and the next accept reads it as typed (support::TypedUnitMultiplier):
+// a prefix letter is written only where it reads back as the power it
+// stands for ('kW', but '1e-3*Гкал' and '1e-3*1/V', whose first symbols no
+// prefix may stand before); otherwise the factor.
+std::string ScaledEdIzm(const std::string& edIzm, std::int32_t exponent) {
+  if (edIzm.empty()) return "*" + support::ExponentText(exponent);
+  if (exponent == -3 || exponent == 3 || exponent == 6 || exponent == 9 || exponent == 12) {
+    std::string prefixed = support::PrefixLetter(exponent) + edIzm;
+    if (support::PrefixMultiplier(prefixed) == support::PowerOfTen(exponent)) return prefixed;
+  }
+  return support::ExponentText(exponent) + "*" + edIzm;
+}
+
 }  // namespace
 
 void TFormEditFormula::BitBtnOKClick() {
@@ -219,12 +234,13 @@ void TFormEditFormula::Accept() {
   support::DeleteFirst(item.EdIzm, "1*");
   if (support::Trim(item.EdIzm) == "1") item.EdIzm = " ";
 
-  // The unit: derived and scaled, or the user's, whose prefix divides.
+  // The unit: derived and scaled, or the user's, whose prefix (or factor, as
+  // a scaled unit is written) divides.
   if (support::Trim(editEdIzm_.Text()).empty()) {
     ResultEdIzm(item);
     editEdIzm_.SetText(item.EdIzm);
   } else {
-    const double k = support::PrefixMultiplier(editEdIzm_.Text());
+    const double k = support::TypedUnitMultiplier(editEdIzm_.Text());
     for (float& x : item.Samples) x = static_cast<float>(static_cast<double>(x) / k);
     item.Range.reset();
   }
@@ -288,12 +304,7 @@ void TFormEditFormula::ResultEdIzm(tSignalItem& item) {
   if (e == 0) return;
   for (float& x : item.Samples) x = static_cast<float>(static_cast<double>(x) * factor);
   item.Range.reset();
-  if (item.EdIzm.empty())
-    item.EdIzm = "*" + support::ExponentText(e);
-  else if (e == -3 || e == 3 || e == 6 || e == 9 || e == 12)
-    item.EdIzm = support::PrefixLetter(e) + item.EdIzm;
-  else
-    item.EdIzm = support::ExponentText(e) + "*" + item.EdIzm;
+  item.EdIzm = ScaledEdIzm(item.EdIzm, e);
 }
 
 }  // namespace dialog

@@ -30,6 +30,9 @@ inline std::vector<Channel> Channels() {
       {"W2", "В"_w, {1, 2, 4, 5, 8, 0}},  // zero at sample 5
       {"F", "Гц"_w, {50, 50, 50, 50, 50, 50}},
       {"ONE", "В"_w, {1, 1, 1, 1, 1, 1}},
+      {"G", "Гкал"_w, {0.005, 0.004, 0.003, 0.002, 0.001, 0.005}},  // a unit no prefix stands before
+      {"UB", "В"_w, {1000, 2000, 1000, 2000, 1000, 4000}},
+      {"N", "", {5000, 4000, 3000, 2000, 1000, 5000}},  // no unit
   };
 }
 
@@ -137,6 +140,27 @@ inline std::vector<ResultCase> Cases() {
         {{20, 80, 180, 320, 500, 720}, "W"},
         {twiceU1, "V"},
         {{6, 2, 4, 8, 1, 2}, "kV"}},
+       {}},
+      // The scaled unit an accept leaves in the box, taken as typed by the
+      // next accept, reads back as the scale it stands for.
+      {"a unit no prefix stands before is scaled by a factor",
+       {Expr("G*1"), F9(), F9()},
+       {{{5, 4, 3, 2, 1, 5}, "1e-3*Гкал"_w}, {{5, 4, 3, 2, 1, 5}, "1e-3*Гкал"_w}},
+       {}},
+      {"a reciprocal unit is scaled by a factor",
+       {Expr("2/UB"), F9(), F9()},
+       {{{2, 1, 2, 1, 2, 0.5}, "1e-3*1/V"}, {{2, 1, 2, 1, 2, 0.5}, "1e-3*1/V"}},
+       {}},
+      {"a result without a unit keeps its factor",
+       {Expr("N*1"), F9(), F9(), Expr("N*1e-6"), Unit(""), F9(), F9()},
+       {{{5, 4, 3, 2, 1, 5}, "*1e3"},
+        {{5, 4, 3, 2, 1, 5}, "*1e3"},
+        {{5, 4, 3, 2, 1, 5}, "*1e-3"},
+        {{5, 4, 3, 2, 1, 5}, "*1e-3"}},
+       {}},
+      {"a power without a prefix letter is a factor",
+       {Expr("U1*1e16"), F9(), F9()},
+       {{{10, 20, 30, 40, 50, 60}, "1e15*V"}, {{10, 20, 30, 40, 50, 60}, "1e15*V"}},
        {}},
       // A unit past the length limit is unknown; the values are computed.
       {"a runaway unit becomes unknown and a typed one stands",
