@@ -123,11 +123,12 @@ SampleRange RangeOf(const SampleVector& samples) {
   return range;
 }
 
-// The unit of a result whose values were divided by 10^exponent. The text goes into the unit
-// box, and the next accept reads it as typed (support::TypedUnitMultiplier):
-// a prefix letter is written only where it reads back as the power it
-// stands for ('kW', but '1e-3*Гкал' and '1e-3*1/V', whose first symbols no
-// prefix may stand before); otherwise the factor.
+// The unit of a result whose values were divided by 10^exponent. The text
+// goes into the unit box, and the next accept reads it as typed
+// (support::TypedUnitMultiplier): a prefix letter is written only where it
+// reads back as the power it stands for ('kW', but '1e-3*Гкал' and
+// '1e-3*1/V', whose first symbols no prefix may stand before); otherwise
+// the factor.
 std::string ScaledEdIzm(const std::string& edIzm, std::int32_t exponent) {
   if (edIzm.empty()) return "*" + support::ExponentText(exponent);
   if (exponent == -3 || exponent == 3 || exponent == 6 || exponent == 9 || exponent == 12) {

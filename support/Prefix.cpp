@@ -78,7 +78,9 @@ double TypedUnitMultiplier(std::string_view edIzm) {
   return PrefixMultiplier(t);
 }
 
-double PowerOfTen(std::int32_t exponent) { return std::strtod(ExponentText(exponent).c_str(), nullptr); }
+double PowerOfTen(std::int32_t exponent) {
+  return std::strtod(ExponentText(exponent).c_str(), nullptr);
+}
 
 void StripPrefix(std::string& edIzm) {
   PrefixedUnit split = SplitPrefix(edIzm);
