@@ -13,10 +13,16 @@
 
 #include "plugin/CallConv.h"
 
+// Item types of ItemInfoRecord.ItemType.
+namespace hostshell {
+inline constexpr std::uint32_t kCommandItem = 12;
+inline constexpr std::uint32_t kSeparatorItem = 9;
+}  // namespace hostshell
+
 // The item description the host reads. 32 bytes on 32-bit x86, where the
 // layout is exact; address fields are pointer-sized elsewhere.
 struct ItemInfoRecord {
-  std::uint32_t ItemType;      // 12 command, 9 separator
+  std::uint32_t ItemType;      // hostshell::kCommandItem or kSeparatorItem
   std::uint32_t Value1;
   void (*ClickProc)();         // the command's click procedure, or null
   std::uint32_t Value2;

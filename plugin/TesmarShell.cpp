@@ -43,13 +43,13 @@ std::int32_t tTesmarPluginMenu::AddItem(std::uint8_t place1, const std::uint32_t
   caption_.assign(caption);
   ItemInfo = EmptyItemInfo(caption_.c_str());
   if (!IsSeparatorCaption(caption)) {
-    ItemInfo.ItemType = kCommandItem;
+    ItemInfo.ItemType = hostshell::kCommandItem;
     ItemInfo.Value1 = value1;
     ItemInfo.ClickProc = click;
     ItemInfo.Value2 = value2;
     ItemInfo.HelpContext = helpContext;
   } else {
-    ItemInfo.ItemType = kSeparatorItem;
+    ItemInfo.ItemType = hostshell::kSeparatorItem;
   }
   ItemHandle = Operation<hostshell::CreateItemFn>(HostShell, hostshell::kCreateItem)(HostShell,
                                                                                      &ItemInfo);

@@ -21,9 +21,6 @@
 
 namespace plugin {
 
-// Item types of the ItemInfo record.
-inline constexpr std::uint32_t kCommandItem = 12;
-inline constexpr std::uint32_t kSeparatorItem = 9;
 // AddItem's result for a placement kind outside 0..4.
 inline constexpr std::int32_t kUnknownPlaceKind = -100;
 

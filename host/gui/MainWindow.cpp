@@ -35,6 +35,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
+#include "plugin/HostShell.h"
 
 namespace hostgui {
 
@@ -267,7 +268,7 @@ void MainWindow::RebuildCommands() {
     for (const auto& [handle, menuIndex, place, type] : layout) {
       auto* action = new QAction(this);
       action->setData(handle);
-      if (type == 9) {
+      if (type == hostshell::kSeparatorItem) {
         action->setSeparator(true);
       } else {
         const std::uint32_t id = handle;

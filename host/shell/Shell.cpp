@@ -82,7 +82,7 @@ MenuItem* Shell::Find(std::uint32_t handle) {
 
 const MenuItem* Shell::FindCommand(std::string_view caption) const {
   for (const MenuItem& item : items_)
-    if (item.placed && item.type == 12 && item.caption == caption) return &item;
+    if (item.placed && item.type == hostshell::kCommandItem && item.caption == caption) return &item;
   return nullptr;
 }
 

@@ -28,7 +28,7 @@ namespace host {
 
 struct MenuItem {
   std::uint32_t handle = 0;
-  std::uint32_t type = 0;            // 12 command, 9 separator
+  std::uint32_t type = 0;            // hostshell::kCommandItem or kSeparatorItem
   std::uint32_t value1 = 0;
   std::uint32_t value2 = 0;
   void (*click)() = nullptr;         // the module's click procedure

@@ -56,7 +56,7 @@ void Click() {}
 
 TEST_F(HostShellAbiTest, EveryOperationRemovesTheObjectAndItsSlots) {
   ItemInfoRecord record{};
-  record.ItemType = 12;
+  record.ItemType = hostshell::kCommandItem;
   record.ClickProc = &Click;
   record.HelpContext = 22000;
   record.CaptionText = "Команда"_w;
@@ -90,7 +90,7 @@ TEST_F(HostShellAbiTest, EveryOperationRemovesTheObjectAndItsSlots) {
 
 TEST_F(HostShellAbiTest, ABooleanSlotCountsByItsLowByte) {
   ItemInfoRecord record{};
-  record.ItemType = 12;
+  record.ItemType = hostshell::kCommandItem;
   record.CaptionText = "x";
   const std::uint32_t item = Create(record);
   struct Case {

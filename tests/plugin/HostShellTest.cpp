@@ -19,7 +19,7 @@ Fn At(HostShellObject* object, int position) {
 
 std::uint32_t CreateCommand(host::Shell& shell, const char* caption) {
   ItemInfoRecord record{};
-  record.ItemType = 12;
+  record.ItemType = hostshell::kCommandItem;
   record.ClickProc = CountClick;
   record.HelpContext = 22000;
   record.CaptionText = caption;

@@ -77,7 +77,7 @@ TEST(PluginMenu, DescribesACommand) {
   const std::uint32_t place2 = 0;
   ASSERT_EQ(menu.AddItem(5, place2, "Команда"_w, Click, 1, 22000, 66, 55), 0);
   const ItemInfoRecord& info = menu.ItemInfo;
-  EXPECT_EQ(info.ItemType, 12u);
+  EXPECT_EQ(info.ItemType, hostshell::kCommandItem);
   EXPECT_EQ(info.Value1, 55u);
   EXPECT_EQ(info.ClickProc, &Click);
   EXPECT_EQ(info.Value2, 66u);
@@ -105,7 +105,7 @@ TEST(PluginMenu, MinusWithBlanksAndTabsIsASeparator) {
     const std::uint32_t place2 = 0;
     ASSERT_EQ(menu.AddItem(1, place2, c.caption, Click, 1, 22000, 3, 4), 0);
     const ItemInfoRecord& info = menu.ItemInfo;
-    EXPECT_EQ(info.ItemType, c.separator ? 9u : 12u);
+    EXPECT_EQ(info.ItemType, c.separator ? hostshell::kSeparatorItem : hostshell::kCommandItem);
     EXPECT_EQ(info.ClickProc, c.separator ? nullptr : &Click);
     EXPECT_EQ(info.HelpContext, c.separator ? 0 : 22000);
     EXPECT_EQ(info.Value1, c.separator ? 0u : 4u);

@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, PluginCommandsStandWhereTheShellPlacedThemAndFollowItsSta
   host::Shell& shell = link.Shell();
   const std::string caption = "&Задать выражение для сигнала"_w;
   ItemInfoRecord record{};
-  record.ItemType = 12;
+  record.ItemType = hostshell::kCommandItem;
   record.ClickProc = &CountClick;
   record.CaptionText = caption.c_str();
   const std::uint32_t item = shell.CreateItem(&record);
@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, TheStatusBarSaysWhatIsComputedWhileTheModuleIsBusy) {
       << main.StatusText().toStdString();
   const std::string caption = "&Задать выражение для сигнала"_w;
   ItemInfoRecord record{};
-  record.ItemType = 12;
+  record.ItemType = hostshell::kCommandItem;
   record.ClickProc = &BusyCommand;
   record.CaptionText = caption.c_str();
   host::Shell& shell = link.Shell();
