@@ -34,6 +34,8 @@ bool IsLineOf(std::string_view text, std::string_view list, bool caseSensitive) 
   if (text.empty()) return false;
   std::string line = "\n" + (caseSensitive ? std::string(text) : text::UpperCase(text)) + "\n";
   std::string lines = "\n" + (caseSensitive ? std::string(list) : text::UpperCase(list)) + "\n";
+  // Each CR on its own becomes LF, so CR LF leaves an empty line between two
+  // lines, which a text ending in LF meets; ReplaceLineBreaks would not.
   std::replace(lines.begin(), lines.end(), '\r', '\n');
   return lines.find(line) != std::string::npos;
 }

@@ -38,6 +38,7 @@ TEST(Strings, IsLineOfMatchesWholeLines) {
       {"ёж"_w, false, true},
       {"U1", false, false},       // part of a line only
       {"U2\r\nсумма"_w, false, false},
+      {"U1+U2\n", true, true},   // the empty line after CR LF
       {"", false, false},
   };
   for (const auto& c : cases) {
