@@ -31,8 +31,13 @@ foreach(file evalon-host Evalon.so libplatform.so)
 endforeach()
 
 file(RENAME ${PREFIX} ${moved})
+# The user's configuration folder (where the module keeps its settings when
+# its folder refuses them) is one of the test's, never the real one.
+set(config ${PREFIX}-config)
+file(REMOVE_RECURSE ${config})
+file(MAKE_DIRECTORY ${config})
 set(clean ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
-  --unset=LD_LIBRARY_PATH)
+  --unset=LD_LIBRARY_PATH XDG_CONFIG_HOME=${config})
 function(run expect)
   execute_process(COMMAND ${clean} ${moved}/bin/evalon-host ${ARGN}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -44,4 +49,4 @@ endfunction()
 run("signal short=\"ВС-1\" long=\"U1\\*I1\"" calc ${SAMPLE} --expr U1*I1)
 run("^evalon-host [0-9.]+\nEvalon.so [0-9.]+ \\(${moved}/lib/evalon/Evalon.so\\)" --version)
 run("evalon-host" --help)
-file(REMOVE_RECURSE ${moved})
+file(REMOVE_RECURSE ${moved} ${config})

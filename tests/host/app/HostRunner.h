@@ -7,6 +7,9 @@
 //   auto run = hosttest::RunHost({"calc", rec, "--home", dir.Str(), "--expr", "U1*2"});
 //   EXPECT_EQ(run.status, 0) << run.err;
 //
+// On POSIX the test program and the hosts it starts take a temporary folder
+// of their own as the user's configuration folder (XDG_CONFIG_HOME).
+//
 // Texts are UTF-8 as the terminal sees them. Failures to start the program
 // throw std::runtime_error. On Windows the program is evalon-host.exe beside
 // the test (run under Wine by scripts/test-win32), with the same arguments.

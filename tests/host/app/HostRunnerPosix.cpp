@@ -8,10 +8,37 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
 namespace hosttest {
+
+namespace {
+
+// The user's configuration folder, where a host keeps its settings file when
+// its home refuses it, is a temporary folder of this test program for the
+// program and every host it starts (a test may point it elsewhere), so that
+// no test writes the settings of the user who runs it. Removed at the end by
+// the process that made it, not by a forked child that exits.
+struct OwnConfigFolder {
+  const pid_t owner = getpid();
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("evalon-host-test-config-" + std::to_string(owner));
+  OwnConfigFolder() {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+  }
+  ~OwnConfigFolder() {
+    std::error_code ec;
+    if (getpid() == owner) std::filesystem::remove_all(path, ec);
+  }
+};
+
+const OwnConfigFolder ownConfigFolder;
+
+}  // namespace
 
 std::filesystem::path OnDisk(const std::filesystem::path& path) { return path; }
 
