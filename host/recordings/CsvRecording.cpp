@@ -271,7 +271,7 @@ std::string FormatCsvRecording(const Recording& recording) {
       } else if (floats) {
         AppendFloat(out, s.created->values[i]);
       } else {
-        AppendNumber(out, v);
+        AppendValue(out, v);
       }
     }
     out += "\r\n";

@@ -89,6 +89,14 @@ void AppendFloat(std::string& out, float value) {
   out.append(buffer, p);
 }
 
+void AppendValue(std::string& out, double value) {
+  if (AppendNonFinite(out, value) || AppendWhole(out, value)) return;
+  // General form at 15 digits drops trailing zeros, so it is the shortest.
+  char buffer[32];
+  auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  out.append(buffer, p);
+}
+
 std::string NumberText(double value) {
   std::string s;
   AppendNumber(s, value);

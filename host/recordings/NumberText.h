@@ -4,7 +4,8 @@
 // the forms recorders write: blanks around the number, a leading '+', zero
 // padding ("-000170"), integers and reals with exponents ("2.836798e+000").
 // Formatting gives the shortest text that reads back as the same double, or
-// float for samples of 32 bits.
+// float for samples of 32 bits, or, for a channel's values, the same value at
+// 15 significant digits.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,12 @@ void AppendNumber(std::string& out, double value);
 // The same for a sample of 32 bits: the shortest text that reads back as the
 // same float ("-62.37", where the double of that float is -62.369998931884766).
 void AppendFloat(std::string& out, float value);
+// A channel's value, a reading times its factor: the shortest text that reads
+// back as the same value at 15 significant digits ("-62.37" for 0.01 * -6237,
+// whose double is -62.370000000000005). The product's last digits are the
+// double's rounding, not the recording's; 15 digits keep every 32-bit reading
+// times a factor. Whole numbers, -0 and the non-finite as AppendNumber.
+void AppendValue(std::string& out, double value);
 std::string NumberText(double value);
 
 }  // namespace recordings

@@ -2,8 +2,11 @@
 // round trips and the messages for bad files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/recordings/Comtrade.h"
 #include "host/recordings/CsvRecording.h"
@@ -54,6 +57,41 @@ TEST(CsvRecording, RoundTripKeepsValuesAndTheRate) {
             << k << " " << i;
     }
   }
+}
+
+// The digits of a number's text from its first non-zero one ("-0.00120"
+// has 3).
+std::size_t SignificantDigits(std::string_view text) {
+  std::string digits;
+  for (char c : text.substr(0, text.find_first_of("eE")))
+    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+  return digits.size();
+}
+
+// The bundled sample's channels are 16-bit readings times factors such as
+// 0.01: their products' double noise (-62.370000000000005) is not written.
+TEST(CsvRecording, TheSampleIsWrittenWithoutDoubleNoise) {
+  const Recording r = ReadComtrade(std::string(EVALON_SOURCE_DIR) + "/samples/feeder.cfg");
+  const std::string csv = FormatCsvRecording(r);
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t from = csv.find("\r\n") + 2; from < csv.size();) {
+    const std::size_t end = csv.find("\r\n", from);
+    std::vector<std::string>& cells = rows.emplace_back();
+    for (std::size_t cell = from;;) {
+      const std::size_t comma = std::min(csv.find(',', cell), end);
+      cells.push_back(csv.substr(cell, comma - cell));
+      if (comma == end) break;
+      cell = comma + 1;
+    }
+    from = end + 2;
+  }
+  ASSERT_EQ(rows.size(), r.Length());
+  EXPECT_EQ(rows[1][2], "-62.37");  // I1 = 0.01 * -6237 at 1 ms
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (const std::string& cell : rows[i]) {
+      EXPECT_LE(SignificantDigits(cell), 15u) << "row " << i << ": " << cell;
+      EXPECT_NE(cell, "-0") << "row " << i;
+    }
 }
 
 TEST(CsvRecording, BadFilesNameTheFileAndLine) {

@@ -18,6 +18,12 @@ std::string Float(float v) {
   return s;
 }
 
+std::string Value(double v) {
+  std::string s;
+  AppendValue(s, v);
+  return s;
+}
+
 TEST(NumberText, ShortestFormsWholeNumbersAsIntegersAndNoNegativeZero) {
   struct Case {
     double value;
@@ -55,6 +61,21 @@ TEST(NumberText, FloatsAsTheShortestTextOfTheFloat) {
     ASSERT_NE(ParseNumber(Float(v), back), NumberKind::kInvalid);
     EXPECT_EQ(static_cast<float>(back), v) << Float(v);
   }
+}
+
+// A channel's values (readings times factors): 15 significant digits, so the
+// product's rounding noise goes and what the reading says stays.
+TEST(NumberText, ChannelValuesAtFifteenDigits) {
+  EXPECT_EQ(Value(0.01 * -6237), "-62.37");
+  EXPECT_EQ(Value(0.1 + 0.2), "0.3");
+  EXPECT_EQ(Value(-0.0), "0");
+  EXPECT_EQ(Value(3 * 100000.0), "300000");
+  EXPECT_EQ(Value(1e300), "1e+300");
+  EXPECT_EQ(Value(std::numeric_limits<double>::quiet_NaN()), "nan");
+  // A 32-bit reading times a factor keeps every digit the reading has.
+  EXPECT_EQ(Value(2147483647 * 0.001), "2147483.647");
+  EXPECT_EQ(Value(-2147483647 * 1e-9), "-2.147483647");
+  EXPECT_EQ(Value(1.0 / 3), "0.333333333333333");
 }
 
 }  // namespace
