@@ -171,9 +171,9 @@ Recording ComtradeFixture::Read() const {
 std::vector<ComtradeFixture> EveryComtradeLayout() {
   using F = ComtradeFormat;
   const std::pair<int, F> layouts[] = {
-      {1991, F::kAscii},   {1991, F::kBinary},    {1997, F::kBinary}, {1999, F::kAscii},
-      {1999, F::kBinary},  {2001, F::kAscii},     {2013, F::kAscii},  {2013, F::kBinary},
-      {2013, F::kBinary32}, {2013, F::kFloat32},
+      {1991, F::kAscii},    {1991, F::kBinary},  {1997, F::kBinary}, {1999, F::kAscii},
+      {1999, F::kBinary},   {2000, F::kAscii},   {2001, F::kAscii},  {2013, F::kAscii},
+      {2013, F::kBinary},   {2013, F::kBinary32}, {2013, F::kFloat32},
   };
   std::vector<ComtradeFixture> out;
   for (const auto& [year, format] : layouts)
