@@ -42,6 +42,13 @@ Sampling OfTimestamps(const ComtradeConfig& config, const ComtradeSource& source
       throw AtRecord(source, d, i,
                      "record " + std::to_string(i + 1) +
                          " has no timestamp, and the configuration gives no sampling rate");
+  // Equal timestamps are kept (a clock's resolution can give two samples the
+  // same one); a timestamp before the previous one puts no record in order.
+  for (std::size_t i = 1; i < ts.size(); ++i)
+    if (ts[i] < ts[i - 1])
+      throw AtRecord(source, d, i,
+                     "record " + std::to_string(i + 1) + " has the timestamp " + NumberText(ts[i]) +
+                         ", before the one before it (" + NumberText(ts[i - 1]) + ")");
   const double unit = config.timeMultiplier * (config.NanosecondTimestamps() ? 1e-9 : 1e-6);
   const double mean = (ts.back() - ts.front()) / static_cast<double>(ts.size() - 1);
   const double tolerance = std::max(2.0, 0.01 * mean);

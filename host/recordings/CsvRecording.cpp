@@ -134,6 +134,11 @@ void TakeTimes(Recording& r, std::vector<double> t, const std::string& name,
     if (!std::isfinite(t[i]))
       throw RecordingError::AtLine(name, lines[i], std::isnan(t[i]) ? "the time cell is empty"
                                                                     : "the time is not finite");
+  for (std::size_t i = 1; i < n; ++i)
+    if (t[i] < t[i - 1])
+      throw RecordingError::AtLine(name, lines[i], "the time " + NumberText(t[i]) +
+                                                       " s comes before the one before it (" +
+                                                       NumberText(t[i - 1]) + " s)");
   const double span = t[n - 1] - t[0];
   const double step = span / static_cast<double>(n - 1);
   bool uniform = step > 0;

@@ -304,11 +304,14 @@ TEST(ComtradeRead, UnevenSamplingKeepsTheTimeOfEverySample) {
 }
 
 TEST(ComtradeRead, BadInputNamesTheFileAndTheLineOrByte) {
-  std::string binary, twoChannels;
+  std::string binary, twoChannels, backwards;
   for (std::uint32_t i = 0; i < 3; ++i) {
+    Put(backwards, i + 1);
+    Put(backwards, i == 0 ? 7u : i);
     Put(binary, i + 1);
     Put(binary, 0u);
     Put(binary, std::int16_t{5});
+    Put(backwards, std::int16_t{5});
     Put(twoChannels, i + 1);
     Put(twoChannels, 0u);
     Put(twoChannels, std::int16_t{5});
@@ -348,6 +351,11 @@ TEST(ComtradeRead, BadInputNamesTheFileAndTheLineOrByte) {
        "recording.cfg: line 1: the text is UTF-16"},
       {"no timestamps", Config({kPlain}, {}, "0\n0,2", "ASCII"), "1,0,1\n2,,1\n",
        "recording.dat: line 2: record 2 has no timestamp"},
+      {"timestamps that go back", Config({kPlain}, {}, "0\n0,5", "ASCII"),
+       "1,0,1\n2,1000,1\n3,500,1\n4,1500,1\n5,2000,1\n",
+       "recording.dat: line 3: record 3 has the timestamp 500, before the one before it (1000)"},
+      {"binary timestamps that go back", Config({kPlain}, {}, "0\n0,3", "BINARY"), backwards,
+       "recording.dat: byte 10: record 2 has the timestamp 1, before the one before it (7)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
