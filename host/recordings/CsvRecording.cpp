@@ -8,6 +8,7 @@
 #include "host/recordings/FileIo.h"
 #include "host/recordings/NumberText.h"
 #include "host/recordings/RecordingError.h"
+#include "support/LineBreaks.h"
 
 namespace recordings {
 namespace {
@@ -57,8 +58,7 @@ class CsvScanner {
 
  private:
   void NextLineEnd() {
-    if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
-    ++pos_;
+    pos_ += support::LineBreakAt(text_, pos_);
     ++line_;
   }
 
