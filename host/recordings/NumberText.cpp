@@ -91,9 +91,16 @@ void AppendFloat(std::string& out, float value) {
 
 void AppendValue(std::string& out, double value) {
   if (AppendNonFinite(out, value) || AppendWhole(out, value)) return;
+  // At the top of the range 15 digits round past the largest double, which
+  // no reader takes back: there the shortest form.
+  if (std::fabs(value) > 1.79769313486231e308) {
+    AppendNumber(out, value);
+    return;
+  }
   // General form at 15 digits drops trailing zeros, so it is the shortest.
   char buffer[32];
-  auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  auto [p, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   out.append(buffer, p);
 }
 

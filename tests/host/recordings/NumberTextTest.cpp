@@ -76,6 +76,16 @@ TEST(NumberText, ChannelValuesAtFifteenDigits) {
   EXPECT_EQ(Value(2147483647 * 0.001), "2147483.647");
   EXPECT_EQ(Value(-2147483647 * 1e-9), "-2.147483647");
   EXPECT_EQ(Value(1.0 / 3), "0.333333333333333");
+  // The ends of the range read back, within it: the largest double's 15 digits
+  // would round past it.
+  using limits = std::numeric_limits<double>;
+  for (double v : {limits::max(), -limits::max(), std::nextafter(limits::max(), 0.0),
+                   1.79769313486231e308, limits::min(), limits::denorm_min(),
+                   -limits::denorm_min()}) {
+    double back = 0;
+    ASSERT_NE(ParseNumber(Value(v), back), NumberKind::kInvalid) << Value(v);
+    EXPECT_LE(std::fabs(back - v), 5e-15 * std::fabs(v)) << Value(v);
+  }
 }
 
 }  // namespace
