@@ -52,8 +52,8 @@ TEST(CsvRecording, RoundTripKeepsValuesAndTheRate) {
       EXPECT_EQ(back.signals[k].shortName, original.signals[k].shortName);
       EXPECT_EQ(back.signals[k].unit, original.signals[k].unit);
       for (std::size_t i = 0; i < original.Length(); ++i)
-        ASSERT_TRUE(testing::SameSample(back.signals[k].raw[i],
-                                        original.signals[k].Value(i, original.scale)))
+        ASSERT_TRUE(testing::SameAtFifteenDigits(back.signals[k].raw[i],
+                                                 original.signals[k].Value(i, original.scale)))
             << k << " " << i;
     }
   }

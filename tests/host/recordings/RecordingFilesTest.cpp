@@ -29,10 +29,12 @@ TEST(RecordingFiles, EveryFormatRoundTripsThroughTheDisk) {
     const Recording back = ReadRecording(folder / name);
     EXPECT_EQ(back.rate, original.rate);
     if (std::string(name).ends_with(".csv")) {
-      // CSV keeps the values of the recording's scale only.
+      // CSV keeps the values of the recording's scale only, at 15 digits.
       ASSERT_EQ(back.signals.size(), original.signals.size());
       for (std::size_t i = 0; i < original.Length(); ++i)
-        EXPECT_EQ(back.signals[0].raw[i], original.signals[0].Value(i, original.scale));
+        EXPECT_TRUE(testing::SameAtFifteenDigits(back.signals[0].raw[i],
+                                                 original.signals[0].Value(i, original.scale)))
+            << i;
     } else {
       testing::ExpectSameValues(original, back);
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,6 +69,16 @@ class ScratchFolder {
 };
 
 inline bool SameSample(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+// The same at 15 significant digits (NaN with NaN): what a text format keeps
+// of a channel's values.
+inline bool SameAtFifteenDigits(double a, double b) {
+  if (a == b || std::isnan(a) || std::isnan(b)) return SameSample(a, b);
+  char x[32], y[32];
+  std::snprintf(x, sizeof x, "%.15g", a);
+  std::snprintf(y, sizeof y, "%.15g", b);
+  return std::string(x) == y;
+}
 
 // Every value of every scale equal (NaN with NaN); names, units, types too.
 inline void ExpectSameValues(const Recording& expected, const Recording& actual,
