@@ -9,7 +9,8 @@
 namespace platform {
 
 // The address of the function `name` exported by the shared library that
-// holds the address `known` (a function the module imports from it), or
+// holds the address `known` (a function the module imports from it, declared
+// EVALON_IMPORTED so that its address is the library's own), or
 // null when that library has no such export, or `known` lies in no library.
 // Never throws; looks nothing up in any other library.
 EVALON_PLATFORM_API void* FunctionBeside(const void* known, const char* name);

@@ -4,6 +4,8 @@
 // One truth of the ABI: the module calls these, the host stand-in implements
 // them from this same header. Conventions:
 // - stdcall on 32-bit x86 (plugin/CallConv.h), extern "C", exported by name;
+//   a caller declares them imported (EVALON_IMPORTED), so the address it takes
+//   of one is the library's own on every platform;
 // - the process handle is a 32-bit opaque value; signal handles and analogue
 //   views are pointer-sized opaque values; the module never looks into them;
 // - texts are zero-terminated Windows-1251; a returned text stays valid at
@@ -18,12 +20,13 @@
 
 #include <cstdint>
 
+#include "platform/Export.h"
 #include "plugin/CallConv.h"
 
 #if defined(QUANDLE_BUILDING)
 #define QUANDLE_API EVALON_EXPORT
 #else
-#define QUANDLE_API extern "C"
+#define QUANDLE_API extern "C" EVALON_IMPORTED
 #endif
 
 using QProcess = std::uint32_t;  // process handle; 0 is nil

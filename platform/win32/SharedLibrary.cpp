@@ -1,6 +1,9 @@
 // Finding a function beside a known one on Windows: the module (DLL) that
 // holds the known address, without a reference of our own, and its export
-// table, which holds only that DLL's own functions.
+// table, which holds only that DLL's own functions. The known address must be
+// the DLL's own, as the caller's import table holds it: the address of the
+// jump stub a module links in for an import it did not declare dllimport lies
+// in the module itself, and that module's exports are not the host's.
 #include "platform/SharedLibrary.h"
 
 #include "platform/win32/WindowsApi.h"
