@@ -183,7 +183,9 @@ TEST_F(OnePassTest, OperationsSettleZeroDivisorsAsOneSampleAtATime) {
 // build's own instructions, over every class of double and float.
 TEST(SegmentLoopsTest, AvxAndBaseLoopsAgreeBitForBit) {
   const dialog::SegmentLoops* avx2 = dialog::SupportedAvx2SegmentLoops();
-  if (avx2 == nullptr) GTEST_SKIP() << "no AVX2 here";
+  if (avx2 == nullptr)  // the Windows build has no AVX2 copy, whatever the CPU
+    GTEST_SKIP() << (__builtin_cpu_supports("avx2") ? "this build has no AVX2 copy of the loops"
+                                                    : "this CPU has no AVX2");
   const dialog::SegmentLoops& base = dialog::BaseSegmentLoops();
   constexpr std::int32_t m = 256;
   std::vector<double> a(m), b(m);
