@@ -78,6 +78,13 @@ struct Node {
   std::int32_t Receiving() const { return kind == NodeKind::kNumberSignal ? b : a; }
 };
 
+// Whether k is a power of two whose reciprocal is a normal double (then
+// 1 / k is exact).
+bool HasExactReciprocal(double k) {
+  int exponent = 0;
+  return std::fabs(std::frexp(k, &exponent)) == 0.5 && std::isnormal(1.0 / k);
+}
+
 void SetEdIzm(Node& node, DerivedEdIzm edIzm) {
   node.unknown = !edIzm;
   node.edIzm = edIzm ? std::move(*edIzm) : std::string();
@@ -156,6 +163,12 @@ class tTreeParser final : public expr::tAbatractParserC {
       node.kind = NodeKind::kSignalNumber;
       node.a = NodeOf(left);
       node.k = right.ToDouble();
+      if (op == '/' && HasExactReciprocal(node.k)) {
+        // x / 2^e and x * 2^-e round the same real number: the same bits,
+        // and a product costs a fraction of a quotient.
+        node.op = '*';
+        node.k = 1.0 / node.k;
+      }
       const Node& a = nodes[static_cast<std::size_t>(node.a)];
       SetEdIzm(node, EdIzmOfSignalNumber(a.edIzm, a.unknown));
       node.drawMode = a.drawMode;

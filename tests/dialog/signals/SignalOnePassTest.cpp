@@ -84,6 +84,8 @@ TEST_F(OnePassTest, GivesWhatTheOperationsGive) {
       "2*P-P*2", "1/Q", "P/Q", "(P+0)/Q", "P/(Q+1)", "Q/P/R", "SQRT(R)", "LN(R)+1", "SQRT(P/Q)",
       "EXP(P/100)*Q", "ARCSIN(P/1e6)", "TAN(R)", "SIGN(Q)-NEG(R)", "X*P+X/2", "-(T*1000)",
       "SQR(SQR(SQR(SQR(P))))", "COS(Q)*SIN(R)/LG(Q+4)", "P-1e30*Q", "(R+1)*(R-1)", "INT(R)",
+      // Powers of two as divisors (2^1023's reciprocal is subnormal), and 3.
+      "R/0.125+P/-8", "(P+R)/8.98846567431158e307", "(R-P)/2.2250738585072014e-308", "R/3-P",
   };
   const ReadSignalBlockRFunction block = context_.BlockRead;
   for (const int choice : {dialog::kErrorChoiceZero, dialog::kErrorChoiceNone, dialog::kErrorChoiceReport})
