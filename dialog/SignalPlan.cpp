@@ -421,9 +421,9 @@ class tTreeRun {
   }
 
   // Every host operand's readings of a segment, before its operations run:
-  // through the block read, or else one sample after another, the operands
-  // in turn for each sample (as a loop over samples reads them; a run of
-  // calls on one host operand runs slower).
+  // through the block read, or else one sample after another, up to four
+  // operands in turn for each sample (as a loop over samples reads them; a
+  // run of calls on one host operand runs slower).
   void ReadHosts(std::int32_t first, std::int32_t m) {
     if (hosts_.empty()) {
       for (const Node& node : nodes_)
@@ -434,8 +434,34 @@ class tTreeRun {
       for (const HostRead& host : hosts_) context_.BlockRead(host.signal, first, m, host.buffer);
       return;
     }
-    for (std::int32_t j = 0; j < m; ++j)
-      for (const HostRead& host : hosts_) host.buffer[j] = ReadSignalDotR(host.signal, first + j);
+    const HostRead* host = hosts_.data();
+    for (std::size_t left = hosts_.size(); left > 0;) {
+      const std::size_t k = std::min<std::size_t>(left, 4);
+      switch (k) {
+        case 1: ReadInTurn(host, first, m, std::make_index_sequence<1>{}); break;
+        case 2: ReadInTurn(host, first, m, std::make_index_sequence<2>{}); break;
+        case 3: ReadInTurn(host, first, m, std::make_index_sequence<3>{}); break;
+        default: ReadInTurn(host, first, m, std::make_index_sequence<4>{}); break;
+      }
+      host += k;
+      left -= k;
+    }
+  }
+
+  struct HostRead {
+    QSignal signal;
+    double* buffer;
+  };
+  // A few operands' readings of a segment, one ReadSignalDotR per sample and
+  // operand, the operands in turn for each sample: each operand its own
+  // call, its handle and buffer in registers (the same calls from one call
+  // in a loop over the operands run about a fifth slower).
+  template <std::size_t... H>
+  static void ReadInTurn(const HostRead* hosts, std::int32_t first, std::int32_t m,
+                         std::index_sequence<H...>) {
+    const QSignal signal[] = {hosts[H].signal...};
+    double* const buffer[] = {hosts[H].buffer...};
+    for (std::int32_t j = 0; j < m; ++j) ((buffer[H][j] = ReadSignalDotR(signal[H], first + j)), ...);
   }
 
   // The marked samples of the result, in order, as the operation's pass
@@ -468,10 +494,6 @@ class tTreeRun {
   bool pumps_ = false;
   bool rootSettles_ = false;
   const SegmentLoops& loops_ = BestSegmentLoops();
-  struct HostRead {
-    QSignal signal;
-    double* buffer;
-  };
   std::vector<HostRead> hosts_;
   std::vector<double> buffers_;
   std::uint8_t error_[kLongSegment] = {};
