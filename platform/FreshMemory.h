@@ -10,7 +10,8 @@
 // ones keep what they hold), nothing is reported, nothing throws, and where
 // the system refuses, the first writes fault the pages in as before. Buffers
 // under kFreshMemoryThreshold are left alone (a few pages fault in faster
-// than a system call).
+// than a system call), and so is a buffer whose first and last pages are in
+// memory already (one the heap hands out again).
 #pragma once
 
 #include <cstddef>
