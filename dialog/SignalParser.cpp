@@ -103,9 +103,14 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
       return;
     }
     if constexpr (std::is_same_v<L, HostSamples> && std::is_same_v<R, HostSamples>) {
-      // Both read one sample at a time: the calls and the factors only.
+      // Both read one sample at a time: the calls and the factors only. The
+      // taken branches bound the loop (each call, the host's jump and its
+      // return): unrolled, it takes its own branch once in four samples, and
+      // depends less on where the code happens to lie (the same loop ran up
+      // to a fifth slower in some builds than in others).
       const QSignal ls = l.signal, rs = r.signal;
       const double lf = l.factor, rf = r.factor;
+#pragma GCC unroll 4
       for (std::int32_t i = 0; i < n; ++i) {
         const double a = ReadSignalDotR(ls, i) * lf;
         out[i] = static_cast<float>(Apply<Op>(a, ReadSignalDotR(rs, i) * rf));

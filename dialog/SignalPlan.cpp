@@ -461,6 +461,7 @@ class tTreeRun {
                          std::index_sequence<H...>) {
     const QSignal signal[] = {hosts[H].signal...};
     double* const buffer[] = {hosts[H].buffer...};
+#pragma GCC unroll 4  // fewer taken branches of the loop's own (see CombineSignals)
     for (std::int32_t j = 0; j < m; ++j) ((buffer[H][j] = ReadSignalDotR(signal[H], first + j)), ...);
   }
 
