@@ -44,6 +44,9 @@ function(evalon_add_test name)
   if(CMAKE_CROSSCOMPILING AND WIN32)
     # Under Wine, the tests are listed when CTest runs, where scripts/test-win32
     # has made the prefix and the display, not while building.
+    # GoogleTestWatcher.cpp: GoogleTest's watcher thread done starting before
+    # the tests run (a program that exits while it starts dies under Wine).
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/win32/GoogleTestWatcher.cpp)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS "${labels}")
   else()
