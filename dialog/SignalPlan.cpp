@@ -62,6 +62,9 @@ struct Node {
   // A host dividend: read one sample at a time, only where the divisor is
   // not zero, as the operation reads it.
   bool sparse = false;
+  // A product by a number whose one reader, an operation on two signals,
+  // computes it as it reads its operand: no loop and no buffer of its own.
+  bool folded = false;
   std::string edIzm;
   bool unknown = false;
   std::uint8_t drawMode = 0;
@@ -69,6 +72,10 @@ struct Node {
   expr::tFunctionState state;
 
   bool IsLeaf() const { return kind == NodeKind::kHost || kind == NodeKind::kStored; }
+  // A product by a number (k * x rounds as x * k).
+  bool IsScaling() const {
+    return op == '*' && (kind == NodeKind::kSignalNumber || kind == NodeKind::kNumberSignal);
+  }
   // Whether some sample can make it read the error choice.
   bool MayMeetError() const {
     return kind == NodeKind::kFunction ||
@@ -318,6 +325,7 @@ class tTreeRun {
     const Node& root = nodes_[static_cast<std::size_t>(root_)];
     rootSettles_ = mayMeetError == 1 && root.MayMeetError() &&
                    nodes_[static_cast<std::size_t>(root.Receiving())].IsLeaf();
+    FoldScalings();
     AssignBuffers();
   }
 
@@ -332,7 +340,7 @@ class tTreeRun {
       ReadHosts(start, m);
       for (std::int32_t i = 0; i < root_; ++i) {
         Node& node = nodes_[static_cast<std::size_t>(i)];
-        if (node.sparse) continue;
+        if (node.sparse || node.folded) continue;
         if (Compute(node, Buffer(node), start, m) != 0) return false;
       }
       float* o = out.data() + start;
@@ -349,6 +357,20 @@ class tTreeRun {
   }
 
  private:
+  // The products by a number that an operation on two signals reads (not
+  // a host dividend's quotient, which reads its divisor as it is): one
+  // pass less over the segment for each.
+  void FoldScalings() {
+    for (Node& node : nodes_) {
+      if (node.kind != NodeKind::kSignals) continue;
+      if (node.op == '/' && nodes_[static_cast<std::size_t>(node.a)].sparse) continue;
+      for (const std::int32_t x : {node.a, node.b}) {
+        Node& operand = nodes_[static_cast<std::size_t>(x)];
+        operand.folded = operand.IsScaling();
+      }
+    }
+  }
+
   // Each node a buffer of its own while its value is still to be read: an
   // operation may take over an operand's (the loops read sample j before
   // they write it), but not a host operand's, which ReadHosts fills before
@@ -359,9 +381,10 @@ class tTreeRun {
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < root_; ++i) {
       Node& node = nodes_[static_cast<std::size_t>(i)];
+      if (node.folded) continue;  // its operand is read by its reader
       for (const std::int32_t x : {node.a, node.b}) {
         if (x < 0) continue;
-        Node& operand = nodes_[static_cast<std::size_t>(x)];
+        Node& operand = nodes_[static_cast<std::size_t>(FoldedOperand(x))];
         if (operand.buffer >= 0 && !ownBuffer(operand)) unused.push_back(operand.buffer);
       }
       if (node.sparse) continue;
@@ -378,6 +401,11 @@ class tTreeRun {
   std::int32_t SegmentLength() const { return pumps_ ? kSegment : kLongSegment; }
   double* Buffer(const Node& node) {
     return buffers_.data() + static_cast<std::size_t>(node.buffer) * static_cast<std::size_t>(SegmentLength());
+  }
+  // What a folded product reads (x itself where it is not folded).
+  std::int32_t FoldedOperand(std::int32_t x) const {
+    const Node& node = nodes_[static_cast<std::size_t>(x)];
+    return node.folded ? node.Receiving() : x;
   }
   In InOf(std::int32_t x) {
     const Node& node = nodes_[static_cast<std::size_t>(x)];
@@ -397,8 +425,14 @@ class tTreeRun {
         const Node& a = nodes_[static_cast<std::size_t>(node.a)];
         if (node.op == '/' && a.sparse)
           return SparseQuotient(a.item->Signal, a.factor, InOf(node.b), out, error_, first, m);
-        return loops_.signals[OperatorIndex(node.op)][kOut<Out>](InOf(node.a), InOf(node.b), out,
-                                                                 error_, m);
+        const Node& b = nodes_[static_cast<std::size_t>(node.b)];
+        const int op = OperatorIndex(node.op);
+        if (!a.folded && !b.folded)
+          return loops_.signals[op][kOut<Out>](InOf(node.a), InOf(node.b), out, error_, m);
+        const int scaled = (a.folded ? 1 : 0) + (b.folded ? 2 : 0) - 1;
+        return loops_.scaledSignals[op].by[kOut<Out>][scaled](InOf(FoldedOperand(node.a)), a.k,
+                                                              InOf(FoldedOperand(node.b)), b.k,
+                                                              out, error_, m);
       }
       case NodeKind::kSignalNumber:
         loops_.signalNumber[OperatorIndex(node.op)][kOut<Out>](InOf(node.a), node.k, out, m);

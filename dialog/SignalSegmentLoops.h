@@ -25,13 +25,23 @@ inline double Combine(double a, double b) {
 
 inline bool Finite(float y) { return std::fabs(y) <= FLT_MAX; }
 
-template <char Op, class Out>
-std::int32_t Signals(SegmentIn a, SegmentIn b, void* to, std::uint8_t* error, std::int32_t m) {
+// Operand j: a.v[j] * a.f, and where it is scaled, that times k rounded to
+// float, as the product's own loop would have written it.
+template <bool kScaled>
+inline double OperandAt(SegmentIn a, double k, std::int32_t j) {
+  const double x = a.v[j] * a.f;
+  if constexpr (kScaled) return static_cast<float>(x * k);
+  else return x;
+}
+
+template <char Op, class Out, bool kScaledA, bool kScaledB>
+std::int32_t ScaledSignals(SegmentIn a, double ka, SegmentIn b, double kb, void* to,
+                           std::uint8_t* error, std::int32_t m) {
   Out* out = static_cast<Out*>(to);
   std::int32_t errors = 0;
   for (std::int32_t j = 0; j < m; ++j) {
-    const double x = a.v[j] * a.f;
-    const double y = b.v[j] * b.f;
+    const double x = OperandAt<kScaledA>(a, ka, j);
+    const double y = OperandAt<kScaledB>(b, kb, j);
     out[j] = static_cast<Out>(static_cast<float>(Combine<Op>(x, y)));
     if constexpr (Op == '/') {
       const bool zero = y == 0.0 || y != y;
@@ -40,6 +50,11 @@ std::int32_t Signals(SegmentIn a, SegmentIn b, void* to, std::uint8_t* error, st
     }
   }
   return errors;
+}
+
+template <char Op, class Out>
+std::int32_t Signals(SegmentIn a, SegmentIn b, void* to, std::uint8_t* error, std::int32_t m) {
+  return ScaledSignals<Op, Out, false, false>(a, 1.0, b, 1.0, to, error, m);
 }
 
 template <char Op, class Out>
@@ -129,6 +144,14 @@ void Extend(const float* s, std::int32_t m, SampleRange& range) {
   }
 }
 
+template <char Op>
+constexpr SegmentLoops::ScaledLoops ScaledOf() {
+  return {{{&ScaledSignals<Op, double, true, false>, &ScaledSignals<Op, double, false, true>,
+            &ScaledSignals<Op, double, true, true>},
+           {&ScaledSignals<Op, float, true, false>, &ScaledSignals<Op, float, false, true>,
+            &ScaledSignals<Op, float, true, true>}}};
+}
+
 constexpr SegmentLoops MakeSegmentLoops() {
   return SegmentLoops{
       {{&Signals<'+', double>, &Signals<'+', float>},
@@ -149,6 +172,7 @@ constexpr SegmentLoops MakeSegmentLoops() {
        {&Function<SqrtFn, double>, &Function<SqrtFn, float>}},
       &Widen,
       &Extend,
+      {ScaledOf<'+'>(), ScaledOf<'-'>(), ScaledOf<'*'>(), ScaledOf<'/'>()},
   };
 }
 

@@ -36,6 +36,16 @@ struct SegmentLoops {
   void (*widen)(const float* s, double* out, std::int32_t m);
   // range := the range of range's samples and s[0..m-1] together.
   void (*extend)(const float* s, std::int32_t m, SampleRange& range);
+  // signals with one operand or both scaled: operand j is then
+  // float(v[j] * f * k), what a product by the number k writes, computed
+  // where it is read instead of in a loop of its own.
+  // Indexed [operator][out][a scaled, b scaled, both].
+  using ScaledLoop = std::int32_t (*)(SegmentIn a, double ka, SegmentIn b, double kb, void* out,
+                                      std::uint8_t* error, std::int32_t m);
+  struct ScaledLoops {
+    ScaledLoop by[2][3];
+  };
+  ScaledLoops scaledSignals[4];
 };
 
 // The operator's index in SegmentLoops: + - * / give 0 1 2 3.

@@ -86,6 +86,11 @@ TEST_F(OnePassTest, GivesWhatTheOperationsGive) {
       "SQR(SQR(SQR(SQR(P))))", "COS(Q)*SIN(R)/LG(Q+4)", "P-1e30*Q", "(R+1)*(R-1)", "INT(R)",
       // Powers of two as divisors (2^1023's reciprocal is subnormal), and 3.
       "R/0.125+P/-8", "(P+R)/8.98846567431158e307", "(R-P)/2.2250738585072014e-308", "R/3-P",
+      // Products by a number read where an operation on two signals reads
+      // them: a divisor with zeros, a stored operand, a product that leaves
+      // float's range, a chain, a host dividend's divisor.
+      "R/(Q*2)", "(P-R)*3/(X*0.5)", "(P*Q)*1e35+(R*Q)*-1e-45", "R*4-(P+Q)*2*0.5", "P/(2*Q)",
+      "(R+Q)*0.1*(Q*3)",
   };
   const ReadSignalBlockRFunction block = context_.BlockRead;
   for (const int choice : {dialog::kErrorChoiceZero, dialog::kErrorChoiceNone, dialog::kErrorChoiceReport})
@@ -227,6 +232,10 @@ TEST(SegmentLoopsTest, AvxAndBaseLoopsAgreeBitForBit) {
       same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
         return l.function[op][out](x, o, e, m);
       });
+      for (int scaled = 0; scaled < 3; ++scaled)
+        same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
+          return l.scaledSignals[op].by[out][scaled](x, 0.3, y, -1e30, o, e, m);
+        });
     }
   }
 }
