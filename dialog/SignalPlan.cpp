@@ -395,12 +395,17 @@ class tTreeRun {
         unused.pop_back();
       }
     }
-    buffers_.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(SegmentLength()), 0.0);
+    // Each buffer on a cache line of its own (a segment is a whole number
+    // of lines): no vector load of the wide loops splits across two.
+    buffers_.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(SegmentLength()) + kLineDoubles,
+                    0.0);
+    const auto address = reinterpret_cast<std::uintptr_t>(buffers_.data());
+    buffersBase_ = buffers_.data() + (kLineDoubles - address / sizeof(double) % kLineDoubles) % kLineDoubles;
   }
 
   std::int32_t SegmentLength() const { return pumps_ ? kSegment : kLongSegment; }
   double* Buffer(const Node& node) {
-    return buffers_.data() + static_cast<std::size_t>(node.buffer) * static_cast<std::size_t>(SegmentLength());
+    return buffersBase_ + static_cast<std::size_t>(node.buffer) * static_cast<std::size_t>(SegmentLength());
   }
   // What a folded product reads (x itself where it is not folded).
   std::int32_t FoldedOperand(std::int32_t x) const {
@@ -530,7 +535,9 @@ class tTreeRun {
   bool rootSettles_ = false;
   const SegmentLoops& loops_ = BestSegmentLoops();
   std::vector<HostRead> hosts_;
+  static constexpr std::size_t kLineDoubles = 64 / sizeof(double);
   std::vector<double> buffers_;
+  double* buffersBase_ = nullptr;
   std::uint8_t error_[kLongSegment] = {};
 };
 
