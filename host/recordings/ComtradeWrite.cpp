@@ -708,9 +708,27 @@ std::string FormatComtradeSingleFile(const Recording& recording,
   return SingleFileHead(head, files.dat.size()) + files.dat;
 }
 
+namespace {
+
+// The .cfg and .dat of a pair written for `path` (either of them, in its
+// case).
+struct PairPaths {
+  std::filesystem::path cfg, dat;
+};
+PairPaths PairOf(const std::filesystem::path& path, const std::string& ext) {
+  const bool lower = ext == path.extension().string();
+  PairPaths pair{path, path};
+  if (ext == ".dat") pair.cfg.replace_extension(lower ? ".cfg" : ".CFG");
+  pair.dat.replace_extension(lower ? ".dat" : ".DAT");
+  return pair;
+}
+
+}  // namespace
+
 void WriteComtrade(const Recording& recording, const std::filesystem::path& path,
                    const ComtradeWriteOptions& options) {
   const std::string ext = LowerExtension(path);
+  const PairPaths pair = PairOf(path, ext);
   try {
     if (ext == ".cff") {
       // Streamed: the head, then the DAT bytes as they are made.
@@ -730,14 +748,13 @@ void WriteComtrade(const Recording& recording, const std::filesystem::path& path
     const Layout l = LayOut(recording, options);
     std::string ascii;
     const platform::StreamedContents datContents = DatOf(recording, l, ascii);
-    const bool lower = ext == path.extension().string();
-    std::filesystem::path cfg = path, dat = path;
-    if (ext == ".dat") cfg.replace_extension(lower ? ".cfg" : ".CFG");
-    dat.replace_extension(lower ? ".dat" : ".DAT");
     // The .cfg last: it is what makes the pair.
-    WriteFilePair(dat, datContents, cfg, l.cfg);
+    WriteFilePair(pair.dat, datContents, pair.cfg, l.cfg);
   } catch (const RecordingError& e) {
-    if (std::string_view(e.what()).starts_with(DisplayName(path))) throw;
+    // An error that names a file of the pair already says where it is.
+    const std::string_view what = e.what();
+    for (const std::filesystem::path& named : {path, pair.cfg, pair.dat})
+      if (what.starts_with(DisplayName(named) + ": ")) throw;
     throw RecordingError::InFile(DisplayName(path), e.what());
   }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "host/recordings/FileIo.h"
 #include "host/recordings/RecordingError.h"
 #include "host/recordings/RecordingFiles.h"
+#include "platform/AtomicFile.h"
 #include "tests/host/recordings/RecordingTestSupport.h"
 
 namespace recordings {
@@ -87,6 +89,49 @@ TEST(RecordingFaults, ADatTruncatedWhileItIsReadIsAnErrorNotACrash) {
   }
   EXPECT_EQ(reads + errors, 10u);
   RecordProperty("changed", static_cast<int>(changed));
+}
+
+// A .cfg/.dat pair whose write fails, before anything was renamed or at
+// the rename of the .cfg (the commit point, renamed last: the new .dat is
+// put back), says so of both files, naming the one that failed, and the
+// pair still reads as the recording it held before.
+TEST(RecordingFaults, APairWriteThatFailsLeavesBothFilesAsTheyWereAndSaysSo) {
+  testing::ScratchFolder folder;
+  std::ofstream(folder / "old.csv", std::ios::binary) << "U\r\n1\r\n2\r\n";
+  std::ofstream(folder / "new.csv", std::ios::binary) << "U\r\n3\r\n4\r\n5\r\n";
+  const std::filesystem::path cfg = folder / "rec.cfg";
+  const std::string said = "; " + (folder / "rec.dat").string() + " and " + cfg.string() +
+                           " are as they were";
+  struct Case {
+    platform::WriteStep step;
+    const char* failing;  // the file whose step fails
+  };
+  const Case cases[] = {
+      {platform::WriteStep::CreateTemporary, "rec.dat"},
+      {platform::WriteStep::Write, "rec.cfg"},
+      {platform::WriteStep::Rename, "rec.cfg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    WriteRecording(ReadRecording(folder / "old.csv"), cfg);
+    const Recording before = ReadRecording(cfg);
+    platform::SetWriteFaultHook([&](platform::WriteStep step, const std::string& path) {
+      return step == c.step && path.ends_with(c.failing) ? EIO : 0;
+    });
+    try {
+      WriteRecording(ReadRecording(folder / "new.csv"), cfg);
+      ADD_FAILURE() << "the write did not fail";
+    } catch (const RecordingError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind((folder / c.failing).string() + ": ", 0), 0u) << what;
+      EXPECT_NE(what.find(said), std::string::npos) << what;
+    }
+    platform::SetWriteFaultHook(nullptr);
+    const Recording back = ReadRecording(cfg);
+    ASSERT_EQ(back.Length(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+      EXPECT_EQ(back.signals[0].Value(i, 1), before.signals[0].Value(i, 1)) << i;
+  }
 }
 
 }  // namespace
