@@ -131,10 +131,9 @@ SampleRange RangeOf(const SampleVector& samples) {
 // the factor.
 std::string ScaledEdIzm(const std::string& edIzm, std::int32_t exponent) {
   if (edIzm.empty()) return "*" + support::ExponentText(exponent);
-  if (exponent == -3 || exponent == 3 || exponent == 6 || exponent == 9 || exponent == 12) {
-    std::string prefixed = support::PrefixLetter(exponent) + edIzm;
-    if (support::PrefixMultiplier(prefixed) == support::PowerOfTen(exponent)) return prefixed;
-  }
+  // An exponent without a letter gets a blank, which reads back as no prefix.
+  std::string prefixed = support::PrefixLetter(exponent) + edIzm;
+  if (support::PrefixMultiplier(prefixed) == support::PowerOfTen(exponent)) return prefixed;
   return support::ExponentText(exponent) + "*" + edIzm;
 }
 

@@ -230,6 +230,12 @@ std::int32_t LoopLength(const tSignalItem& out, const tSignalItem& a, const tSig
   return n;
 }
 
+// Zeros what the loops do not reach (they write samples 0..n-1) of an item
+// made uncleared.
+void ClearPast(tSignalItem& item, std::int32_t n, bool uncleared) {
+  if (uncleared) std::fill(item.Samples.begin() + n, item.Samples.end(), 0.0f);
+}
+
 }  // namespace
 
 void ThrowZeroDivisor(std::int32_t i) {
@@ -379,7 +385,7 @@ void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op
 
   const std::int32_t n = LoopLength(out, l, r);
   float* o = out.Samples.data();
-  if (uncleared) std::fill(o + n, o + out.Samples.size(), 0.0f);
+  ClearPast(out, n, uncleared);
   const DivZeroRule rule(context);
   std::optional<ReadingBlock> lRun, rRun;
   const auto rightHost = [&] {
@@ -416,7 +422,7 @@ void tSignalParserC::OpSignalNumber(Variant& left, const Variant& right, char op
   out.DrawMode = drawMode;
 
   const std::int32_t n = LoopLength(out, l, l);
-  if (uncleared) std::fill(out.Samples.data() + n, out.Samples.data() + out.Samples.size(), 0.0f);
+  ClearPast(out, n, uncleared);
   const double k = right.ToDouble();
   std::optional<ReadingBlock> run;
   if (l.IsHost())
@@ -438,7 +444,7 @@ void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char o
   const std::int32_t n = LoopLength(out, r, r);
   const double k = left.ToDouble();
   float* o = out.Samples.data();
-  if (uncleared) std::fill(o + n, o + out.Samples.size(), 0.0f);
+  ClearPast(out, n, uncleared);
   const DivZeroRule rule(context);
   std::optional<ReadingBlock> run;
   if (!r.IsHost()) {
