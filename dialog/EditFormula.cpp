@@ -10,7 +10,7 @@
 #include "expr/Functions.h"
 #include "platform/Backend.h"
 #include "platform/ProfileFile.h"
-#include "plugin/Command.h"
+#include "dialog/Command.h"
 #include "plugin/ModuleState.h"
 #include "plugin/Quandle.h"
 #include "support/LineBreaks.h"
@@ -235,10 +235,6 @@ void TFormEditFormula::MnuAboutClick() {
   support::AboutBox(support::ModuleFileName(), support::kAboutElements);
 }
 
-}  // namespace dialog
-
-namespace plugin {
-
 // The command's dialog: made for the current process, shown modally, freed.
 // The modal result is not looked at: all the dialog does happens inside it.
 void OpenFormulaDialog() {
@@ -246,4 +242,4 @@ void OpenFormulaDialog() {
   form->ShowModal();
 }
 
-}  // namespace plugin
+}  // namespace dialog

@@ -1,6 +1,6 @@
 // TFormEditFormula: the formula dialog, the module's one window.
 //
-// The menu command (plugin/Command.h) makes it for the current process with
+// The menu command (dialog/Command.h) makes it for the current process with
 // platform::CreateForm, which runs FormCreate: the operands of the process
 // and the evaluator (dialog/EvalContext.h), the signal grid, the function
 // list, the unit box by the value scale, and the settings file Evalon.ini in

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "platform/ModuleRuntime.h"
-#include "plugin/Command.h"
+#include "dialog/Command.h"
 #include "plugin/Exports.h"
 #include "plugin/ModuleState.h"
 #include "support/Text1251.h"
@@ -35,7 +35,7 @@ void ExecuteCommand() {
       support::ErrorBox("Не открыт процесс!"_w);
       return;
     }
-    OpenFormulaDialog();
+    dialog::OpenFormulaDialog();
   } catch (const std::exception& e) {
     ReportProgramError(e.what());
   } catch (...) {

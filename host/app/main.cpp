@@ -23,7 +23,6 @@
 
 #include "platform/win32/WindowsApi.h"
 
-#include <shellapi.h>
 #endif
 
 namespace {
