@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "dialog/EvalContext.h"
-#include "dialog/SignalParser.h"
+#include "signals/EvalContext.h"
+#include "signals/SignalParser.h"
 #include "expr/Functions.h"
 #include "expr/VectorFunctions.h"
 #include "platform/Application.h"

@@ -36,9 +36,9 @@
 
 #include "bench/BenchHost.h"
 #include "bench/BenchSupport.h"
-#include "dialog/EvalContext.h"
-#include "dialog/SampleReclaim.h"
-#include "dialog/SignalParser.h"
+#include "signals/EvalContext.h"
+#include "signals/SampleReclaim.h"
+#include "signals/SignalParser.h"
 #include "platform/Application.h"
 #include "plugin/TesmarShell.h"
 #include "support/Text1251.h"

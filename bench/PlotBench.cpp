@@ -24,7 +24,7 @@
 #include "host/gui/SignalPlot.h"
 #include "platform/Application.h"
 #include "platform/qt/QtBackend.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 
 namespace {
 

@@ -40,14 +40,14 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "dialog/EvalContext.h"
-#include "dialog/SignalParser.h"
+#include "signals/EvalContext.h"
+#include "signals/SignalParser.h"
 #include "expr/Functions.h"
 #include "expr/VectorFunctions.h"
 #include "platform/Application.h"
 #include "plugin/Quandle.h"
 #include "support/Text1251.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 
 namespace {
 

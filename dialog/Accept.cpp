@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dialog/EditFormula.h"
-#include "dialog/SampleReclaim.h"
-#include "dialog/SignalParser.h"
+#include "signals/SampleReclaim.h"
+#include "signals/SignalParser.h"
 #include "expr/Errors.h"
 #include "platform/Backend.h"
 #include "platform/ProfileFile.h"
@@ -20,7 +20,7 @@
 #include "support/Prefix.h"
 #include "support/Strings.h"
 #include "support/Text1251.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 
 namespace dialog {
 
@@ -29,7 +29,7 @@ namespace {
 // When an accept ends, whichever way: the samples of the computed items that
 // nothing can name any more go back. By then the result has been handed to
 // the host (or the accept failed) and its Variant is gone; the variables'
-// items are kept (see dialog/SampleReclaim.h). Without this, every accept
+// items are kept (see signals/SampleReclaim.h). Without this, every accept
 // over a long recording would keep a copy of it.
 class ReclaimScope {
  public:
@@ -88,7 +88,7 @@ bool IsWritingError(const std::exception& e) {
          dynamic_cast<const expr::EillegalInstruction*>(&e) != nullptr;
 }
 
-// The range of the samples (dialog/SignalItem.h). This gives ResultEdIzm the
+// The range of the samples (signals/SignalItem.h). This gives ResultEdIzm the
 // magnitude a pass over the samples as doubles, from -1e300 and 1e300,
 // gives: the bounds differ only when every sample that compares is -inf (or
 // +inf), and then both ways the magnitude is infinite. Eight independent

@@ -1,6 +1,6 @@
 // The module's command and the dialog it opens.
 //
-// ExecuteCommand (plugin/Evalon.cpp, the module's top) is the click
+// ExecuteCommand (module/Evalon.cpp, the module's top) is the click
 // procedure handed to the host: with a current process it calls
 // OpenFormulaDialog, which shows the formula dialog modally for
 // CurrentProcess and frees it when the modal loop ends.

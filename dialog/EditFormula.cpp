@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <numbers>
 
-#include "dialog/SignalParser.h"
+#include "signals/SignalParser.h"
 #include "expr/Functions.h"
 #include "platform/Backend.h"
 #include "platform/ProfileFile.h"
@@ -16,8 +16,8 @@
 #include "support/LineBreaks.h"
 #include "support/Strings.h"
 #include "support/Text1251.h"
-#include "support/app/AppUtils.h"
-#include "support/app/VersionInfo.h"
+#include "app/AppUtils.h"
+#include "app/VersionInfo.h"
 
 namespace dialog {
 

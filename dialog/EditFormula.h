@@ -2,7 +2,7 @@
 //
 // The menu command (dialog/Command.h) makes it for the current process with
 // platform::CreateForm, which runs FormCreate: the operands of the process
-// and the evaluator (dialog/EvalContext.h), the signal grid, the function
+// and the evaluator (signals/EvalContext.h), the signal grid, the function
 // list, the unit box by the value scale, and the settings file Evalon.ini in
 // the host's directory with the history (dialog/History.h). It is then shown
 // modally and freed; FormClose releases the settings file, the evaluator, the
@@ -43,7 +43,7 @@
 #include <memory>
 #include <string>
 
-#include "dialog/EvalContext.h"
+#include "signals/EvalContext.h"
 #include "dialog/History.h"
 #include "platform/Form.h"
 

@@ -1,7 +1,7 @@
 // The dialog's recall of earlier expressions and its expression files.
 #include "dialog/EditFormula.h"
 #include "dialog/ExpressionFiles.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 
 namespace dialog {
 

@@ -23,9 +23,9 @@
 #include <utility>
 #include <vector>
 
-#include "dialog/EvalContext.h"
-#include "dialog/SignalItem.h"
-#include "dialog/SignalParser.h"
+#include "signals/EvalContext.h"
+#include "signals/SignalItem.h"
+#include "signals/SignalParser.h"
 #include "expr/Errors.h"
 #include "host/quandle/Store.h"
 #include "support/EdIzm.h"

@@ -1,7 +1,7 @@
 // The module-wide state: the menu item, the current process and its window,
 // and the list of processes the host has started, each with the counter of the
 // signals the module computed in it. One set per loaded module; nothing of it
-// is saved. The exports of plugin/Evalon.cpp drive it through the event
+// is saved. The exports of module/Evalon.cpp drive it through the event
 // functions below; the dialog reads CurrentProcess, CurrentWindow and
 // CurrentRecord().
 //

@@ -3,7 +3,7 @@
 
 #include "platform/Application.h"
 #include "support/Text1251.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 
 namespace plugin {
 namespace {

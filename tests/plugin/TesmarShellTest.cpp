@@ -12,7 +12,7 @@
 #include "platform/Paths.h"
 #include "plugin/TesmarShell.h"
 #include "support/Text1251.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 #include "tests/support_host/TestHost.h"
 
 namespace {

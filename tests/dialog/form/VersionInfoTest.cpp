@@ -13,7 +13,7 @@
 #include "platform/VersionResource.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/Text1251.h"
-#include "support/app/VersionInfo.h"
+#include "app/VersionInfo.h"
 
 namespace {
 
