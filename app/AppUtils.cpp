@@ -6,7 +6,7 @@
 #include "platform/Paths.h"
 #include "support/Text1251.h"
 
-namespace support {
+namespace app {
 
 namespace {
 
@@ -59,4 +59,4 @@ void ProgramErrorBox(const std::string& message) {
   ShowErrorBox(message, "Ошибка программы \""_w + ProgramName() + "\"!");
 }
 
-}  // namespace support
+}  // namespace app

@@ -9,7 +9,7 @@ namespace platform {
 class Application;
 }
 
-namespace support {
+namespace app {
 
 // The module's own application object (its help file, its terminated flag).
 platform::Application& ModuleApplication();
@@ -29,4 +29,4 @@ int ErrorBox(const std::string& message);
 // As ErrorBox, caption "Ошибка программы \"" + ProgramName() + "\"!".
 void ProgramErrorBox(const std::string& message);
 
-}  // namespace support
+}  // namespace app

@@ -12,7 +12,7 @@
 #include "support/Strings.h"
 #include "support/Text1251.h"
 
-namespace support {
+namespace app {
 
 namespace {
 
@@ -76,7 +76,7 @@ class VersionBlock {
 };
 
 bool Counts(const std::optional<std::string>& value) {
-  return value.has_value() && !Trim(*value).empty();
+  return value.has_value() && !support::Trim(*value).empty();
 }
 
 // CR LF, label and value, when the value counts.
@@ -159,7 +159,7 @@ std::string VersionInfoText(const std::string& file, std::uint16_t mask) {
   const std::uint32_t size = platform::GetFileVersionInfoSize(file);
   if (size == 0) {
     const std::string reason = LastErrorText();
-    if (Trim(reason).empty()) return "Нет данных"_w;
+    if (support::Trim(reason).empty()) return "Нет данных"_w;
     return "ОШИБКА!"_w + std::string(kCrLf) + reason;
   }
   VersionBlock block(size);
@@ -206,4 +206,4 @@ void AboutBox(const std::string& file, std::uint16_t mask) {
                                         platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
-}  // namespace support
+}  // namespace app

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace support {
+namespace app {
 
 // The platform's conversion error: a value that does not convert (here a
 // date-time stamp that is no valid date).
@@ -60,4 +60,4 @@ std::string TimeStampText(std::int32_t day, std::int32_t msecs);
 // with one OK button and no sound.
 void AboutBox(const std::string& file, std::uint16_t mask);
 
-}  // namespace support
+}  // namespace app

@@ -96,7 +96,7 @@ void Redraw(benchmark::State& state) {
 
 void PumpQt(benchmark::State& state) {
   platform::Application app;
-  for (auto _ : state) support::PumpMessages(app, 0);
+  for (auto _ : state) app::PumpMessages(app, 0);
   state.counters["ns/call"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-9,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

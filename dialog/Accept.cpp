@@ -33,13 +33,13 @@ namespace {
 // over a long recording would keep a copy of it.
 class ReclaimScope {
  public:
-  explicit ReclaimScope(tEvalContext& context) : context_(context) {}
-  ~ReclaimScope() { ReleaseUnreachableSamples(context_); }  // throws nothing
+  explicit ReclaimScope(signals::tEvalContext& context) : context_(context) {}
+  ~ReclaimScope() { signals::ReleaseUnreachableSamples(context_); }  // throws nothing
   ReclaimScope(const ReclaimScope&) = delete;
   ReclaimScope& operator=(const ReclaimScope&) = delete;
 
  private:
-  tEvalContext& context_;
+  signals::tEvalContext& context_;
 };
 
 // What an accept assigns stays only when the accept ends with a result (a
@@ -95,7 +95,7 @@ bool IsWritingError(const std::exception& e) {
 // lanes keep the pass from waiting on one chain of comparisons (a sixth of
 // an evaluation before). The one pass keeps it as it writes a result, and
 // then there is no pass here at all.
-SampleRange RangeOf(const SampleVector& samples) {
+signals::SampleRange RangeOf(const signals::SampleVector& samples) {
   constexpr std::size_t kLanes = 8;
   constexpr float kInf = std::numeric_limits<float>::infinity();
   std::array<float, kLanes> hi, lo;
@@ -115,7 +115,7 @@ SampleRange RangeOf(const SampleVector& samples) {
     hi[0] = s[i] > hi[0] ? s[i] : hi[0];
     lo[0] = s[i] < lo[0] ? s[i] : lo[0];
   }
-  SampleRange range{hi[0], lo[0]};
+  signals::SampleRange range{hi[0], lo[0]};
   for (std::size_t j = 1; j < kLanes; ++j) {
     range.hi = hi[j] > range.hi ? hi[j] : range.hi;
     range.lo = lo[j] < range.lo ? lo[j] : range.lo;
@@ -154,7 +154,7 @@ void TFormEditFormula::BitBtnOKClick() {
 }
 
 void TFormEditFormula::ShowAcceptError(const std::string& message) {
-  support::ErrorBox(message);
+  app::ErrorBox(message);
   SetModalResult(platform::ModalResult::None);
   BringToFront();
 }
@@ -171,10 +171,10 @@ void TFormEditFormula::RecordInHistory(const std::string& cleaned) {
     history_->Record(current);
   } catch (const platform::ProfileFileError& e) {
     // The accept goes on; only the history misses this entry.
-    support::ErrorBox(std::string("Выражение не записано в файл настроек: "_w) + e.what());
+    app::ErrorBox(std::string("Выражение не записано в файл настроек: "_w) + e.what());
   } catch (const std::invalid_argument&) {
     // A value the file cannot hold (a line break typed into a one-line box).
-    support::ErrorBox("Выражение не записано в файл настроек: текст с переводом строки"_w);
+    app::ErrorBox("Выражение не записано в файл настроек: текст с переводом строки"_w);
   }
 }
 
@@ -188,7 +188,7 @@ void TFormEditFormula::Accept() {
   VariablesScope variables(*ctx_.Evaluator->Names);
   support::Variant result;
   for (const std::string& line : memoExpr_.Lines()) {
-    std::string s = text::UpperCase(support::Trim(line));
+    std::string s = support::UpperCase(support::Trim(line));
     // A lone T is computed into a new signal instead of naming the operand.
     if (s == "T") s = "T+0";
     if (s.empty()) continue;
@@ -198,18 +198,18 @@ void TFormEditFormula::Accept() {
       if (IsWritingError(e))
         ShowAcceptError(e.what());
       else
-        support::ProgramErrorBox(e.what());
+        app::ProgramErrorBox(e.what());
       return;
     } catch (...) {
-      support::ProgramErrorBox("Неизвестная ошибка при вычислении"_w);
+      app::ProgramErrorBox("Неизвестная ошибка при вычислении"_w);
       return;
     }
   }
 
-  if (!IsSignalOperand(result)) {
+  if (!signals::IsSignalOperand(result)) {
     // A number, or nothing when every line was empty.
     variables.Keep();
-    platform::CurrentBackend().MessageBox("Результат="_w + text::FormatGeneral(result.ToDouble()),
+    platform::CurrentBackend().MessageBox("Результат="_w + support::FormatGeneral(result.ToDouble()),
                                           ResultBoxCaption(), platform::MB_OK);
     SetModalResult(platform::ModalResult::None);
     return;
@@ -217,20 +217,20 @@ void TFormEditFormula::Accept() {
 
   // The whole expression named an existing operand. Checked before the unit
   // is tidied, so that a host operand's unit stays as the host gave it.
-  if (const tSignalItem& named = ctx_.Item(result); named.IsHost()) {
-    support::ErrorBox("Такой сигнал уже существует. Это \""_w + named.LongName + "\"");
+  if (const signals::tSignalItem& named = ctx_.Item(result); named.IsHost()) {
+    app::ErrorBox("Такой сигнал уже существует. Это \""_w + named.LongName + "\"");
     return;
   }
   // The unit is tidied and the samples scaled below: never those of a
   // variable's item, which the result is a copy of then.
-  tSignalItem* resultItem = nullptr;
+  signals::tSignalItem* resultItem = nullptr;
   try {
     resultItem = &ItemToHandOver(result);
   } catch (const std::exception& e) {
-    support::ProgramErrorBox(e.what());
+    app::ProgramErrorBox(e.what());
     return;
   }
-  tSignalItem& item = *resultItem;
+  signals::tSignalItem& item = *resultItem;
   support::DeleteFirst(item.EdIzm, "1*");
   if (support::Trim(item.EdIzm) == "1") item.EdIzm = " ";
 
@@ -266,10 +266,10 @@ void TFormEditFormula::Accept() {
   platform::CurrentBackend().RedrawWindow(plugin::CurrentWindow);
 }
 
-tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {
-  tSignalItem& item = ctx_.Item(result);
-  if (!NamedByVariable(*ctx_.Evaluator->Names, result.AsSmallint())) return item;
-  tSignalItem& copy = ctx_.Item(SignalOperand(ctx_.NewSignalItem(item.Length, kComputedOperand)));
+signals::tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {
+  signals::tSignalItem& item = ctx_.Item(result);
+  if (!signals::NamedByVariable(*ctx_.Evaluator->Names, result.AsSmallint())) return item;
+  signals::tSignalItem& copy = ctx_.Item(signals::SignalOperand(ctx_.NewSignalItem(item.Length, signals::kComputedOperand)));
   copy.Samples = item.Samples;
   copy.Range = item.Range;
   copy.EdIzm = item.EdIzm;
@@ -278,8 +278,8 @@ tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {
   return copy;
 }
 
-void TFormEditFormula::ResultEdIzm(tSignalItem& item) {
-  const SampleRange range = item.Range ? *item.Range : RangeOf(item.Samples);
+void TFormEditFormula::ResultEdIzm(signals::tSignalItem& item) {
+  const signals::SampleRange range = item.Range ? *item.Range : RangeOf(item.Samples);
   const bool compared = range.hi >= range.lo;
   double a = std::fabs(static_cast<double>(range.hi));
   if (std::fabs(static_cast<double>(range.lo)) > a) a = std::fabs(static_cast<double>(range.lo));

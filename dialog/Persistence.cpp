@@ -22,7 +22,7 @@ void TFormEditFormula::MnuSaveClick() {
   try {
     SaveExpressionFile(saveDialog_.FileName(), memoExpr_.Text());
   } catch (const ExpressionFileError& e) {
-    support::ErrorBox(e.what());
+    app::ErrorBox(e.what());
   }
 }
 
@@ -32,7 +32,7 @@ void TFormEditFormula::MnuLoadClick() {
   try {
     text = LoadExpressionFile(openDialog_.FileName());
   } catch (const ExpressionFileError& e) {
-    support::ErrorBox(e.what());
+    app::ErrorBox(e.what());
     return;
   }
   if (text != memoExpr_.Text()) memoExpr_.SetText(text);

@@ -186,7 +186,7 @@ void tAbatractParserC::Factor(Variant& result) {
 // Assignment := identifier "=" Expression; the record exists before the
 // right-hand side is evaluated, and stays when that fails.
 void tAbatractParserC::Assignment(Variant& result) {
-  tNameListItem* item = Names->Add(text::UpperCase(Ident));
+  tNameListItem* item = Names->Add(support::UpperCase(Ident));
   NextToken();
   Variant value;
   Expression(value);
@@ -195,7 +195,7 @@ void tAbatractParserC::Assignment(Variant& result) {
 }
 
 void tAbatractParserC::VariableValue(const std::string& name, Variant& result) {
-  const tNameListItem* item = Names->Find(text::UpperCase(name));
+  const tNameListItem* item = Names->Find(support::UpperCase(name));
   if (item == nullptr) throw EVarUnknown(name);
   result = item->Value;
 }

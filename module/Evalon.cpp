@@ -22,7 +22,7 @@ const bool runtimePrepared = (platform::PrepareModuleRuntime(), true);
 // (no platform back-end, say) is swallowed.
 void ReportProgramError(const std::string& message) {
   try {
-    support::ProgramErrorBox(message);
+    app::ProgramErrorBox(message);
   } catch (...) {
   }
 }
@@ -32,7 +32,7 @@ void ReportProgramError(const std::string& message) {
 void ExecuteCommand() {
   try {
     if (CurrentProcess == 0) {
-      support::ErrorBox("Не открыт процесс!"_w);
+      app::ErrorBox("Не открыт процесс!"_w);
       return;
     }
     dialog::OpenFormulaDialog();

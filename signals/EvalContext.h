@@ -31,7 +31,7 @@ namespace platform {
 class Application;
 }
 
-namespace dialog {
+namespace signals {
 
 class tSignalParserC;
 
@@ -106,4 +106,4 @@ void ReleaseSignalOperands(tEvalContext& context);
 // first line feed, without any character of the lexer's Delimiters.
 std::string CleanShortName(const std::string& hostShortName);
 
-}  // namespace dialog
+}  // namespace signals

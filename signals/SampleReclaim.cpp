@@ -8,7 +8,7 @@
 
 #include "signals/SignalParser.h"
 
-namespace dialog {
+namespace signals {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::size_t HeldSampleBytes(const tEvalContext& context) {
   return bytes;
 }
 
-}  // namespace dialog
+}  // namespace signals

@@ -35,7 +35,7 @@ namespace expr {
 class tNameList;
 }
 
-namespace dialog {
+namespace signals {
 
 // Whether a record of names that can still be read holds the signal operand
 // of item index.
@@ -50,4 +50,4 @@ std::size_t ReleaseUnreachableSamples(tEvalContext& context,
 // The bytes of samples the context's computed items hold now.
 std::size_t HeldSampleBytes(const tEvalContext& context);
 
-}  // namespace dialog
+}  // namespace signals

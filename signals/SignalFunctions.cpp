@@ -33,7 +33,7 @@
 #include "support/Text1251.h"
 #include "app/AppUtils.h"
 
-namespace dialog {
+namespace signals {
 
 namespace {
 
@@ -115,7 +115,7 @@ class GuardedFunction {
 };
 
 void Pump(const tEvalContext& context) {
-  if (context.App != nullptr) support::PumpMessages(*context.App, 0);
+  if (context.App != nullptr) app::PumpMessages(*context.App, 0);
 }
 
 // out[i] := f(x(i)) for every sample; DIF is seeded with x(0), read once.
@@ -261,4 +261,4 @@ void tSignalParserC::FunctionOnSignal(Variant& operand, std::uint8_t code) {
 }
 
 
-}  // namespace dialog
+}  // namespace signals

@@ -25,7 +25,7 @@
 #include "plugin/Quandle.h"
 #include "support/Variant.h"
 
-namespace dialog {
+namespace signals {
 
 inline constexpr std::int32_t kHostOperand = 0;
 inline constexpr std::int32_t kComputedOperand = 1;
@@ -109,4 +109,4 @@ inline support::Variant SignalOperand(std::int16_t index) {
   return support::Variant::Smallint(index);
 }
 
-}  // namespace dialog
+}  // namespace signals

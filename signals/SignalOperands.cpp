@@ -17,7 +17,7 @@
 #include "support/Text1251.h"
 #include "support/WordScan.h"
 
-namespace dialog {
+namespace signals {
 
 namespace {
 
@@ -153,7 +153,7 @@ void MakeSignalOperands(tEvalContext& context, QProcess process, platform::Appli
   context.Evaluator = std::make_unique<tSignalParserC>(context);
   for (std::int32_t i = 0; i < context.SignalCount; ++i) {
     const tSignalItem& item = *context.SignalItems[static_cast<std::size_t>(i)];
-    context.Evaluator->Names->Add(text::UpperCase(item.ShortName))->Value = SignalOperand(item.Index);
+    context.Evaluator->Names->Add(support::UpperCase(item.ShortName))->Value = SignalOperand(item.Index);
   }
   context.ValScaleIndx = GetValScaleIndx(process);
   context.BlockRead = plugin::HostBlockRead();
@@ -169,4 +169,4 @@ void ReleaseSignalOperands(tEvalContext& context) {
   }
 }
 
-}  // namespace dialog
+}  // namespace signals

@@ -28,7 +28,7 @@
 #include "support/Prefix.h"
 #include "support/Text1251.h"
 
-namespace dialog {
+namespace signals {
 
 namespace {
 
@@ -457,4 +457,4 @@ void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char o
   }
 }
 
-}  // namespace dialog
+}  // namespace signals

@@ -53,7 +53,7 @@
 
 #include "expr/Parser.h"
 
-namespace dialog {
+namespace signals {
 
 struct tEvalContext;
 class tSignalItem;
@@ -148,4 +148,4 @@ DerivedEdIzm FunctionEdIzm(std::string u, std::uint8_t code);
 // SQRT, DIF, INT); the others have none.
 bool FunctionKeepsEdIzm(std::uint8_t code);
 
-}  // namespace dialog
+}  // namespace signals

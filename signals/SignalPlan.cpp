@@ -23,7 +23,7 @@
 #include "plugin/Quandle.h"
 #include "app/AppUtils.h"
 
-namespace dialog {
+namespace signals {
 
 namespace {
 
@@ -350,7 +350,7 @@ class tTreeRun {
       }
       loops_.extend(o, m, range_);
       if (pumps_ && (last & kPumpMask) == 0 && context_.App != nullptr)
-        support::PumpMessages(*context_.App, 0);
+        app::PumpMessages(*context_.App, 0);
       start = last + 1;
     }
     return true;
@@ -613,4 +613,4 @@ bool EvaluateInOnePass(tEvalContext& context, expr::tAbatractParserC& evaluator,
   return true;
 }
 
-}  // namespace dialog
+}  // namespace signals

@@ -37,7 +37,7 @@
 #include "expr/Parser.h"
 #include "support/Variant.h"
 
-namespace dialog {
+namespace signals {
 
 struct tEvalContext;
 
@@ -49,4 +49,4 @@ struct tEvalContext;
 bool EvaluateInOnePass(tEvalContext& context, expr::tAbatractParserC& evaluator,
                        const std::string& text, support::Variant& result);
 
-}  // namespace dialog
+}  // namespace signals

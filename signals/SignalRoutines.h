@@ -10,7 +10,7 @@
 
 #include "expr/Functions.h"
 
-namespace dialog {
+namespace signals {
 
 // The application pumps its messages after samples 0, 256, 512, ...
 inline constexpr std::int32_t kPumpMask = 255;
@@ -45,4 +45,4 @@ struct DifRoutine {
   }
 };
 
-}  // namespace dialog
+}  // namespace signals

@@ -19,7 +19,7 @@
 
 #include "plugin/Quandle.h"
 
-namespace dialog {
+namespace signals {
 
 // The readings of one host operand in one loop, a run at a time.
 inline constexpr std::int32_t kReadingRun = 256;
@@ -111,4 +111,4 @@ inline bool ReadsByRuns(const HostSamples& operand) { return operand.block != nu
 inline bool IsArrayOf(const StoredSamples& operand, const float* out) { return operand.samples == out; }
 inline bool IsArrayOf(const HostSamples&, const float*) { return false; }
 
-}  // namespace dialog
+}  // namespace signals

@@ -10,7 +10,7 @@
 
 #include "signals/SignalSegments.h"
 
-namespace dialog {
+namespace signals {
 namespace {
 
 // Apply of signals/SignalSamples.h again, here: an inline function shared
@@ -177,4 +177,4 @@ constexpr SegmentLoops MakeSegmentLoops() {
 }
 
 }  // namespace
-}  // namespace dialog
+}  // namespace signals

@@ -4,7 +4,7 @@
 
 #include "signals/SignalSegmentLoops.h"
 
-namespace dialog {
+namespace signals {
 
 const SegmentLoops& BaseSegmentLoops() {
   static constexpr SegmentLoops loops = MakeSegmentLoops();
@@ -24,4 +24,4 @@ const SegmentLoops& BestSegmentLoops() {
   return avx2 != nullptr ? *avx2 : BaseSegmentLoops();
 }
 
-}  // namespace dialog
+}  // namespace signals

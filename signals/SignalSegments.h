@@ -15,7 +15,7 @@
 
 #include "signals/SignalItem.h"
 
-namespace dialog {
+namespace signals {
 
 // A signal operand over one segment: the values v[j] * f.
 struct SegmentIn {
@@ -61,4 +61,4 @@ const SegmentLoops* SupportedAvx2SegmentLoops();
 // where the processor has AVX2.
 const SegmentLoops* Avx2SegmentLoops();
 
-}  // namespace dialog
+}  // namespace signals

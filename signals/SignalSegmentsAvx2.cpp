@@ -7,11 +7,11 @@
 #include "signals/SignalSegmentLoops.h"
 #include "signals/SignalSegments.h"
 
-namespace dialog {
+namespace signals {
 
 const SegmentLoops* Avx2SegmentLoops() {
   static constexpr SegmentLoops loops = MakeSegmentLoops();
   return &loops;
 }
 
-}  // namespace dialog
+}  // namespace signals

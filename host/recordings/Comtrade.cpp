@@ -28,7 +28,7 @@ void MakeShortNamesUsable(std::vector<Signal>& signals, const std::vector<std::s
   for (std::size_t k = 0; k < signals.size(); ++k) {
     if (replaced[k] == 0) continue;
     for (std::size_t j = 0; j < signals.size() && !clash[k]; ++j)
-      clash[k] = j != k && text::SameText(signals[j].shortName, signals[k].shortName);
+      clash[k] = j != k && support::SameText(signals[j].shortName, signals[k].shortName);
   }
   for (std::size_t k = 0; k < signals.size(); ++k)
     if (clash[k]) signals[k].shortName += "_" + std::to_string(numbers[k]);

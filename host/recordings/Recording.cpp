@@ -31,7 +31,7 @@ void CheckRecording(const Recording& recording, std::string_view file) {
   for (std::size_t k = 0; k < recording.signals.size(); ++k) {
     const Signal& s = recording.signals[k];
     const std::string which =
-        "signal " + std::to_string(k + 1) + " (" + text::ToUtf8(s.shortName) + ")";
+        "signal " + std::to_string(k + 1) + " (" + support::ToUtf8(s.shortName) + ")";
     if (s.raw.size() != length)
       throw RecordingError::InFile(file, which + " has " + std::to_string(s.raw.size()) +
                                              " samples, the first signal " +

@@ -58,7 +58,7 @@ void Version(std::string_view s, std::uint32_t& ms, std::uint32_t& ls) {
 
 std::string To1251(std::string_view utf8) {
   bool ok = true;
-  std::string s = text::FromUtf8(utf8, &ok);
+  std::string s = support::FromUtf8(utf8, &ok);
   if (!ok) throw std::runtime_error("a character outside Windows-1251");
   return s;
 }

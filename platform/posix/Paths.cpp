@@ -118,10 +118,10 @@ std::string SystemErrorText(std::uint32_t code) {
     utf8 = ErrorTextOf(strerror_r(static_cast<int>(code), buffer, sizeof buffer), buffer);
   }
   errno = saved;
-  return text::FromUtf8(utf8);
+  return support::FromUtf8(utf8);
 }
 
-std::string NativePath(std::string_view path1251) { return text::ToUtf8(path1251); }
-std::string FromNativePath(std::string_view nativePath) { return text::FromUtf8(nativePath); }
+std::string NativePath(std::string_view path1251) { return support::ToUtf8(path1251); }
+std::string FromNativePath(std::string_view nativePath) { return support::FromUtf8(nativePath); }
 
 }  // namespace platform

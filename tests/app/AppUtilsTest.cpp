@@ -49,13 +49,13 @@ TEST_F(AppUtilsTest, HostDirectoryAndProgramNameFollowTheLastSeparator) {
     SCOPED_TRACE(c.path);
     platform::SetHostExecutablePath(c.path);
     if (c.path.empty()) continue;  // an empty override restores the real path
-    EXPECT_EQ(support::HostDirectory(), c.directory);
-    EXPECT_EQ(support::ProgramName(), c.name);
+    EXPECT_EQ(app::HostDirectory(), c.directory);
+    EXPECT_EQ(app::ProgramName(), c.name);
   }
 }
 
 TEST_F(AppUtilsTest, ErrorBoxSoundsThenShowsATopmostStopBox) {
-  support::ErrorBox("");
+  app::ErrorBox("");
   EXPECT_EQ(backend().Events(), (std::vector<EventKind>{EventKind::Beep, EventKind::MessageBox}));
   EXPECT_EQ(backend().Beeps(), std::vector<unsigned>{platform::MB_ICONEXCLAMATION});
   ASSERT_EQ(backend().MessageBoxes().size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(AppUtilsTest, ErrorBoxSoundsThenShowsATopmostStopBox) {
 
 TEST_F(AppUtilsTest, ProgramErrorBoxNamesTheProgram) {
   platform::SetHostExecutablePath("/opt/host/evalon-host.bin");
-  support::ProgramErrorBox("Нет памяти\r\nдля сигнала"_w);
+  app::ProgramErrorBox("Нет памяти\r\nдля сигнала"_w);
   EXPECT_EQ(backend().Events(), (std::vector<EventKind>{EventKind::Beep, EventKind::MessageBox}));
   ASSERT_EQ(backend().MessageBoxes().size(), 1u);
   const auto& box = backend().MessageBoxes()[0];
@@ -81,7 +81,7 @@ TEST_F(AppUtilsTest, PumpMessagesRunsInputAndPassesAQuitRequestOn) {
   platform::Application app;
   int typed = 0;
   backend().PostCallback([&] { ++typed; });
-  EXPECT_FALSE(support::PumpMessages(app, 0));
+  EXPECT_FALSE(app::PumpMessages(app, 0));
   EXPECT_EQ(typed, 1);
   EXPECT_EQ(backend().SleepCalls(), 1u);
   EXPECT_EQ(backend().PendingQuitRequests(), 0u);
@@ -91,7 +91,7 @@ TEST_F(AppUtilsTest, PumpMessagesRunsInputAndPassesAQuitRequestOn) {
   backend().PostQuit();
   for (int call = 0; call < 3; ++call) {
     SCOPED_TRACE(call);
-    EXPECT_TRUE(support::PumpMessages(app, 0));
+    EXPECT_TRUE(app::PumpMessages(app, 0));
     EXPECT_EQ(backend().PendingQuitRequests(), 1u);
     EXPECT_EQ(backend().PendingMessages(), 1u);
   }
@@ -99,7 +99,7 @@ TEST_F(AppUtilsTest, PumpMessagesRunsInputAndPassesAQuitRequestOn) {
 }
 
 TEST_F(AppUtilsTest, ModuleApplicationIsOneObject) {
-  EXPECT_EQ(&support::ModuleApplication(), &support::ModuleApplication());
+  EXPECT_EQ(&app::ModuleApplication(), &app::ModuleApplication());
 }
 
 }  // namespace

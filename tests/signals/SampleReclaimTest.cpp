@@ -15,10 +15,10 @@ TEST_F(SignalEvalTest, ReclaimFreesOnlyWhatNothingCanName) {
   const Variant dropped = Eval("A*B");     // nothing names it any more
   const std::vector<float> xBefore = SamplesOf(variable);
   const std::vector<float> heldBefore = SamplesOf(held);
-  ASSERT_EQ(dialog::HeldSampleBytes(context_), 3 * 8 * sizeof(float));
+  ASSERT_EQ(signals::HeldSampleBytes(context_), 3 * 8 * sizeof(float));
 
   const Variant stillHeld[] = {held};
-  EXPECT_EQ(dialog::ReleaseUnreachableSamples(context_, stillHeld), 8 * sizeof(float));
+  EXPECT_EQ(signals::ReleaseUnreachableSamples(context_, stillHeld), 8 * sizeof(float));
 
   EXPECT_TRUE(ItemOf(dropped).Samples.empty());
   EXPECT_EQ(ItemOf(dropped).Length, 8);  // the item and its index stay
@@ -27,7 +27,7 @@ TEST_F(SignalEvalTest, ReclaimFreesOnlyWhatNothingCanName) {
   EXPECT_EQ(ItemCount(), static_cast<std::size_t>(context_.SignalCount) + 3);
   // Host items are untouched and the evaluator goes on: the variable reads
   // its kept samples.
-  EXPECT_EQ(dialog::ReleaseUnreachableSamples(context_, stillHeld), 0u);
+  EXPECT_EQ(signals::ReleaseUnreachableSamples(context_, stillHeld), 0u);
   const std::vector<float> doubled = SamplesOf(Eval("X+X"));
   for (std::size_t i = 0; i < doubled.size(); ++i) EXPECT_EQ(doubled[i], 2 * xBefore[i]) << i;
   // X assigned again: the new record hides its value for good (references
@@ -37,9 +37,9 @@ TEST_F(SignalEvalTest, ReclaimFreesOnlyWhatNothingCanName) {
 
   // Without the held Variant its item goes as well, and so do X+X's and the
   // hidden value's; X's first value is still named.
-  EXPECT_EQ(dialog::ReleaseUnreachableSamples(context_), 3 * 8 * sizeof(float));
+  EXPECT_EQ(signals::ReleaseUnreachableSamples(context_), 3 * 8 * sizeof(float));
   EXPECT_TRUE(ItemOf(hidden).Samples.empty());
-  EXPECT_EQ(dialog::HeldSampleBytes(context_), 8 * sizeof(float));
+  EXPECT_EQ(signals::HeldSampleBytes(context_), 8 * sizeof(float));
   EXPECT_EQ(SamplesOf(variable), xBefore);
 }
 
@@ -48,7 +48,7 @@ TEST_F(SignalEvalTest, ReclaimFreesOnlyWhatNothingCanName) {
 TEST_F(SignalEvalTest, AConsumedIntermediateIsGivenBackAtOnce) {
   OpenStandard();
   const Variant sum = Eval("SQR(A)+SQR(B)+SQR(C)*C-SQR(A)/SQR(B)");
-  EXPECT_EQ(dialog::HeldSampleBytes(context_), 8 * sizeof(float));  // the result alone
+  EXPECT_EQ(signals::HeldSampleBytes(context_), 8 * sizeof(float));  // the result alone
   for (std::int32_t i = 0; i < 8; ++i) {
     const double a = Value("A", i), b = Value("B", i), c = Value("C", i);
     const auto sa = static_cast<float>(a * a), sb = static_cast<float>(b * b);
@@ -75,11 +75,11 @@ TEST_F(SignalEvalTest, OnlyAReadableVariableNamesAnItem) {
   const Variant hidden = Eval("X=A*3");
   const Variant alias = Eval("Y=X");
   const expr::tNameList& names = *context_.Evaluator->Names;
-  EXPECT_TRUE(dialog::NamedByVariable(names, first.AsSmallint()));
-  EXPECT_FALSE(dialog::NamedByVariable(names, hidden.AsSmallint()));
+  EXPECT_TRUE(signals::NamedByVariable(names, first.AsSmallint()));
+  EXPECT_FALSE(signals::NamedByVariable(names, hidden.AsSmallint()));
   EXPECT_EQ(alias, first);
-  EXPECT_FALSE(dialog::NamedByVariable(names, Eval("A*4").AsSmallint()));
-  EXPECT_TRUE(dialog::NamedByVariable(names, 0));  // the host item A
+  EXPECT_FALSE(signals::NamedByVariable(names, Eval("A*4").AsSmallint()));
+  EXPECT_TRUE(signals::NamedByVariable(names, 0));  // the host item A
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ struct LimitScope {
 };
 
 TEST(SignalAllocation, SamplesThatCannotBeAllocatedEndTheEvaluationWithEOverflow) {
-  dialog::tEvalContext context;
+  signals::tEvalContext context;
   context.RecCount = 100'000'000;  // 400 MB of samples
-  context.Evaluator = std::make_unique<dialog::tSignalParserC>(context);
-  const std::int16_t a = context.NewSignalItem(context.RecCount, dialog::kHostOperand);
-  context.Evaluator->Names->Add("A")->Value = dialog::SignalOperand(a);
+  context.Evaluator = std::make_unique<signals::tSignalParserC>(context);
+  const std::int16_t a = context.NewSignalItem(context.RecCount, signals::kHostOperand);
+  context.Evaluator->Names->Add("A")->Value = signals::SignalOperand(a);
 
   const LimitScope limit;
   try {

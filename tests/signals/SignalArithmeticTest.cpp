@@ -35,10 +35,10 @@ TEST_F(SignalEvalTest, HostPlusItselfReadsTwicePerSampleAndLeavesTheHostAlone) {
   const Variant r = Eval("A+A");
   EXPECT_EQ(Reads("A"), 16u);
   EXPECT_EQ(r.AsSmallint(), 8);
-  EXPECT_EQ(ItemOf(r).Kind, dialog::kComputedOperand);
+  EXPECT_EQ(ItemOf(r).Kind, signals::kComputedOperand);
   ExpectSamples(SamplesOf(r), 8, [&](std::int32_t i) { return 2 * Value("A", i); });
   const tSignalItem& a = *context_.SignalItems[0];
-  EXPECT_EQ(a.Kind, dialog::kHostOperand);
+  EXPECT_EQ(a.Kind, signals::kHostOperand);
   EXPECT_TRUE(a.Samples.empty());
   EXPECT_EQ(a.EdIzm, "кВ"_w);
   EXPECT_EQ(Eval("A").AsSmallint(), 0);  // the variable still names the host item
@@ -65,7 +65,7 @@ TEST_F(SignalEvalTest, ChainOnAComputedItemKeepsOneItem) {
 
 TEST_F(SignalEvalTest, AVariableOnBothSidesIsReadIntoANewItemAndKeepsItsValue) {
   OpenStandard();
-  choice_ = dialog::kErrorChoiceZero;
+  choice_ = signals::kErrorChoiceZero;
   struct Case {
     const char* text;
     Expected expected;  // from x, the variable's value
@@ -99,7 +99,7 @@ TEST_F(SignalEvalTest, AVariableOnBothSidesIsReadIntoANewItemAndKeepsItsValue) {
     EXPECT_EQ(SamplesOf(x), before);
   }
   // An operation that fails part-way leaves the variable as it was.
-  choice_ = dialog::kErrorChoiceReport;
+  choice_ = signals::kErrorChoiceReport;
   const Variant x = Eval("Z=A+0");
   const std::vector<float> before = SamplesOf(x);
   const std::string unit = ItemOf(x).EdIzm;
@@ -153,7 +153,7 @@ TEST_F(SignalEvalTest, EveryOperandCombinationGivesItsUnitDrawModeAndSamples) {
     EXPECT_EQ(ItemCount(), items + 1);
     EXPECT_EQ(static_cast<std::size_t>(r.AsSmallint()), items);
     const tSignalItem& item = ItemOf(r);
-    EXPECT_EQ(item.Kind, dialog::kComputedOperand);
+    EXPECT_EQ(item.Kind, signals::kComputedOperand);
     EXPECT_EQ(item.EdIzm, c.unit);
     EXPECT_EQ(item.DrawMode, c.draw);
     ExpectSamples(item.Samples, 8, [&](std::int32_t i) { return c.value(value, i); });
@@ -210,7 +210,7 @@ TEST_F(SignalEvalTest, ZeroDivisorSampleFollowsTheErrorChoice) {
   OpenStandard();
   const auto quotient = [this](std::int32_t i) { return Value("A", i) / Value("B", i); };
 
-  choice_ = dialog::kErrorChoiceReport;
+  choice_ = signals::kErrorChoiceReport;
   const std::size_t items = ItemCount();
   try {
     Eval("A/B");
@@ -220,43 +220,43 @@ TEST_F(SignalEvalTest, ZeroDivisorSampleFollowsTheErrorChoice) {
   }
   // The new item stays, with the samples before 5 written.
   ASSERT_EQ(ItemCount(), items + 1);
-  const dialog::SampleVector& partial = context_.SignalItems.back()->Samples;
+  const signals::SampleVector& partial = context_.SignalItems.back()->Samples;
   for (std::int32_t i = 0; i < 5; ++i)
     EXPECT_EQ(partial[static_cast<std::size_t>(i)], static_cast<float>(quotient(i)));
   EXPECT_EQ(partial[6], 0.0f);
 
-  for (const int choice : {dialog::kErrorChoiceZero, dialog::kErrorChoiceNone}) {
+  for (const int choice : {signals::kErrorChoiceZero, signals::kErrorChoiceNone}) {
     SCOPED_TRACE(choice);
     choice_ = choice;
     ExpectSamples(SamplesOf(Eval("A/B")), 8, [&](std::int32_t i) { return i == 5 ? 0.0 : quotient(i); });
   }
 
   // In place: "none" keeps the old left sample, "zero" writes 0.
-  choice_ = dialog::kErrorChoiceNone;
+  choice_ = signals::kErrorChoiceNone;
   ExpectSamples(SamplesOf(Eval("(A+0)/B")), 8, [&](std::int32_t i) {
     return i == 5 ? static_cast<double>(static_cast<float>(Value("A", 5))) : quotient(i);
   });
-  choice_ = dialog::kErrorChoiceZero;
+  choice_ = signals::kErrorChoiceZero;
   ExpectSamples(SamplesOf(Eval("(A+0)/B")), 8, [&](std::int32_t i) { return i == 5 ? 0.0 : quotient(i); });
 }
 
 TEST_F(SignalEvalTest, ZeroAndNaNDivisorsAreCountedFromSampleZero) {
   OpenStandard();
-  choice_ = dialog::kErrorChoiceReport;
+  choice_ = signals::kErrorChoiceReport;
   EXPECT_EQ(ErrorOf("1/W"), "Деление на 0 на отсчёте 0"_w);
   EXPECT_EQ(ErrorOf("(A+0)/W"), "Деление на 0 на отсчёте 0"_w);
 
   // The choice is read at each zero divisor: "zero" at sample 0, then
   // "report" at the NaN of sample 2.
   int calls = 0;
-  context_.ErrorChoice = [&calls] { return calls++ == 0 ? dialog::kErrorChoiceZero : dialog::kErrorChoiceReport; };
+  context_.ErrorChoice = [&calls] { return calls++ == 0 ? signals::kErrorChoiceZero : signals::kErrorChoiceReport; };
   EXPECT_EQ(ErrorOf("A/W"), "Деление на 0 на отсчёте 2"_w);
   EXPECT_EQ(calls, 2);
-  const dialog::SampleVector& partial = context_.SignalItems.back()->Samples;
+  const signals::SampleVector& partial = context_.SignalItems.back()->Samples;
   EXPECT_EQ(partial[0], 0.0f);
   EXPECT_EQ(partial[1], static_cast<float>(Value("A", 1) / Value("W", 1)));
 
-  context_.ErrorChoice = [] { return dialog::kErrorChoiceZero; };
+  context_.ErrorChoice = [] { return signals::kErrorChoiceZero; };
   const std::vector<float> r = SamplesOf(Eval("2/W"));
   EXPECT_EQ(r[0], 0.0f);
   EXPECT_EQ(r[2], 0.0f);
@@ -265,7 +265,7 @@ TEST_F(SignalEvalTest, ZeroAndNaNDivisorsAreCountedFromSampleZero) {
 
 TEST_F(SignalEvalTest, ANumberZeroDivisorIsRefusedWhateverTheChoice) {
   OpenStandard();
-  choice_ = dialog::kErrorChoiceZero;
+  choice_ = signals::kErrorChoiceZero;
   for (const char* text : {"A/0", "A/(1-1)", "(A+B)/0.0", "1/0"}) {
     SCOPED_TRACE(text);
     const std::size_t items = ItemCount() + (std::string(text).find("A+B") != std::string::npos);

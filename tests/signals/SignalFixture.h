@@ -35,8 +35,8 @@
 
 namespace signals_test {
 
-using dialog::tEvalContext;
-using dialog::tSignalItem;
+using signals::tEvalContext;
+using signals::tSignalItem;
 using support::Variant;
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -62,7 +62,7 @@ class SignalEvalTest : public ::testing::Test {
     quandle::SetReadCounting(true);  // Reads() checks the evaluator's host reads
   }
   void TearDown() override {
-    dialog::ReleaseSignalOperands(context_);
+    signals::ReleaseSignalOperands(context_);
     quandle::SetReadCounting(false);
     quandle::Reset();
   }
@@ -86,7 +86,7 @@ class SignalEvalTest : public ::testing::Test {
       handles_[c.name] = quandle::AddSignal(process_, desc);
       prefixes_[c.name] = c.prefix;
     }
-    dialog::MakeSignalOperands(context_, process_, &app_);
+    signals::MakeSignalOperands(context_, process_, &app_);
     context_.ErrorChoice = [this] { return choice_; };
   }
 
@@ -111,12 +111,12 @@ class SignalEvalTest : public ::testing::Test {
     return result;
   }
   const tSignalItem& ItemOf(const Variant& operand) {
-    EXPECT_TRUE(dialog::IsSignalOperand(operand)) << support::Describe(operand);
+    EXPECT_TRUE(signals::IsSignalOperand(operand)) << support::Describe(operand);
     return context_.Item(operand);
   }
   // A computed item's samples (empty for a host item).
   std::vector<float> SamplesOf(const Variant& operand) {
-    const dialog::SampleVector& s = ItemOf(operand).Samples;
+    const signals::SampleVector& s = ItemOf(operand).Samples;
     return {s.begin(), s.end()};
   }
 
@@ -148,7 +148,7 @@ class SignalEvalTest : public ::testing::Test {
   QProcess process_ = 0;
   std::map<std::string, QSignal> handles_;
   std::map<std::string, double> prefixes_;
-  int choice_ = dialog::kErrorChoiceZero;
+  int choice_ = signals::kErrorChoiceZero;
 };
 
 }  // namespace signals_test

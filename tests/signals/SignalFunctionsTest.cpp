@@ -91,7 +91,7 @@ TEST_F(SignalEvalTest, FunctionOfANumberIsARealAtFloatPrecision) {
     EXPECT_EQ(r, Variant::Double(c.expected)) << support::Describe(r);
   }
   // No validity check on numbers: an invalid value passes on unchanged.
-  choice_ = dialog::kErrorChoiceReport;
+  choice_ = signals::kErrorChoiceReport;
   EXPECT_TRUE(std::isnan(Eval("SQRT(-1)").AsDouble()));
   EXPECT_EQ(ItemCount(), 8u);
 }
@@ -128,7 +128,7 @@ TEST_F(SignalEvalTest, DifAndIntRunAtTheSamplingFrequency) {
 
 TEST_F(SignalEvalTest, IntAtFrequencyZeroIsRefusedBeforeAnyItem) {
   OpenStandard(0.0);
-  choice_ = dialog::kErrorChoiceZero;
+  choice_ = signals::kErrorChoiceZero;
   const std::size_t items = ItemCount();
   quandle::ResetReadCounts();
   try {
@@ -167,9 +167,9 @@ TEST_F(SignalEvalTest, InvalidFunctionValuesFollowTheErrorChoice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    choice_ = dialog::kErrorChoiceReport;
+    choice_ = signals::kErrorChoiceReport;
     EXPECT_EQ(ErrorOf(c.text), c.message);
-    for (const int choice : {dialog::kErrorChoiceZero, dialog::kErrorChoiceNone}) {
+    for (const int choice : {signals::kErrorChoiceZero, signals::kErrorChoiceNone}) {
       SCOPED_TRACE(choice);
       choice_ = choice;
       const std::vector<float> r = SamplesOf(Eval(c.text));
@@ -178,9 +178,9 @@ TEST_F(SignalEvalTest, InvalidFunctionValuesFollowTheErrorChoice) {
     }
   }
   // The samples before the invalid one are kept.
-  choice_ = dialog::kErrorChoiceReport;
+  choice_ = signals::kErrorChoiceReport;
   EXPECT_EQ(ErrorOf("SQRT(S)"), "Недопустимый аргумент в функции Sqrt"_w);
-  const dialog::SampleVector& partial = context_.SignalItems.back()->Samples;
+  const signals::SampleVector& partial = context_.SignalItems.back()->Samples;
   EXPECT_EQ(partial[0], 2.0f);
   EXPECT_EQ(partial[1], 3.0f);
   EXPECT_EQ(partial[2], 1.0f);
@@ -194,7 +194,7 @@ TEST_F(SignalEvalTest, LongFunctionPumpsOncePer256Samples) {
   };
   for (const Case& c : {Case{600, 3}, Case{512, 2}, Case{513, 3}, Case{1, 1}}) {
     SCOPED_TRACE(c.records);
-    dialog::ReleaseSignalOperands(context_);
+    signals::ReleaseSignalOperands(context_);
     Open({{"A", "", 0, std::vector<double>(static_cast<std::size_t>(c.records), 1.0)}}, 1000.0,
          c.records);
     backend_->Reset();
@@ -277,14 +277,14 @@ TEST_F(SignalEvalTest, LogicalOperatorsAreNotProvided) {
   }
   EXPECT_EQ(ItemCount(), 8u);
   // "^" is no operator of the grammar; its slot still refuses, touching nothing.
-  Variant left = dialog::SignalOperand(0);
+  Variant left = signals::SignalOperand(0);
   try {
     context_.Evaluator->OpCaret(left, Variant::Integer(2));
     ADD_FAILURE() << "no error";
   } catch (const expr::EillegalInstruction& e) {
     EXPECT_EQ(std::string(e.what()), "Операция ^ пока не продусмотрена"_w);
   }
-  EXPECT_EQ(left, dialog::SignalOperand(0));
+  EXPECT_EQ(left, signals::SignalOperand(0));
 }
 
 }  // namespace

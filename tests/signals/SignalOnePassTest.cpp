@@ -23,7 +23,7 @@ struct Outcome {
   std::string error;
   std::size_t itemsMade = 0;
   std::uint64_t reads = 0;
-  std::optional<dialog::SampleRange> range;
+  std::optional<signals::SampleRange> range;
 };
 
 class OnePassTest : public SignalEvalTest {
@@ -93,7 +93,7 @@ TEST_F(OnePassTest, GivesWhatTheOperationsGive) {
       "(R+Q)*0.1*(Q*3)",
   };
   const ReadSignalBlockRFunction block = context_.BlockRead;
-  for (const int choice : {dialog::kErrorChoiceZero, dialog::kErrorChoiceNone, dialog::kErrorChoiceReport})
+  for (const int choice : {signals::kErrorChoiceZero, signals::kErrorChoiceNone, signals::kErrorChoiceReport})
     for (const ReadSignalBlockRFunction read : {block, ReadSignalBlockRFunction{nullptr}})
       for (const char* text : texts) {
         SCOPED_TRACE(std::string(text) + " choice " + std::to_string(choice) +
@@ -124,7 +124,7 @@ TEST_F(OnePassTest, GivesWhatTheOperationsGive) {
 }
 
 TEST_F(OnePassTest, MakesOneItemAndStaysAwayFromWhatItCannotDo) {
-  choice_ = dialog::kErrorChoiceZero;
+  choice_ = signals::kErrorChoiceZero;
   // Each text makes two items operation by operation.
   struct Case {
     const char* text;
@@ -145,7 +145,7 @@ TEST_F(OnePassTest, MakesOneItemAndStaysAwayFromWhatItCannotDo) {
   // in order, whether one pass settles them or leaves them to the
   // operations before it reads the choice.
   int calls = 0;
-  context_.ErrorChoice = [&calls] { return calls++ < 3 ? dialog::kErrorChoiceZero : dialog::kErrorChoiceReport; };
+  context_.ErrorChoice = [&calls] { return calls++ < 3 ? signals::kErrorChoiceZero : signals::kErrorChoiceReport; };
   for (const char* text : {"P/(Q+0)", "(P+0)/Q"}) {
     SCOPED_TRACE(text);
     calls = 0;
@@ -174,12 +174,12 @@ TEST_F(OnePassTest, OperationsSettleZeroDivisorsAsOneSampleAtATime) {
                            : static_cast<float>(static_cast<double>(value("P", i)) / value("Q", i));
     };
     const auto held = [&](std::size_t i) { return c.numberFirst ? value("Q", i) : value("P", i); };
-    choice_ = dialog::kErrorChoiceReport;
+    choice_ = signals::kErrorChoiceReport;
     EXPECT_EQ(ErrorOf(c.text), "Деление на 0 на отсчёте 3"_w);
-    const dialog::SampleVector& partial = context_.SignalItems.back()->Samples;
+    const signals::SampleVector& partial = context_.SignalItems.back()->Samples;
     for (std::size_t i = 0; i < kN; ++i)
       ASSERT_EQ(partial[i], i < 3 ? quotient(i) : held(i)) << "sample " << i;
-    choice_ = dialog::kErrorChoiceNone;
+    choice_ = signals::kErrorChoiceNone;
     const std::vector<float> kept = SamplesOf(Eval(c.text));
     for (std::size_t i = 0; i < kN; ++i)
       ASSERT_EQ(kept[i], i % 7 == 3 ? held(i) : quotient(i)) << "sample " << i;
@@ -189,11 +189,11 @@ TEST_F(OnePassTest, OperationsSettleZeroDivisorsAsOneSampleAtATime) {
 // Every segment loop gives the same bits and marks in AVX2 as in the
 // build's own instructions, over every class of double and float.
 TEST(SegmentLoopsTest, AvxAndBaseLoopsAgreeBitForBit) {
-  const dialog::SegmentLoops* avx2 = dialog::SupportedAvx2SegmentLoops();
+  const signals::SegmentLoops* avx2 = signals::SupportedAvx2SegmentLoops();
   if (avx2 == nullptr)  // the Windows build has no AVX2 copy, whatever the CPU
     GTEST_SKIP() << (__builtin_cpu_supports("avx2") ? "this build has no AVX2 copy of the loops"
                                                     : "this CPU has no AVX2");
-  const dialog::SegmentLoops& base = dialog::BaseSegmentLoops();
+  const signals::SegmentLoops& base = signals::BaseSegmentLoops();
   constexpr std::int32_t m = 256;
   std::vector<double> a(m), b(m);
   std::mt19937_64 random(7);
@@ -205,7 +205,7 @@ TEST(SegmentLoopsTest, AvxAndBaseLoopsAgreeBitForBit) {
   }
   for (const double f : {1.0, 0.1, 1e300}) {
     SCOPED_TRACE(f);
-    const dialog::SegmentIn x{a.data(), f}, y{b.data(), 1.0};
+    const signals::SegmentIn x{a.data(), f}, y{b.data(), 1.0};
     const auto same = [&](auto run) {
       for (int out = 0; out < 2; ++out) {
         std::vector<double> o1(m, 7.0), o2(m, 7.0);  // as floats, the first half
@@ -219,21 +219,21 @@ TEST(SegmentLoopsTest, AvxAndBaseLoopsAgreeBitForBit) {
     };
     for (int op = 0; op < 4; ++op) {
       SCOPED_TRACE(op);
-      same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
+      same([&](const signals::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
         return l.signals[op][out](x, y, o, e, m);
       });
-      same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
+      same([&](const signals::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
         return l.numberSignal[op][out](0.3, x, o, e, m);
       });
-      same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t*) {
+      same([&](const signals::SegmentLoops& l, int out, void* o, std::uint8_t*) {
         l.signalNumber[op][out](x, 0.3, o, m);
         return 0;
       });
-      same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
+      same([&](const signals::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
         return l.function[op][out](x, o, e, m);
       });
       for (int scaled = 0; scaled < 3; ++scaled)
-        same([&](const dialog::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
+        same([&](const signals::SegmentLoops& l, int out, void* o, std::uint8_t* e) {
           return l.scaledSignals[op].by[out][scaled](x, 0.3, y, -1e30, o, e, m);
         });
     }

@@ -24,7 +24,7 @@ TEST_F(SignalEvalTest, OperandsOpenOneHostItemPerUsableChannelThenTime) {
     const tSignalItem& item = *context_.SignalItems[i];
     EXPECT_EQ(item.Index, static_cast<std::int16_t>(i));
     EXPECT_EQ(item.ShortName, names[i]);
-    EXPECT_EQ(item.Kind, dialog::kHostOperand);
+    EXPECT_EQ(item.Kind, signals::kHostOperand);
     EXPECT_EQ(item.Length, 8);
     EXPECT_TRUE(item.Samples.empty());
     if (i + 1 < names.size()) {
@@ -89,7 +89,7 @@ TEST(SignalOperandCleaning, KeepsTextBeforeLineFeedWithoutDelimiters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    EXPECT_EQ(dialog::CleanShortName(c.in), c.out);
+    EXPECT_EQ(signals::CleanShortName(c.in), c.out);
   }
 }
 
@@ -107,12 +107,12 @@ TEST_F(SignalEvalTest, ProcessWithoutUsableChannelsOffersOnlyTime) {
 TEST_F(SignalEvalTest, ReleaseFreesEvaluatorItemsAndTimeSignalOnce) {
   OpenStandard();
   Eval("A+B");
-  dialog::ReleaseSignalOperands(context_);
+  signals::ReleaseSignalOperands(context_);
   EXPECT_EQ(context_.Evaluator, nullptr);
   EXPECT_TRUE(context_.SignalItems.empty());
   EXPECT_EQ(context_.TimeSignal, 0u);
   EXPECT_EQ(quandle::LiveTimeSignals(process_), 0u);
-  dialog::ReleaseSignalOperands(context_);  // a second release does nothing
+  signals::ReleaseSignalOperands(context_);  // a second release does nothing
   EXPECT_EQ(quandle::LiveTimeSignals(process_), 0u);
 }
 
@@ -120,7 +120,7 @@ TEST_F(SignalEvalTest, ContextDestructorReleasesTheTimeSignal) {
   const QProcess p = quandle::CreateProcess(10.0, 2);
   {
     tEvalContext local;
-    dialog::MakeSignalOperands(local, p, nullptr);
+    signals::MakeSignalOperands(local, p, nullptr);
     EXPECT_EQ(quandle::LiveTimeSignals(p), 1u);
   }
   EXPECT_EQ(quandle::LiveTimeSignals(p), 0u);
@@ -145,7 +145,7 @@ TEST_F(SignalEvalTest, BareHostNameIsTheHostItemItself) {
 TEST_F(SignalEvalTest, IsZeroOnlyForNumbersEqualToZero) {
   OpenStandard();
   auto& parser = *context_.Evaluator;
-  EXPECT_FALSE(parser.IsZero(dialog::SignalOperand(0)));
+  EXPECT_FALSE(parser.IsZero(signals::SignalOperand(0)));
   const Variant zeros = Eval("A*0");  // a signal of zeros is no zero divisor
   EXPECT_FALSE(parser.IsZero(zeros));
   EXPECT_TRUE(parser.IsZero(Variant::Integer(0)));
@@ -157,15 +157,15 @@ TEST_F(SignalEvalTest, IsZeroOnlyForNumbersEqualToZero) {
 
 TEST_F(SignalEvalTest, ItemPastIndex32767IsRefusedWithAClearError) {
   Open({}, 1.0, 0);
-  while (ItemCount() < dialog::kMaxSignalItems) context_.NewSignalItem(0, dialog::kComputedOperand);
+  while (ItemCount() < signals::kMaxSignalItems) context_.NewSignalItem(0, signals::kComputedOperand);
   EXPECT_EQ(context_.SignalItems.back()->Index, 32767);
   try {
-    context_.NewSignalItem(0, dialog::kComputedOperand);
+    context_.NewSignalItem(0, signals::kComputedOperand);
     FAIL() << "no error";
   } catch (const expr::EOverflow& e) {
     EXPECT_EQ(std::string(e.what()), "Слишком много сигналов в вычислении: не более 32768"_w);
   }
-  EXPECT_EQ(ItemCount(), dialog::kMaxSignalItems);
+  EXPECT_EQ(ItemCount(), signals::kMaxSignalItems);
   // An operation on "T" needs a new item: the evaluation ends with that error.
   EXPECT_THROW(Eval("T+1"), expr::EOverflow);
 }
@@ -176,7 +176,7 @@ TEST_F(SignalEvalTest, EmptyProcessGivesEmptyResults) {
   for (const char* text : {"A+B", "2/A", "A*3", "DIF(A)", "INT(A)", "SQRT(A)"}) {
     SCOPED_TRACE(text);
     const Variant r = Eval(text);
-    EXPECT_EQ(ItemOf(r).Kind, dialog::kComputedOperand);
+    EXPECT_EQ(ItemOf(r).Kind, signals::kComputedOperand);
     EXPECT_EQ(ItemOf(r).Length, 0);
     EXPECT_TRUE(SamplesOf(r).empty());
   }

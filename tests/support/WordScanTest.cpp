@@ -61,7 +61,7 @@ TEST(WordScan, ScanWordReadsAWordOrOneDelimiter) {
       {"Ток+"_w, 1, true, true, "Ток"_w, 4},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("text '" + text::ToUtf8(c.text) + "' at " + std::to_string(c.pos));
+    SCOPED_TRACE("text '" + support::ToUtf8(c.text) + "' at " + std::to_string(c.pos));
     std::string word = "?";
     std::int32_t pos = c.pos;
     EXPECT_EQ(support::ScanWord(c.text, word, pos, c.reduce), c.result);
@@ -80,7 +80,7 @@ TEST(WordScan, IsNameTellsNamesFromNumbers) {
       {"0", false},   {"1+A", false}, {"E+", false}, {"+E", false},
   };
   for (const auto& [word, name] : cases) {
-    SCOPED_TRACE("word '" + text::ToUtf8(word) + "'");
+    SCOPED_TRACE("word '" + support::ToUtf8(word) + "'");
     EXPECT_EQ(support::IsName(word), name);
   }
 }

@@ -22,7 +22,7 @@ using nlohmann::json;
 std::string RecordingJson() {
   json signals = json::array();
   for (const resultcases::Channel& c : resultcases::Channels())
-    signals.push_back({{"short", c.name}, {"long", c.name}, {"unit", text::ToUtf8(c.unit)}, {"raw", c.raw}});
+    signals.push_back({{"short", c.name}, {"long", c.name}, {"unit", support::ToUtf8(c.unit)}, {"raw", c.raw}});
   return json{{"rate", resultcases::kRate}, {"scale", 1}, {"signals", signals}}.dump();
 }
 
@@ -34,7 +34,7 @@ TEST(BatchAcceptCases, WholeAcceptsGiveThePhysicalValuesAndUnits) {
     std::vector<std::string> args = {"calc", recording, "--home", dir.Str()};
     for (const resultcases::Action& action : c.actions) {
       args.push_back(action.flag);
-      if (action.flag != "--f9") args.push_back(text::ToUtf8(action.value));
+      if (action.flag != "--f9") args.push_back(support::ToUtf8(action.value));
     }
     for (const char* flag : {"--cancel", "--json", "--values"}) args.push_back(flag);
     const HostRun run = RunHost(args);
@@ -44,7 +44,7 @@ TEST(BatchAcceptCases, WholeAcceptsGiveThePhysicalValuesAndUnits) {
     ASSERT_EQ(signals.size(), c.signals.size()) << run.out;
     for (std::size_t k = 0; k < signals.size(); ++k) {
       SCOPED_TRACE("signal " + std::to_string(k + 1));
-      EXPECT_EQ(signals[k]["units"][0], text::ToUtf8(c.signals[k].unit));
+      EXPECT_EQ(signals[k]["units"][0], support::ToUtf8(c.signals[k].unit));
       const json& values = signals[k]["values"];
       ASSERT_EQ(values.size(), c.signals[k].values.size());
       for (std::size_t i = 0; i < values.size(); ++i) {
@@ -55,7 +55,7 @@ TEST(BatchAcceptCases, WholeAcceptsGiveThePhysicalValuesAndUnits) {
     std::vector<std::string> texts;
     for (const json& box : run.Events("message")) texts.push_back(box["text"]);
     std::vector<std::string> expected;
-    for (const std::string& m : c.messages) expected.push_back(text::ToUtf8(m));
+    for (const std::string& m : c.messages) expected.push_back(support::ToUtf8(m));
     EXPECT_EQ(texts, expected);
   }
 }

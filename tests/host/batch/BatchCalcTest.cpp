@@ -222,7 +222,7 @@ TEST_F(BatchCalc, RecallAfterTwoAcceptsShowsNewestThenOlder) {
   ASSERT_EQ(Calc(Recording(), {"--expr", "U1*2", "--name", "Двойное", "--pos", "3"}).status, 0);
   ASSERT_EQ(Calc(Recording(), {"--expr", "U1*3", "--unit", "кВ", "--color", "#FF0000"}).status, 0);
   EXPECT_THAT(Ini(), HasSubstr("OldPrmStckDpt=2\r\n"));
-  EXPECT_THAT(Ini(), HasSubstr(text::FromUtf8("Name0=Двойное\r\n")));
+  EXPECT_THAT(Ini(), HasSubstr(support::FromUtf8("Name0=Двойное\r\n")));
 
   const HostRun run =
       Calc(Recording(), {"--recall", "--dump", "--recall", "--dump", "--cancel", "--json"});

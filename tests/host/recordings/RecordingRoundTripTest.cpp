@@ -41,9 +41,9 @@ Recording OddNames() {
   double base = 1;
   for (const Named& n : kNames) {
     Signal s;
-    s.shortName = text::FromUtf8(n.shortName);
-    s.longName = text::FromUtf8(n.longName);
-    s.unit = text::FromUtf8(n.unit);
+    s.shortName = support::FromUtf8(n.shortName);
+    s.longName = support::FromUtf8(n.longName);
+    s.unit = support::FromUtf8(n.unit);
     s.factors = {1, 0.25 * base, 0.25 * base / 100};
     s.raw = {0, base, -3 * base, 1000, std::nan("")};
     base += 1;
@@ -87,7 +87,7 @@ TEST(RecordingRoundTrip, NamesUnitsAndValuesInEveryFormat) {
     for (std::size_t k = 0; k < original.signals.size(); ++k) {
       const Signal& o = original.signals[k];
       const Signal& b = back.signals[k];
-      SCOPED_TRACE(text::ToUtf8(o.shortName) + " in " + f.file);
+      SCOPED_TRACE(support::ToUtf8(o.shortName) + " in " + f.file);
       EXPECT_EQ(b.shortName, o.shortName);
       // JSON keeps the module's units as they are; the others write the
       // primary one as the channel's unit.
