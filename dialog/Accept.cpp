@@ -246,20 +246,22 @@ void TFormEditFormula::Accept() {
   }
   if (editEdIzm_.Text().empty()) editEdIzm_.SetText(" ");
 
+  // The process the dialog was opened for, as its context holds it.
+  const QProcess process = ctx_.Process;
   const std::string unit = editEdIzm_.Text();
-  const std::int32_t scale = GetValScaleIndx(plugin::CurrentProcess);
+  const std::int32_t scale = GetValScaleIndx(process);
   const char* units[2] = {"-", "-"};
   if (scale == quandle::kPrimary) units[0] = unit.c_str();
   if (scale == quandle::kSecondary) units[1] = unit.c_str();
 
-  plugin::tProcessData* record = plugin::CurrentRecord();
+  plugin::tProcessData* record = plugin::RecordOf(plugin::CurrentWindow, process);
   if (record == nullptr)
     throw std::logic_error("Текущий процесс не зарегистрирован модулем: сигнал не создан"_w);
   record->CalcCount += 1;
   const std::string shortName =
-      plugin::UniqueShortName(plugin::CurrentProcess, "ВС-"_w + std::to_string(record->CalcCount));
+      plugin::UniqueShortName(process, "ВС-"_w + std::to_string(record->CalcCount));
   const std::string longName = editName_.Text();
-  CreateSignalFromBuffers(plugin::CurrentProcess, item.Samples.data(), item.Length,
+  CreateSignalFromBuffers(process, item.Samples.data(), item.Length,
                           shortName.c_str(), longName.c_str(), units, colorDemo_.Color(),
                           spinPos_.Value(), plugin::DrawModeToHost(item.DrawMode));
   variables.Keep();

@@ -61,9 +61,10 @@ inline constexpr std::uint16_t kCommandHelpContext = 22000;
 
 // PluginMenu.Enable(CurrentProcess is not nil), when there is a menu.
 void UpdateCommandState();
-// The record of the current process: the first with Window == CurrentWindow
-// and Process == CurrentProcess, else the first with that window; null when
-// no process is current or it has no record.
+// The record of a process: the first with that Window and Process, else the
+// first with that window; null for no process or one without a record.
+tProcessData* RecordOf(HostWindow window, QProcess process);
+// The record of the current process (CurrentWindow, CurrentProcess).
 tProcessData* CurrentRecord();
 
 // The host's events. InitializeModule returns whether the command was placed.
