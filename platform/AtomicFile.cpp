@@ -195,6 +195,13 @@ int RenameIntoPlace(Member& m) {
   return error;
 }
 
+// The folder's names on the disk: without it a power cut may take back a
+// rename that was reported done. `path` is the file the hook is told of.
+int FlushFolder(const std::string& folder, const std::string& path) {
+  if (const int fault = InjectedFault(WriteStep::SyncFolder, path)) return fault;
+  return filesys::SyncFolder(folder);
+}
+
 AtomicWriteResult Failed(WriteStep step, int error, std::size_t file = 0, std::size_t replaced = 0) {
   return AtomicWriteResult{error != 0 ? error : filesys::kUnknownError, step, file, replaced};
 }
@@ -293,7 +300,8 @@ AtomicWriteResult WriteLock::WriteMember(std::string_view contents,
     m.Discard();
     return Failed(step, error);
   }
-  if (const int flush = filesys::SyncFolder(s.target.folder)) return Failed(WriteStep::Sync, flush, 0, 1);
+  if (const int flush = FlushFolder(s.target.folder, s.target.path))
+    return Failed(WriteStep::SyncFolder, flush, 0, 1);
   return {};
 }
 
@@ -333,6 +341,14 @@ AtomicWriteResult WriteGroupInPlace(std::vector<Member>& members) {
       return Failed(step, error, i, i);
     }
   }
+  // A file of the group that was new got its name by a rename.
+  for (const Member& m : members)
+    if (!m.inPlace) {
+      const std::size_t last = members.size() - 1;
+      if (const int flush = FlushFolder(m.target->folder, members.back().Path()))
+        return Failed(WriteStep::SyncFolder, flush, last, members.size());
+      break;
+    }
   return {};
 }
 
@@ -465,9 +481,9 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
       return Failed(WriteStep::Rename, renameError, i, left);
     }
   }
-  const int flush = filesys::SyncFolder(folder);
+  const int flush = FlushFolder(folder, members.back().Path());
   RemoveKept(members);
-  if (flush != 0) return Failed(WriteStep::Sync, flush, members.size() - 1, members.size());
+  if (flush != 0) return Failed(WriteStep::SyncFolder, flush, members.size() - 1, members.size());
   return {};
 }
 

@@ -75,8 +75,9 @@ Target Examine(const std::string& nativePath) {
   }
   HANDLE h = OpenToLookAt(nativePath);
   if (h == INVALID_HANDLE_VALUE) {
-    // A link to nothing is replaced by the file, never followed.
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) t.error = LastError();
+    // A link to nothing is refused (the system's "not found"): replacing it
+    // would drop the link.
+    t.error = LastError();
     Split(t);
     return t;
   }
