@@ -360,7 +360,8 @@ std::string MinMax(const support::Readings& readings, bool floats) {
 
 // How the .dat gives the time of an unevenly sampled recording: timestamps
 // (nrates 0) of `unit` seconds, the time base (1 us, or 1 ns with a start time
-// of nine digits) times the time multiplier. Binary timestamps are unsigned
+// of nine digits) times the time multiplier, which goes below 1 where two
+// times lie closer than the time base. Binary timestamps are unsigned
 // 32-bit numbers: the multiplier grows to make the last one fit, and times
 // before 0 are written from the first one (an automatic choice of layout
 // takes ASCII for them).
@@ -372,16 +373,34 @@ struct TimeBase {
 
 constexpr double kMaxTimestamp = 4294967294.0;  // 0xFFFFFFFF marks a missing one
 
+// Where two distinct times lie closer than a tick: the largest power of ten
+// below 1 whose share of a tick is no longer than the closest step, else 1.
+// Rounded to such ticks every step forward stays at least one, so the reader
+// sees the times increase as they did.
+double FineMultiplier(const std::vector<double>& times, double unit) {
+  double closest = unit;
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    const double step = times[i] - times[i - 1];
+    if (step > 0 && step < closest) closest = step;
+  }
+  if (!(closest < unit)) return 1;
+  return std::pow(10.0, std::floor(std::log10(closest / unit)));
+}
+
 TimeBase TimeBaseOf(const Recording& r, ComtradeFormat format) {
   TimeBase t;
   if (r.start && r.start->fractionDigits == 9) t.unit = 1e-9;
-  if (!r.UnevenSampling() || format == ComtradeFormat::kAscii) return t;
+  if (!r.UnevenSampling()) return t;
+  t.multiplier = FineMultiplier(r.times, t.unit);
+  t.unit *= t.multiplier;
+  if (format == ComtradeFormat::kAscii) return t;
   const auto [lo, hi] = std::minmax_element(r.times.begin(), r.times.end());
   if (*lo < 0) t.shift = *lo;
   const double ticks = (*hi - t.shift) / t.unit;
   if (ticks > kMaxTimestamp) {
-    t.multiplier = std::ceil(ticks / kMaxTimestamp);
-    t.unit *= t.multiplier;
+    const double coarser = std::ceil(ticks / kMaxTimestamp);
+    t.multiplier *= coarser;
+    t.unit *= coarser;
   }
   return t;
 }
