@@ -12,6 +12,7 @@
 #include "platform/AtomicFile.h"
 
 #include <mutex>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -467,6 +468,9 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
     for (Member& m : members) m.Discard();
     return Failed(WriteStep::Rename, error, failed);
   }
+  // Between the renames the group is torn: nothing that can wait comes
+  // between them.
+  std::optional<filesys::SignalsHeld> held(std::in_place);
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (const int renameError = RenameIntoPlace(members[i])) {
       const std::size_t left = PutBack(members, i);
@@ -481,6 +485,7 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
       return Failed(WriteStep::Rename, renameError, i, left);
     }
   }
+  held.reset();
   const int flush = FlushFolder(folder, members.back().Path());
   RemoveKept(members);
   if (flush != 0) return Failed(WriteStep::SyncFolder, flush, members.size() - 1, members.size());

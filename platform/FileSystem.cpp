@@ -5,6 +5,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -438,6 +440,21 @@ int SyncFolder(const std::string& folder) {
   if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != EBADF) error = ErrnoOr(EIO);
   close(fd);
   return error;
+}
+
+struct SignalsHeld::Saved {
+  sigset_t mask;
+  bool held = false;
+};
+
+SignalsHeld::SignalsHeld() : saved_(std::make_unique<Saved>()) {
+  sigset_t all;
+  sigfillset(&all);
+  saved_->held = pthread_sigmask(SIG_BLOCK, &all, &saved_->mask) == 0;
+}
+
+SignalsHeld::~SignalsHeld() {
+  if (saved_->held) pthread_sigmask(SIG_SETMASK, &saved_->mask, nullptr);
 }
 
 int Rename(const std::string& from, const std::string& to) {

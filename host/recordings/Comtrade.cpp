@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/recordings/Checksum.h"
 #include "host/recordings/ComtradeConfig.h"
 #include "host/recordings/ComtradeData.h"
 #include "host/recordings/RecordingError.h"
@@ -83,10 +84,38 @@ Recording BuildRecording(ComtradeConfig& config, DataColumns& d, double rate) {
   return r;
 }
 
+std::string Hex8(std::uint32_t value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(8, '0');
+  for (int k = 7; k >= 0; --k, value >>= 4) out[static_cast<std::size_t>(k)] = kHex[value & 0xF];
+  return out;
+}
+
+// A .dat that is not the one its .cfg was written with: the other half of a
+// pair whose write was cut off between its files, or a file replaced since.
+void CheckDatMarker(const DatMarker& marker, const ComtradeSource& source) {
+  const std::uint32_t crc = marker.bytes == source.dat.size() ? Crc32Of(source.dat) : 0;
+  if (marker.bytes == source.dat.size() && crc == marker.crc) return;
+  std::string found = std::to_string(source.dat.size()) + " bytes";
+  if (marker.bytes == source.dat.size()) found += ", CRC-32 " + Hex8(crc);
+  throw RecordingError::InFile(
+      source.datName,
+      "not the data file " + source.cfgName + " was written with (line " +
+          std::to_string(marker.line) + " there records " + std::to_string(marker.bytes) +
+          " bytes, CRC-32 " + Hex8(marker.crc) + "; this one has " + found +
+          "): a write of the pair was cut off, or one of the files was replaced since; without "
+          "that line the pair is read as it is");
+}
+
 }  // namespace
+
+std::string DatMarkerLine(std::uint64_t bytes, std::uint32_t crc) {
+  return std::string(kDatMarkerName) + "," + std::to_string(bytes) + "," + Hex8(crc);
+}
 
 Recording ParseComtrade(const ComtradeSource& source) {
   ComtradeConfig config = ParseComtradeConfig(source.cfg, source.cfgName, source.cfgFirstLine);
+  if (config.datMarker) CheckDatMarker(*config.datMarker, source);
   if (!source.cffDataType.empty()) {
     ComtradeFormat declared = config.format;
     if (!ParseFormatName(source.cffDataType, declared))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstring>
 
 #include "host/recordings/NumberText.h"
@@ -368,6 +369,21 @@ class ConfigParser {
     if (!Optional()) return;
     config_.tmqCode = Text(fields_[0]);
     if (fields_.size() > 1) config_.leapSecond = Text(fields_[1]);
+    if (Optional() && TrimField(fields_[0]) == kDatMarkerName) ParseDatMarker();
+  }
+
+  // "evalon-dat,<bytes>,<crc>": anything else after that name is no marker
+  // to trust, and refused rather than passed over.
+  void ParseDatMarker() {
+    std::int64_t bytes = -1;
+    std::uint32_t crc = 0;
+    const std::string_view hex = fields_.size() == 3 ? TrimField(fields_[2]) : std::string_view();
+    const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), crc, 16);
+    if (fields_.size() != 3 || !ParseInteger(fields_[1], bytes) || bytes < 0 || hex.size() != 8 ||
+        ec != std::errc() || end != hex.data() + hex.size())
+      Fail("the line " + Quoted(std::string(kDatMarkerName) + ",...") +
+           " is not \"" + std::string(kDatMarkerName) + ",<bytes>,<CRC-32 in 8 hex digits>\"");
+    config_.datMarker = DatMarker{static_cast<std::uint64_t>(bytes), crc, lines_.LineNumber()};
   }
 
   LineCursor lines_;

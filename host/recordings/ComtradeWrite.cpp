@@ -9,7 +9,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/recordings/Checksum.h"
 #include "host/recordings/Comtrade.h"
+#include "host/recordings/ComtradeConfig.h"
 #include "host/recordings/Encoding.h"
 #include "host/recordings/FileIo.h"
 #include "host/recordings/NumberText.h"
@@ -707,7 +709,13 @@ ComtradeWriteOptions SingleFileOptions(const ComtradeWriteOptions& options) {
 
 }  // namespace
 
-ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOptions& options) {
+namespace {
+
+// The .dat beside a .cfg of revision 2013 is recorded in it (the marker line
+// of ComtradeConfig.h); a single file and older revisions have none.
+bool MarksItsDat(const ComtradeWriteOptions& options) { return options.revision >= 2013; }
+
+ComtradeFiles PairTexts(const Recording& recording, const ComtradeWriteOptions& options) {
   const Layout l = LayOut(recording, options);
   ComtradeFiles files;
   files.format = l.format;
@@ -718,9 +726,17 @@ ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOpti
   return files;
 }
 
+}  // namespace
+
+ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOptions& options) {
+  ComtradeFiles files = PairTexts(recording, options);
+  if (MarksItsDat(options)) Line(files.cfg, DatMarkerLine(files.dat.size(), Crc32Of(files.dat)));
+  return files;
+}
+
 std::string FormatComtradeSingleFile(const Recording& recording,
                                      const ComtradeWriteOptions& options) {
-  const ComtradeFiles files = FormatComtrade(recording, SingleFileOptions(options));
+  const ComtradeFiles files = PairTexts(recording, SingleFileOptions(options));
   Layout head;
   head.format = files.format;
   head.cfg = files.cfg;
@@ -768,7 +784,32 @@ void WriteComtrade(const Recording& recording, const std::filesystem::path& path
     std::string ascii;
     const platform::StreamedContents datContents = DatOf(recording, l, ascii);
     // The .cfg last: it is what makes the pair.
-    WriteFilePair(pair.dat, datContents, pair.cfg, l.cfg);
+    if (!MarksItsDat(options)) {
+      WriteFilePair(pair.dat, datContents, pair.cfg, l.cfg);
+      return;
+    }
+    // The .dat's checksum is taken from its pieces on their way to the disk;
+    // the .cfg, written after it, records it.
+    Crc32 crc;
+    std::uint64_t summed = 0;
+    platform::StreamedContents dat;
+    dat.size = datContents.size;
+    dat.produce = [&](const platform::PieceSink& put) {
+      return datContents.produce([&](std::string_view piece) {
+        crc.Add(piece);
+        summed += piece.size();
+        return put(piece);
+      });
+    };
+    platform::StreamedContents cfg;
+    cfg.size = l.cfg.size() + DatMarkerLine(dat.size, 0).size() + 2;  // a CRC has 8 digits
+    cfg.produce = [&](const platform::PieceSink& put) {
+      if (summed != dat.size) throw RecordingError("the .dat was not written before its .cfg");
+      std::string text = l.cfg;
+      Line(text, DatMarkerLine(dat.size, crc.Value()));
+      return put(text);
+    };
+    WriteFilePair(pair.dat, dat, pair.cfg, cfg);
   } catch (const RecordingError& e) {
     // An error that names a file of the pair already says where it is.
     const std::string_view what = e.what();

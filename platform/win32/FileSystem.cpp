@@ -306,6 +306,10 @@ int Sync(Handle& file) { return FlushFileBuffers(Native(file)) != 0 ? 0 : LastEr
 // disk: there is no folder to flush.
 int SyncFolder(const std::string&) { return 0; }
 
+struct SignalsHeld::Saved {};
+SignalsHeld::SignalsHeld() = default;
+SignalsHeld::~SignalsHeld() = default;
+
 int Rename(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
              ? 0

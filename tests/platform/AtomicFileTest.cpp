@@ -2,6 +2,7 @@
 // regular file get; what a failure or a killed writer leaves behind; and the
 // group write of files that belong together.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,6 +137,34 @@ TEST_F(AtomicFileTest, ADestinationJustUnderPathMaxIsReplaced) {
     EXPECT_EQ(ReadBytes(platform::CommittedFile(dat.string(), cfg.string())), text);
   }
   EXPECT_EQ(FilesIn(deep), (std::vector<std::string>{"set.ini", "x.cfg", "x.dat"}));
+}
+
+// A signal that would end the writer between the renames of a group waits
+// until the last is done: the pair is the new one, both files.
+TEST_F(AtomicFileTest, ASignalBetweenTheRenamesOfAGroupWaitsForTheLast) {
+  const std::string cfg = (dir_ / "x.cfg").string(), dat = (dir_ / "x.dat").string();
+  const auto write = [&](const char* datText, const char* cfgText) {
+    const platform::FileContents pair[] = {{dat, datText}, {cfg, cfgText}};
+    return platform::WriteFilesTogether(pair);
+  };
+  ASSERT_TRUE(write("old dat", "old cfg").Ok());
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    platform::SetWriteFaultHook([](WriteStep at, const std::string& path) {
+      if (at == WriteStep::Rename && path.ends_with("x.cfg")) raise(SIGTERM);
+      return 0;
+    });
+    write("new dat", "new cfg");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(ReadBytes(cfg), "new cfg");
+  EXPECT_EQ(ReadBytes(platform::CommittedFile(dat, cfg)), "new dat");
+  ASSERT_TRUE(write("next dat", "next cfg").Ok());
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"x.cfg", "x.dat"}));
 }
 
 // What a write reported done has on the disk: its contents flushed before
