@@ -376,7 +376,8 @@ struct TimeBase {
 constexpr double kMaxTimestamp = 4294967294.0;  // 0xFFFFFFFF marks a missing one
 
 // Where two distinct times lie closer than a tick: the largest power of ten
-// below 1 whose share of a tick is no longer than the closest step, else 1.
+// below 1 (down to 1e-9) whose share of a tick is no longer than the closest
+// step, else 1.
 // Rounded to such ticks every step forward stays at least one, so the reader
 // sees the times increase as they did.
 double FineMultiplier(const std::vector<double>& times, double unit) {
@@ -386,7 +387,9 @@ double FineMultiplier(const std::vector<double>& times, double unit) {
     if (step > 0 && step < closest) closest = step;
   }
   if (!(closest < unit)) return 1;
-  return std::pow(10.0, std::floor(std::log10(closest / unit)));
+  // No finer than a billionth of the time base: numbers a reader still
+  // takes as they are.
+  return std::max(1e-9, std::pow(10.0, std::floor(std::log10(closest / unit))));
 }
 
 TimeBase TimeBaseOf(const Recording& r, ComtradeFormat format) {
