@@ -1,23 +1,31 @@
-// Checksum: the CRC-32 of bytes (internal to host/recordings), the one of
-// zlib and of every `crc32` tool (reflected polynomial 0xEDB88320), so that
-// what a file records of another can be checked with any of them.
+// Checksum: the 64-bit checksum of bytes that a .cfg records of its .dat
+// (internal to host/recordings). It is XXH64 with seed 0, the one of
+// `xxhsum -H1` (Debian's xxhash), so that the record can be checked with
+// another tool; it runs at several bytes a cycle, a small share of reading
+// or writing the file.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace recordings {
 
-class Crc32 {
+class Checksum {
  public:
+  Checksum();
   // Bytes in order, in pieces of any size.
   void Add(std::string_view bytes);
-  std::uint32_t Value() const { return ~state_; }
+  std::uint64_t Value() const;
 
  private:
-  std::uint32_t state_ = 0xFFFFFFFFu;
+  std::array<std::uint64_t, 4> lanes_;
+  std::array<unsigned char, 32> pending_{};  // a stripe begun
+  std::size_t pendingSize_ = 0;
+  std::uint64_t total_ = 0;
 };
 
-std::uint32_t Crc32Of(std::string_view bytes);
+std::uint64_t ChecksumOf(std::string_view bytes);
 
 }  // namespace recordings

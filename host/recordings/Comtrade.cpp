@@ -84,33 +84,34 @@ Recording BuildRecording(ComtradeConfig& config, DataColumns& d, double rate) {
   return r;
 }
 
-std::string Hex8(std::uint32_t value) {
+std::string Hex16(std::uint64_t value) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out(8, '0');
-  for (int k = 7; k >= 0; --k, value >>= 4) out[static_cast<std::size_t>(k)] = kHex[value & 0xF];
+  std::string out(16, '0');
+  for (int k = 15; k >= 0; --k, value >>= 4) out[static_cast<std::size_t>(k)] = kHex[value & 0xF];
   return out;
 }
 
 // A .dat that is not the one its .cfg was written with: the other half of a
 // pair whose write was cut off between its files, or a file replaced since.
 void CheckDatMarker(const DatMarker& marker, const ComtradeSource& source) {
-  const std::uint32_t crc = marker.bytes == source.dat.size() ? Crc32Of(source.dat) : 0;
-  if (marker.bytes == source.dat.size() && crc == marker.crc) return;
+  const bool sized = marker.bytes == source.dat.size();
+  const std::uint64_t checksum = sized ? ChecksumOf(source.dat) : 0;
+  if (sized && checksum == marker.checksum) return;
   std::string found = std::to_string(source.dat.size()) + " bytes";
-  if (marker.bytes == source.dat.size()) found += ", CRC-32 " + Hex8(crc);
+  if (sized) found += ", checksum " + Hex16(checksum);
   throw RecordingError::InFile(
       source.datName,
       "not the data file " + source.cfgName + " was written with (line " +
           std::to_string(marker.line) + " there records " + std::to_string(marker.bytes) +
-          " bytes, CRC-32 " + Hex8(marker.crc) + "; this one has " + found +
+          " bytes, checksum " + Hex16(marker.checksum) + "; this one has " + found +
           "): a write of the pair was cut off, or one of the files was replaced since; without "
           "that line the pair is read as it is");
 }
 
 }  // namespace
 
-std::string DatMarkerLine(std::uint64_t bytes, std::uint32_t crc) {
-  return std::string(kDatMarkerName) + "," + std::to_string(bytes) + "," + Hex8(crc);
+std::string DatMarkerLine(std::uint64_t bytes, std::uint64_t checksum) {
+  return std::string(kDatMarkerName) + "," + std::to_string(bytes) + "," + Hex16(checksum);
 }
 
 Recording ParseComtrade(const ComtradeSource& source) {

@@ -733,7 +733,7 @@ ComtradeFiles PairTexts(const Recording& recording, const ComtradeWriteOptions& 
 
 ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOptions& options) {
   ComtradeFiles files = PairTexts(recording, options);
-  if (MarksItsDat(options)) Line(files.cfg, DatMarkerLine(files.dat.size(), Crc32Of(files.dat)));
+  if (MarksItsDat(options)) Line(files.cfg, DatMarkerLine(files.dat.size(), ChecksumOf(files.dat)));
   return files;
 }
 
@@ -793,23 +793,23 @@ void WriteComtrade(const Recording& recording, const std::filesystem::path& path
     }
     // The .dat's checksum is taken from its pieces on their way to the disk;
     // the .cfg, written after it, records it.
-    Crc32 crc;
+    Checksum checksum;
     std::uint64_t summed = 0;
     platform::StreamedContents dat;
     dat.size = datContents.size;
     dat.produce = [&](const platform::PieceSink& put) {
       return datContents.produce([&](std::string_view piece) {
-        crc.Add(piece);
+        checksum.Add(piece);
         summed += piece.size();
         return put(piece);
       });
     };
     platform::StreamedContents cfg;
-    cfg.size = l.cfg.size() + DatMarkerLine(dat.size, 0).size() + 2;  // a CRC has 8 digits
+    cfg.size = l.cfg.size() + DatMarkerLine(dat.size, 0).size() + 2;  // 16 digits, always
     cfg.produce = [&](const platform::PieceSink& put) {
       if (summed != dat.size) throw RecordingError("the .dat was not written before its .cfg");
       std::string text = l.cfg;
-      Line(text, DatMarkerLine(dat.size, crc.Value()));
+      Line(text, DatMarkerLine(dat.size, checksum.Value()));
       return put(text);
     };
     WriteFilePair(pair.dat, dat, pair.cfg, cfg);

@@ -152,17 +152,25 @@ std::string ErrorOf(const std::filesystem::path& path) {
   return "no error";
 }
 
-// The checksum a .cfg records of its .dat is the CRC-32 every tool gives,
-// whatever the pieces it is taken in.
-TEST(RecordingFaults, TheChecksumOfADatIsTheCrc32OfItsBytes) {
-  EXPECT_EQ(Crc32Of("123456789"), 0xCBF43926u);
-  EXPECT_EQ(Crc32Of(""), 0u);
+// The checksum a .cfg records of its .dat is the XXH64 that xxhsum gives
+// (the values are its own), whatever the pieces it is taken in.
+TEST(RecordingFaults, TheChecksumOfADatIsTheXxh64OfItsBytes) {
   std::string bytes;
-  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7 + i / 13);
-  Crc32 pieces;
+  for (int i = 0; i < 4 * 256; ++i) bytes += static_cast<char>(i);
+  bytes += "xyz";
+  struct Case {
+    std::string_view bytes;
+    std::uint64_t sum;
+  };
+  const Case cases[] = {{"", 0xEF46DB3751D8E999ull},
+                        {"abc", 0x44BC2CF5AD770999ull},
+                        {"123456789", 0x8CB841DB40E6AE83ull},
+                        {bytes, 0xE146CB31B65BC21Aull}};
+  for (const Case& c : cases) EXPECT_EQ(ChecksumOf(c.bytes), c.sum) << c.bytes.size();
+  Checksum pieces;
   for (std::size_t at = 0, size = 1; at < bytes.size(); at += size, size = size * 2 + 1)
     pieces.Add(std::string_view(bytes).substr(at, size));
-  EXPECT_EQ(pieces.Value(), Crc32Of(bytes));
+  EXPECT_EQ(pieces.Value(), ChecksumOf(bytes));
 }
 
 // A pair write killed between its two renames leaves the new .dat beside
