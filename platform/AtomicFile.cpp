@@ -11,6 +11,7 @@
 // was.
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -343,13 +344,11 @@ AtomicWriteResult WriteGroupInPlace(std::vector<Member>& members) {
     }
   }
   // A file of the group that was new got its name by a rename.
-  for (const Member& m : members)
-    if (!m.inPlace) {
-      const std::size_t last = members.size() - 1;
-      if (const int flush = FlushFolder(m.target->folder, members.back().Path()))
-        return Failed(WriteStep::SyncFolder, flush, last, members.size());
-      break;
-    }
+  const bool renamed =
+      std::any_of(members.begin(), members.end(), [](const Member& m) { return !m.inPlace; });
+  if (renamed)
+    if (const int flush = FlushFolder(members.back().target->folder, members.back().Path()))
+      return Failed(WriteStep::SyncFolder, flush, members.size() - 1, members.size());
   return {};
 }
 

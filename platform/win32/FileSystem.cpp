@@ -69,7 +69,14 @@ Target Examine(const std::string& nativePath) {
   const DWORD attributes = GetFileAttributesA(nativePath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) t.error = LastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+      t.error = LastError();
+    } else if (HANDLE link = OpenToLookAt(nativePath, FILE_FLAG_OPEN_REPARSE_POINT);
+               link != INVALID_HANDLE_VALUE) {
+      // A name that is there as a link to nothing (as Wine shows one): refused.
+      CloseHandle(link);
+      t.error = ERROR_FILE_NOT_FOUND;
+    }
     Split(t);
     return t;
   }

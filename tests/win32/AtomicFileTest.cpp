@@ -157,8 +157,12 @@ TEST_F(Win32AtomicFile, AWriteFlushesTheFileBeforeItsRename) {
 
 // A link that points nowhere is refused and stays, never replaced by a file.
 TEST_F(Win32AtomicFile, ALinkToNothingIsRefusedAndStays) {
-  if (CreateSymbolicLinkA(Path("link.txt").c_str(), Path("nowhere.txt").c_str(), 0) == 0)
-    GTEST_SKIP() << "no symbolic links here (error " << GetLastError() << ")";
+  // Wine (8.0) says it made the link and makes nothing.
+  WIN32_FIND_DATAA found{};
+  const bool made = CreateSymbolicLinkA(Path("link.txt").c_str(), Path("nowhere.txt").c_str(), 0) != 0;
+  HANDLE entry = made ? FindFirstFileA(Path("link.txt").c_str(), &found) : INVALID_HANDLE_VALUE;
+  if (entry == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no symbolic link can be made here";
+  FindClose(entry);
   EXPECT_NE(WriteFileAtomically(Path("link.txt"), "x").error, 0);
   EXPECT_NE(GetFileAttributesA(Path("link.txt").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
   EXPECT_FALSE(fs::exists(dir_ / "nowhere.txt"));
