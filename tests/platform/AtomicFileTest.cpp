@@ -114,6 +114,12 @@ TEST_F(AtomicFileTest, LinksAreWrittenAtTheirTargetAndModesAreKept) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "in-gone.txt"));
   EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"chain.txt", "dangling.txt", "fresh.txt",
                                                      "in-gone.txt", "link.txt", "target.txt"}));
+  // The settings file through such a link.
+  fs::create_symlink("settings.ini", dir_ / "Evalon.ini");
+  platform::ProfileFile((dir_ / "Evalon.ini").string()).WriteString("History", "Count", "1");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "Evalon.ini"));
+  EXPECT_EQ(platform::ProfileFile((dir_ / "settings.ini").string()).ReadString("History", "Count", ""),
+            "1");
 }
 
 // The names beside a destination are longer than its own: a destination
