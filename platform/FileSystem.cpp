@@ -194,7 +194,8 @@ std::string Join(const std::string& folder, const std::string& name) {
 Identity IdentityOf(const std::string& path) {
   struct stat info{};
   const At at(path);
-  if (at.Error() != 0 || fstatat(at.Folder(), at.Name(), &info, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  if (at.Error() != 0 || fstatat(at.Folder(), at.Name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    return {};
   return Identity{true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 

@@ -24,7 +24,8 @@ Word Read(const unsigned char* p) {
   std::memcpy(&v, p, sizeof v);
   if constexpr (std::endian::native == std::endian::big) {
     Word swapped = 0;
-    for (std::size_t k = 0; k < sizeof v; ++k) swapped = static_cast<Word>(swapped << 8 | ((v >> (8 * k)) & 0xFF));
+    for (std::size_t k = 0; k < sizeof v; ++k)
+      swapped = static_cast<Word>(swapped << 8 | ((v >> (8 * k)) & 0xFF));
     v = swapped;
   }
   return v;

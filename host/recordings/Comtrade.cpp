@@ -132,8 +132,9 @@ Recording ParseComtrade(const ComtradeSource& source) {
   // came to the data leaves: no recording of 0 samples.
   if (source.cffDataBytes == 0u && config.DeclaredRecords() > 0)
     throw RecordingError::InFile(source.datName,
-                                 "the DAT section declares 0 bytes, but the configuration declares " +
-                                     std::to_string(config.DeclaredRecords()) + " records");
+                                 "the DAT section declares 0 bytes, but the configuration "
+                                 "declares " + std::to_string(config.DeclaredRecords()) +
+                                     " records");
   DataColumns d;
   if (config.format == ComtradeFormat::kAscii) {
     ComtradeSource text = source;

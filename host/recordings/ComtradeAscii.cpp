@@ -96,11 +96,13 @@ class AsciiReader {
       }
       bool lastEmpty = false;
       const char* lineEnd = ReadRecord(first, end, line, &rows_[row * width_], lastEmpty);
-      if (lineEnd == end && CutShort(record, declared, lastEmpty))
+      if (lineEnd == end && CutShort(record, declared, lastEmpty)) {
+        const std::string of =
+            declared > 0 ? " of the " + std::to_string(declared) + " declared" : "";
         Fail(line, "record " + std::to_string(record + 1) +
                        " is cut short: the file ends inside it, without a line end (" +
-                       std::to_string(record) + " whole records" +
-                       (declared > 0 ? " of the " + std::to_string(declared) + " declared" : "") + ")");
+                       std::to_string(record) + " whole records" + of + ")");
+      }
       if (d.needTimestamps) d.recordLine.push_back(line);
       ++record;
       ++line;
@@ -142,7 +144,8 @@ class AsciiReader {
   // record declared.
   bool CutShort(std::size_t index, std::int64_t declared, bool lastEmpty) const {
     if (lastEmpty) return true;
-    return config_.status.empty() && declared > 0 && static_cast<std::int64_t>(index) + 1 < declared;
+    return config_.status.empty() && declared > 0 &&
+           static_cast<std::int64_t>(index) + 1 < declared;
   }
 
   // Reads the record whose first field starts at p into `row`; returns its

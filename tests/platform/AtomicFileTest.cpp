@@ -118,8 +118,8 @@ TEST_F(AtomicFileTest, LinksAreWrittenAtTheirTargetAndModesAreKept) {
   fs::create_symlink("settings.ini", dir_ / "Evalon.ini");
   platform::ProfileFile((dir_ / "Evalon.ini").string()).WriteString("History", "Count", "1");
   EXPECT_TRUE(fs::is_symlink(dir_ / "Evalon.ini"));
-  EXPECT_EQ(platform::ProfileFile((dir_ / "settings.ini").string()).ReadString("History", "Count", ""),
-            "1");
+  const platform::ProfileFile settings((dir_ / "settings.ini").string());
+  EXPECT_EQ(settings.ReadString("History", "Count", ""), "1");
 }
 
 // The names beside a destination are longer than its own: a destination
@@ -213,7 +213,9 @@ TEST_F(AtomicFileTest, AWriteFlushesTheFileBeforeItsRenameAndTheFolderAfter) {
   }
   ASSERT_GE(calls.size(), 4u);
   EXPECT_EQ(Calls(calls.end() - 3, calls.end()),
-            (Calls{{S::Sync, "Evalon.ini"}, {S::Rename, "Evalon.ini"}, {S::SyncFolder, "Evalon.ini"}}));
+            (Calls{{S::Sync, "Evalon.ini"},
+                   {S::Rename, "Evalon.ini"},
+                   {S::SyncFolder, "Evalon.ini"}}));
   // A failed folder flush is no success.
   fs::remove(dir_ / "b.txt");
   platform::SetWriteFaultHook([](WriteStep at, const std::string&) {

@@ -159,7 +159,8 @@ TEST_F(Win32AtomicFile, AWriteFlushesTheFileBeforeItsRename) {
 TEST_F(Win32AtomicFile, ALinkToNothingIsRefusedAndStays) {
   // Wine (8.0) says it made the link and makes nothing.
   WIN32_FIND_DATAA found{};
-  const bool made = CreateSymbolicLinkA(Path("link.txt").c_str(), Path("nowhere.txt").c_str(), 0) != 0;
+  const bool made =
+      CreateSymbolicLinkA(Path("link.txt").c_str(), Path("nowhere.txt").c_str(), 0) != 0;
   HANDLE entry = made ? FindFirstFileA(Path("link.txt").c_str(), &found) : INVALID_HANDLE_VALUE;
   if (entry == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no symbolic link can be made here";
   FindClose(entry);
