@@ -5,12 +5,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -72,6 +75,74 @@ int TakeAttributes(int fd, const FileInfo* like, std::uint32_t permissions) {
   return 0;
 }
 
+// A path as a folder and a name in it, for the calls on this layer's names
+// beside a destination: such a name is longer than the destination's, and
+// its whole path may pass PATH_MAX where the destination's does not. The
+// folder (which fits where the destination fits) is then opened, and the
+// call takes the name relative to it.
+class At {
+ public:
+  explicit At(const std::string& path) {
+    if (path.size() < PATH_MAX) {
+      name_ = path;
+      return;
+    }
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    name_ = path.substr(slash + 1);
+#if defined(O_PATH)
+    fd_ = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+    if (fd_ < 0) error_ = ErrnoOr(ENAMETOOLONG);
+  }
+  ~At() {
+    if (fd_ >= 0) close(fd_);
+  }
+  At(const At&) = delete;
+  At& operator=(const At&) = delete;
+
+  int Folder() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+  const char* Name() const { return name_.c_str(); }
+  int Error() const { return error_; }  // the folder could not be opened
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// Where a link that points nowhere leads: the file it names, followed
+// through further links, as a link to an existing file is followed. The
+// file is then created there, so that the link stays. 0, or why it cannot
+// be (ELOOP for a loop of links).
+int FollowDangling(const std::string& link, std::string& target) {
+  std::string at = link;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::string pointed(PATH_MAX, '\0');
+    const ssize_t n = readlink(at.c_str(), pointed.data(), pointed.size());
+    if (n < 0) return ErrnoOr(EIO);
+    if (static_cast<std::size_t>(n) >= pointed.size()) return ENAMETOOLONG;
+    pointed.resize(static_cast<std::size_t>(n));
+    if (pointed.empty()) return ENOENT;
+    if (pointed.front() != '/') {
+      const auto slash = at.rfind('/');
+      if (slash != std::string::npos) pointed = at.substr(0, slash + 1) + pointed;
+    }
+    struct stat info{};
+    const bool there = lstat(pointed.c_str(), &info) == 0;
+    if (!there && errno != ENOENT) return ErrnoOr(EIO);
+    // A file made there meanwhile is the target all the same.
+    if (!there || !S_ISLNK(info.st_mode)) {
+      target = std::move(pointed);
+      return 0;
+    }
+    at = std::move(pointed);
+  }
+  return ELOOP;
+}
+
 }  // namespace
 
 Target Examine(const std::string& nativePath) {
@@ -86,9 +157,19 @@ Target Examine(const std::string& nativePath) {
   if (S_ISLNK(info.st_mode)) {
     struct stat pointed{};
     if (stat(nativePath.c_str(), &pointed) != 0) {
-      // A link to nothing is replaced by the file, never followed to a
-      // place it names.
-      if (errno != ENOENT) t.error = ErrnoOr(EIO);
+      // A link to nothing: the file is made where it points. Its folder
+      // has to be there (ENOENT names the path otherwise).
+      if (errno != ENOENT) {
+        t.error = ErrnoOr(EIO);
+      } else if (std::string target; (t.error = FollowDangling(nativePath, target)) == 0) {
+        Target at = Examine(target);
+        if (at.error == 0 && at.kind == Kind::Missing) {
+          struct stat folder{};
+          if (stat(at.folder.c_str(), &folder) != 0) at.error = ErrnoOr(ENOENT);
+          else if (!S_ISDIR(folder.st_mode)) at.error = ENOTDIR;
+        }
+        return at;
+      }
       Split(t);
       return t;
     }
@@ -112,7 +193,9 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 Identity IdentityOf(const std::string& path) {
   struct stat info{};
-  if (lstat(path.c_str(), &info) != 0) return {};
+  const At at(path);
+  if (at.Error() != 0 || fstatat(at.Folder(), at.Name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    return {};
   return Identity{true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
@@ -279,7 +362,13 @@ int CreateTemporary(const std::string& folder, const std::string& forName, const
 #endif
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     out.path = Join(folder, TemporaryName(forName));
-    fd = open(out.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+    const At at(out.path);
+    if (at.Error() != 0) {
+      out.path.clear();
+      return at.Error();
+    }
+    fd = openat(at.Folder(), at.Name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                createMode);
     if (fd < 0 && errno != EEXIST) {
       out.path.clear();
       return ErrnoOr(EIO);
@@ -291,7 +380,7 @@ int CreateTemporary(const std::string& folder, const std::string& forName, const
   }
   out.file = Handle(fd);
   if (const int error = TakeAttributes(fd, like, permissions)) {
-    if (!out.path.empty()) unlink(out.path.c_str());
+    if (!out.path.empty()) Remove(out.path);
     out.file.Close();
     out.path.clear();
     return error;
@@ -304,7 +393,9 @@ int GiveName(Temporary& temporary, const std::string& folder, const std::string&
   const std::string self = "/proc/self/fd/" + std::to_string(Fd(temporary.file));
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string path = Join(folder, TemporaryName(forName));
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    const At at(path);
+    if (at.Error() != 0) return at.Error();
+    if (linkat(AT_FDCWD, self.c_str(), at.Folder(), at.Name(), AT_SYMLINK_FOLLOW) == 0) {
       temporary.path = path;
       return 0;
     }
@@ -352,19 +443,46 @@ int SyncFolder(const std::string& folder) {
   return error;
 }
 
+struct SignalsHeld::Saved {
+  sigset_t mask;
+  bool held = false;
+};
+
+SignalsHeld::SignalsHeld() : saved_(std::make_unique<Saved>()) {
+  sigset_t all;
+  sigfillset(&all);
+  saved_->held = pthread_sigmask(SIG_BLOCK, &all, &saved_->mask) == 0;
+}
+
+SignalsHeld::~SignalsHeld() {
+  if (saved_->held) pthread_sigmask(SIG_SETMASK, &saved_->mask, nullptr);
+}
+
 int Rename(const std::string& from, const std::string& to) {
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : ErrnoOr(EIO);
+  const At source(from), destination(to);
+  if (const int error = source.Error() != 0 ? source.Error() : destination.Error()) return error;
+  return renameat(source.Folder(), source.Name(), destination.Folder(), destination.Name()) == 0
+             ? 0
+             : ErrnoOr(EIO);
 }
 
 int Link(const std::string& existing, const std::string& newPath) {
-  return link(existing.c_str(), newPath.c_str()) == 0 ? 0 : ErrnoOr(EIO);
+  const At source(existing), destination(newPath);
+  if (const int error = source.Error() != 0 ? source.Error() : destination.Error()) return error;
+  return linkat(source.Folder(), source.Name(), destination.Folder(), destination.Name(), 0) == 0
+             ? 0
+             : ErrnoOr(EIO);
 }
 
 // FAT and the like refuse with EPERM, as does a kernel that lets no one
 // link a file that is not theirs.
 bool IsNoLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK; }
 
-int Remove(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : ErrnoOr(EIO); }
+int Remove(const std::string& path) {
+  const At at(path);
+  if (at.Error() != 0) return at.Error();
+  return unlinkat(at.Folder(), at.Name(), 0) == 0 ? 0 : ErrnoOr(EIO);
+}
 
 void RemoveStaleTemporaries(const std::string& folder, const std::string& forName) {
   DIR* dir = opendir(folder.c_str());
