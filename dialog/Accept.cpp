@@ -124,17 +124,29 @@ SampleRange RangeOf(const SampleVector& samples) {
 }
 
 // The unit of a result whose values were divided by 10^exponent. The text
-// goes into the unit box, and the next accept reads it as typed
-// (support::TypedUnitMultiplier): a prefix letter is written only where it
-// reads back as the power it stands for ('kW', but '1e-3*Гкал' and
-// '1e-3*1/V', whose first symbols no prefix may stand before); otherwise
-// the factor.
+// goes to the host and into the unit box, and whoever reads it as a unit
+// (support::PrefixMultiplier: a recording reopened, the user who keeps it
+// in the box) reads the power it stands for: a prefix letter is written only
+// where it reads back so ('kW', but '1e-3*Гкал' and '1e-3*1/V', whose first
+// symbols no prefix may stand before); otherwise the factor.
 std::string ScaledEdIzm(const std::string& edIzm, std::int32_t exponent) {
   if (edIzm.empty()) return "*" + support::ExponentText(exponent);
   // An exponent without a letter gets a blank, which reads back as no prefix.
   std::string prefixed = support::PrefixLetter(exponent) + edIzm;
   if (support::PrefixMultiplier(prefixed) == support::PowerOfTen(exponent)) return prefixed;
   return support::ExponentText(exponent) + "*" + edIzm;
+}
+
+// Removes the first factor "1" of a product ('1*V', 'Гц*1*V'): a "1*" that
+// starts the text or follows a "*". Never the "1*" that ends another symbol
+// ('1e21*V' stays) nor a divisor's ('/1*V' is V, not 1/V).
+void DeleteFactorOne(std::string& edIzm) {
+  for (std::size_t at = edIzm.find("1*"); at != std::string::npos; at = edIzm.find("1*", at + 1)) {
+    if (at == 0 || edIzm[at - 1] == '*') {
+      edIzm.erase(at, 2);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -163,7 +175,8 @@ void TFormEditFormula::RecordInHistory(const std::string& cleaned) {
   tHistoryEntry current;
   current.Expr = ExpressionForHistory(cleaned);
   current.Name = editName_.Text();
-  current.EdIzm = editEdIzm_.Text();
+  // The module's own suggestion is no unit the user chose.
+  current.EdIzm = UnitBoxIsSuggestion() ? std::string() : editEdIzm_.Text();
   current.Color = static_cast<std::int32_t>(colorDemo_.Color());
   current.Pos = spinPos_.Value();
   current.Div0 = divZero_.ItemIndex();
@@ -231,20 +244,26 @@ void TFormEditFormula::Accept() {
     return;
   }
   tSignalItem& item = *resultItem;
-  support::DeleteFirst(item.EdIzm, "1*");
+  DeleteFactorOne(item.EdIzm);
   if (support::Trim(item.EdIzm) == "1") item.EdIzm = " ";
 
-  // The unit: derived and scaled, or the user's, whose prefix (or factor, as
-  // a scaled unit is written) divides.
-  if (support::Trim(editEdIzm_.Text()).empty()) {
+  // The unit: derived and scaled (into an empty box, or over the module's
+  // own suggestion of an earlier accept), or the user's, whose prefix (or
+  // factor, as a scaled unit is written) divides.
+  const bool derive = support::Trim(editEdIzm_.Text()).empty() || UnitBoxIsSuggestion();
+  if (derive) {
     ResultEdIzm(item);
     editEdIzm_.SetText(item.EdIzm);
   } else {
-    const double k = support::TypedUnitMultiplier(editEdIzm_.Text());
+    const double k = support::PrefixMultiplier(editEdIzm_.Text());
     for (float& x : item.Samples) x = static_cast<float>(static_cast<double>(x) / k);
     item.Range.reset();
   }
   if (editEdIzm_.Text().empty()) editEdIzm_.SetText(" ");
+  if (derive)
+    suggestedEdIzm_ = editEdIzm_.Text();
+  else
+    suggestedEdIzm_.reset();
 
   const std::string unit = editEdIzm_.Text();
   const std::int32_t scale = GetValScaleIndx(plugin::CurrentProcess);
@@ -264,6 +283,10 @@ void TFormEditFormula::Accept() {
                           spinPos_.Value(), plugin::DrawModeToHost(item.DrawMode));
   variables.Keep();
   platform::CurrentBackend().RedrawWindow(plugin::CurrentWindow);
+}
+
+bool TFormEditFormula::UnitBoxIsSuggestion() const {
+  return suggestedEdIzm_.has_value() && editEdIzm_.Text() == *suggestedEdIzm_;
 }
 
 tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {

@@ -33,6 +33,12 @@
 //   variable's item: when a variable names the result (X=U1*2 as the last
 //   line, or a lone X), a copy is. A variable's value never changes but by
 //   assigning it.
+// - The unit an accept derives and writes into the unit box is the module's
+//   suggestion, not the user's input: while the box still holds that text
+//   (the user has not changed it, or changed it back), the next accept
+//   derives its own unit and replaces it, and the history records no unit.
+//   Once the user changes it, it is the user's unit; a recall's unit is the
+//   user's too.
 // - An accept that ends without a result (an error, the existing-operand
 //   box) removes the variables it assigned: every variable is as it was
 //   before it.
@@ -41,6 +47,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dialog/EvalContext.h"
@@ -103,6 +110,8 @@ class TFormEditFormula : public platform::Form {
   // mode) when a variable names it. Throws EOverflow when no item can be had.
   tSignalItem& ItemToHandOver(const support::Variant& result);
   void RecordInHistory(const std::string& cleaned);
+  // Whether the unit box holds what the last deriving accept wrote there.
+  bool UnitBoxIsSuggestion() const;
 
   // The history and expression files (dialog/Persistence.cpp).
   void BitBtnLastExpressionClick();
@@ -127,6 +136,9 @@ class TFormEditFormula : public platform::Form {
   tEvalContext ctx_;
   std::unique_ptr<platform::ProfileFile> iniFile_;
   std::unique_ptr<tExpressionHistory> history_;
+  // The text the last deriving accept put into the unit box; none once the
+  // user's unit was taken or a recall set the box.
+  std::optional<std::string> suggestedEdIzm_;
   bool putFromFuncList_ = false;
   bool accepting_ = false;
   platform::ModalResult acceptStartResult_ = platform::ModalResult::None;
