@@ -1,8 +1,10 @@
 // The accept pipeline: from the expression box's text to a new host signal.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -200,21 +202,34 @@ void TFormEditFormula::Accept() {
 
   VariablesScope variables(*ctx_.Evaluator->Names);
   support::Variant result;
-  for (const std::string& line : memoExpr_.Lines()) {
+  const std::vector<std::string> lines = memoExpr_.Lines();
+  std::optional<ExpressionLine> evaluated;  // the last line evaluated
+  int lineStart = 0;  // where the line starts in the box's text
+  for (const std::string& line : lines) {
+    const ExpressionLine at{lineStart, line};
+    lineStart += static_cast<int>(line.size()) + 2;  // and its CR LF
     std::string s = text::UpperCase(support::Trim(line));
     // A lone T is computed into a new signal instead of naming the operand.
     if (s == "T") s = "T+0";
     if (s.empty()) continue;
+    evaluated.emplace(at);
     try {
       ctx_.Evaluator->Parse(s, result);
     } catch (const std::exception& e) {
-      if (IsWritingError(e))
+      if (IsWritingError(e)) {
+        const auto* engine = dynamic_cast<const expr::EEngineError*>(&e);
+        SelectInExpression(at, engine != nullptr ? engine->Where() : std::nullopt);
         ShowAcceptError(e.what());
-      else
+      } else {
+        SelectInExpression(at, std::nullopt);
         support::ProgramErrorBox(e.what());
+      }
+      if (memoExpr_.CanFocus()) memoExpr_.Focus();  // the box may have taken it
       return;
     } catch (...) {
+      SelectInExpression(at, std::nullopt);
       support::ProgramErrorBox("Неизвестная ошибка при вычислении"_w);
+      if (memoExpr_.CanFocus()) memoExpr_.Focus();
       return;
     }
   }
@@ -231,7 +246,9 @@ void TFormEditFormula::Accept() {
   // The whole expression named an existing operand. Checked before the unit
   // is tidied, so that a host operand's unit stays as the host gave it.
   if (const tSignalItem& named = ctx_.Item(result); named.IsHost()) {
+    if (evaluated) SelectInExpression(*evaluated, std::nullopt);  // the line that named it
     support::ErrorBox("Такой сигнал уже существует. Это \""_w + named.LongName + "\"");
+    if (memoExpr_.CanFocus()) memoExpr_.Focus();
     return;
   }
   // The unit is tidied and the samples scaled below: never those of a
@@ -283,6 +300,27 @@ void TFormEditFormula::Accept() {
                           spinPos_.Value(), plugin::DrawModeToHost(item.DrawMode));
   variables.Keep();
   platform::CurrentBackend().RedrawWindow(plugin::CurrentWindow);
+}
+
+void TFormEditFormula::SelectInExpression(const ExpressionLine& line,
+                                          const std::optional<expr::TextSpan>& where) {
+  int start = line.start;
+  int length = static_cast<int>(line.text.size());
+  if (where) {
+    // The grammar read the line trimmed: its positions count from the
+    // first character that is no blank or control character.
+    const auto isText = [](char c) { return static_cast<unsigned char>(c) > 32; };
+    const auto first = std::find_if(line.text.begin(), line.text.end(), isText);
+    const auto last = std::find_if(line.text.rbegin(), line.text.rend(), isText).base();
+    const int leading = static_cast<int>(first - line.text.begin());
+    const int trimmed = first < last ? static_cast<int>(last - first) : 0;
+    const int offset = std::clamp(where->start - 1, 0, trimmed);
+    start = line.start + leading + offset;
+    length = std::clamp(where->length, 0, trimmed - offset);
+  }
+  if (memoExpr_.CanFocus()) memoExpr_.Focus();
+  memoExpr_.SetSelStart(start);
+  memoExpr_.SetSelLength(length);
 }
 
 bool TFormEditFormula::UnitBoxIsSuggestion() const {

@@ -39,6 +39,13 @@
 //   derives its own unit and replaces it, and the history records no unit.
 //   Once the user changes it, it is the user's unit; a recall's unit is the
 //   user's too.
+// - An accept that fails on a line leaves the focus in the expression box
+//   where the error is, in the cleaned text the box then holds: after the
+//   evaluator's own errors the piece the grammar marked (expr/Parser.h) is
+//   selected (a caret where it marked a place); after a program error the
+//   failing line is selected whole. The selection is made before the error
+//   box shows, so whoever reads the box sees it, and the focus comes back
+//   to the expression box when the box closes.
 // - An accept that ends without a result (an error, the existing-operand
 //   box) removes the variables it assigned: every variable is as it was
 //   before it.
@@ -52,6 +59,7 @@
 
 #include "dialog/EvalContext.h"
 #include "dialog/History.h"
+#include "expr/Errors.h"
 #include "platform/Form.h"
 
 namespace platform {
@@ -110,6 +118,16 @@ class TFormEditFormula : public platform::Form {
   // mode) when a variable names it. Throws EOverflow when no item can be had.
   tSignalItem& ItemToHandOver(const support::Variant& result);
   void RecordInHistory(const std::string& cleaned);
+  // A line of the expression box: where it starts in the box's text
+  // (0-based, CR LF counting two) and its text.
+  struct ExpressionLine {
+    int start;
+    const std::string& text;
+  };
+  // Leaves the focus in the expression box with the piece of the line that
+  // an error marked selected (its positions are those of the trimmed line
+  // the evaluator read), or the whole line when none is marked.
+  void SelectInExpression(const ExpressionLine& line, const std::optional<expr::TextSpan>& where);
   // Whether the unit box holds what the last deriving accept wrote there.
   bool UnitBoxIsSuggestion() const;
 
