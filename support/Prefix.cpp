@@ -49,11 +49,13 @@ std::optional<double> FactorValue(std::string_view t) {
 }
 
 // The leading factors of a text without blanks: "1e<int>" symbols, each
-// followed by "*", "/" or the end, the first one possibly behind a "*" (a
-// unit-less result's '*1e3'). Gives their product and where the unit after
-// them starts; a "/" after the last factor stays with the unit, which then
-// reads as '1/...'. Nothing is read when the product is no finite non-zero
-// double, so that what is left never starts with a factor.
+// followed by "*", "/" or the end; or the whole text "*1e<int>", a scaled
+// result without a unit. (A "*" before a factor and more is what the
+// algebra makes of factor-like symbols it carries, '*1e6*x': not read.)
+// Gives their product and where the unit after them starts; a "/" after the
+// last factor stays with the unit, which then reads as '1/...'. Nothing is
+// read when the product is no finite non-zero double, so that what is left
+// never starts with a factor.
 struct Factors {
   double product = 1.0;
   std::size_t rest = 0;
@@ -62,7 +64,11 @@ struct Factors {
 
 Factors LeadingFactors(std::string_view t) {
   Factors f;
-  std::size_t at = t.starts_with("*") ? 1 : 0;
+  if (t.starts_with("*")) {
+    if (const std::optional<double> whole = FactorValue(t.substr(1))) return {*whole, t.size(), true};
+    return f;
+  }
+  std::size_t at = 0;
   while (at < t.size()) {
     const std::size_t end = std::min(t.find_first_of("*/", at), t.size());
     const std::optional<double> value = FactorValue(t.substr(at, end - at));

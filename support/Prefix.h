@@ -4,10 +4,9 @@
 // A unit text is read as one quantity wherever it is read (a host signal's
 // unit, a computed operand's, the unit box): a multiplier times the unit
 // that is left. The multiplier is the product of the leading factors
-// "1e<int>" (each followed by "*"; the first may stand behind a "*", as in
-// '*1e3', the form of a scaled result without a unit; one followed by "/"
-// leaves '1/...': '1e3/V' is 1e3 times '1/V') times the prefix of what
-// follows. Blanks and control characters anywhere count for nothing, as the
+// "1e<int>" (each followed by "*"; one followed by "/" leaves '1/...':
+// '1e3/V' is 1e3 times '1/V'), or the whole text "*1e<int>" (a scaled
+// result without a unit), times the prefix of what follows. Blanks and control characters anywhere count for nothing, as the
 // unit algebra counts no blank ('к В' is 'кВ'), and "**" is "*".
 //
 // A unit text has a prefix only when its first symbol (the text up to the

@@ -70,7 +70,9 @@ TEST(Prefix, FactorsReadAsThePowerTheyStandFor) {
       // a factor before a divisor leaves its 1
       {"1e3/V", 1e3, "1/V"},
       // a unit-less result's factor
-      {"*1e3", 1e3, ""}, {"*1e-3", 1e-3, ""}, {" *1e15 ", 1e15, ""}, {"*1e3*V", 1e3, "V"},
+      {"*1e3", 1e3, ""}, {"*1e-3", 1e-3, ""}, {" *1e15 ", 1e15, ""},
+      // a factor behind a "*" with more after it: a symbol the algebra carries
+      {"*1e3*V", 1, "*1e3*V"}, {"*1e6*x", 1, "*1e6*x"},
       // blanks inside count for nothing
       {"к В"_w, 1e3, "В"_w}, {"1e-6 * к В"_w, 1e-3, "В"_w},
       // no factor: not the written form, or no finite power
