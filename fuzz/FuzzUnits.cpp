@@ -42,9 +42,13 @@ void Laws(std::string_view u) {
   support::StripPrefix(stripped);
   const double multiplier = support::PrefixMultiplier(u);
   Check(std::isfinite(multiplier) && multiplier != 0);
+  // Factors are read with blanks and control characters inside disregarded.
+  std::string squeezed(u);
+  std::erase_if(squeezed, [](char c) { return static_cast<unsigned char>(c) <= 32; });
+  const bool factorLike = squeezed.find("1e") != std::string::npos;
   // A text without a factor or a prefix is left as it is.
-  if (multiplier == 1.0 && u.find("1e") == std::string_view::npos) Check(stripped == u);
-  if (multiplier != 1.0 && u.find("1e") == std::string_view::npos) {
+  if (multiplier == 1.0 && !factorLike) Check(stripped == u);
+  if (multiplier != 1.0 && !factorLike) {
     // A prefix alone: one before a known symbol.
     Check(multiplier == 1e-6 || multiplier == 1e-3 || multiplier == 1e3 || multiplier == 1e6 ||
           multiplier == 1e9 || multiplier == 1e12);
@@ -64,7 +68,9 @@ void FactorsReadBack(std::int32_t exponent, std::string_view u) {
   const std::string factor = support::ExponentText(exponent);
   Check(support::PrefixMultiplier("*" + factor) == power);
   // A unit that has factors of its own multiplies them in another order.
-  if (u.find("1e") != std::string_view::npos) return;
+  std::string squeezed(u);
+  std::erase_if(squeezed, [](char c) { return static_cast<unsigned char>(c) <= 32; });
+  if (squeezed.find("1e") != std::string::npos) return;
   const double whole = power * support::PrefixMultiplier(u);
   if (std::isfinite(whole) && whole != 0)
     Check(support::PrefixMultiplier(factor + "*" + std::string(u)) == whole);
