@@ -1,8 +1,10 @@
 // The accept pipeline: from the expression box's text to a new host signal.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -124,17 +126,29 @@ signals::SampleRange RangeOf(const signals::SampleVector& samples) {
 }
 
 // The unit of a result whose values were divided by 10^exponent. The text
-// goes into the unit box, and the next accept reads it as typed
-// (support::TypedUnitMultiplier): a prefix letter is written only where it
-// reads back as the power it stands for ('kW', but '1e-3*Гкал' and
-// '1e-3*1/V', whose first symbols no prefix may stand before); otherwise
-// the factor.
+// goes to the host and into the unit box, and whoever reads it as a unit
+// (support::PrefixMultiplier: a recording reopened, the user who keeps it
+// in the box) reads the power it stands for: a prefix letter is written only
+// where it reads back so ('kW', but '1e-3*Гкал' and '1e-3*1/V', whose first
+// symbols no prefix may stand before); otherwise the factor.
 std::string ScaledEdIzm(const std::string& edIzm, std::int32_t exponent) {
   if (edIzm.empty()) return "*" + support::ExponentText(exponent);
   // An exponent without a letter gets a blank, which reads back as no prefix.
   std::string prefixed = support::PrefixLetter(exponent) + edIzm;
   if (support::PrefixMultiplier(prefixed) == support::PowerOfTen(exponent)) return prefixed;
   return support::ExponentText(exponent) + "*" + edIzm;
+}
+
+// Removes the first factor "1" of a product ('1*V', 'Гц*1*V'): a "1*" that
+// starts the text or follows a "*". Never the "1*" that ends another symbol
+// ('1e21*V' stays) nor a divisor's ('/1*V' is V, not 1/V).
+void DeleteFactorOne(std::string& edIzm) {
+  for (std::size_t at = edIzm.find("1*"); at != std::string::npos; at = edIzm.find("1*", at + 1)) {
+    if (at == 0 || edIzm[at - 1] == '*') {
+      edIzm.erase(at, 2);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -163,7 +177,8 @@ void TFormEditFormula::RecordInHistory(const std::string& cleaned) {
   tHistoryEntry current;
   current.Expr = ExpressionForHistory(cleaned);
   current.Name = editName_.Text();
-  current.EdIzm = editEdIzm_.Text();
+  // The module's own suggestion is no unit the user chose.
+  current.EdIzm = UnitBoxIsSuggestion() ? std::string() : editEdIzm_.Text();
   current.Color = static_cast<std::int32_t>(colorDemo_.Color());
   current.Pos = spinPos_.Value();
   current.Div0 = divZero_.ItemIndex();
@@ -187,21 +202,34 @@ void TFormEditFormula::Accept() {
 
   VariablesScope variables(*ctx_.Evaluator->Names);
   support::Variant result;
-  for (const std::string& line : memoExpr_.Lines()) {
+  const std::vector<std::string> lines = memoExpr_.Lines();
+  std::optional<ExpressionLine> evaluated;  // the last line evaluated
+  int lineStart = 0;  // where the line starts in the box's text
+  for (const std::string& line : lines) {
+    const ExpressionLine at{lineStart, line};
+    lineStart += static_cast<int>(line.size()) + 2;  // and its CR LF
     std::string s = support::UpperCase(support::Trim(line));
     // A lone T is computed into a new signal instead of naming the operand.
     if (s == "T") s = "T+0";
     if (s.empty()) continue;
+    evaluated.emplace(at);
     try {
       ctx_.Evaluator->Parse(s, result);
     } catch (const std::exception& e) {
-      if (IsWritingError(e))
+      if (IsWritingError(e)) {
+        const auto* engine = dynamic_cast<const expr::EEngineError*>(&e);
+        SelectInExpression(at, engine != nullptr ? engine->Where() : std::nullopt);
         ShowAcceptError(e.what());
-      else
+      } else {
+        SelectInExpression(at, std::nullopt);
         app::ProgramErrorBox(e.what());
+      }
+      if (memoExpr_.CanFocus()) memoExpr_.Focus();  // the box may have taken it
       return;
     } catch (...) {
+      SelectInExpression(at, std::nullopt);
       app::ProgramErrorBox("Неизвестная ошибка при вычислении"_w);
+      if (memoExpr_.CanFocus()) memoExpr_.Focus();
       return;
     }
   }
@@ -218,7 +246,9 @@ void TFormEditFormula::Accept() {
   // The whole expression named an existing operand. Checked before the unit
   // is tidied, so that a host operand's unit stays as the host gave it.
   if (const signals::tSignalItem& named = ctx_.Item(result); named.IsHost()) {
+    if (evaluated) SelectInExpression(*evaluated, std::nullopt);  // the line that named it
     app::ErrorBox("Такой сигнал уже существует. Это \""_w + named.LongName + "\"");
+    if (memoExpr_.CanFocus()) memoExpr_.Focus();
     return;
   }
   // The unit is tidied and the samples scaled below: never those of a
@@ -231,24 +261,30 @@ void TFormEditFormula::Accept() {
     return;
   }
   signals::tSignalItem& item = *resultItem;
-  support::DeleteFirst(item.EdIzm, "1*");
+  DeleteFactorOne(item.EdIzm);
   if (support::Trim(item.EdIzm) == "1") item.EdIzm = " ";
 
-  // The unit: derived and scaled, or the user's, whose prefix (or factor, as
-  // a scaled unit is written) divides.
-  if (support::Trim(editEdIzm_.Text()).empty()) {
+  // The unit: derived and scaled (into an empty box, or over the module's
+  // own suggestion of an earlier accept), or the user's, whose prefix (or
+  // factor, as a scaled unit is written) divides.
+  const bool derive = support::Trim(editEdIzm_.Text()).empty() || UnitBoxIsSuggestion();
+  if (derive) {
     ResultEdIzm(item);
     editEdIzm_.SetText(item.EdIzm);
   } else {
-    const double k = support::TypedUnitMultiplier(editEdIzm_.Text());
+    const double k = support::PrefixMultiplier(editEdIzm_.Text());
     for (float& x : item.Samples) x = static_cast<float>(static_cast<double>(x) / k);
     item.Range.reset();
   }
   if (editEdIzm_.Text().empty()) editEdIzm_.SetText(" ");
+  if (derive)
+    suggestedEdIzm_ = editEdIzm_.Text();
+  else
+    suggestedEdIzm_.reset();
 
+  const std::string unit = editEdIzm_.Text();
   // The process the dialog was opened for, as its context holds it.
   const QProcess process = ctx_.Process;
-  const std::string unit = editEdIzm_.Text();
   const std::int32_t scale = GetValScaleIndx(process);
   const char* units[2] = {"-", "-"};
   if (scale == quandle::kPrimary) units[0] = unit.c_str();
@@ -266,6 +302,31 @@ void TFormEditFormula::Accept() {
                           spinPos_.Value(), plugin::DrawModeToHost(item.DrawMode));
   variables.Keep();
   platform::CurrentBackend().RedrawWindow(plugin::CurrentWindow);
+}
+
+void TFormEditFormula::SelectInExpression(const ExpressionLine& line,
+                                          const std::optional<expr::TextSpan>& where) {
+  int start = line.start;
+  int length = static_cast<int>(line.text.size());
+  if (where) {
+    // The grammar read the line trimmed: its positions count from the
+    // first character that is no blank or control character.
+    const auto isText = [](char c) { return static_cast<unsigned char>(c) > 32; };
+    const auto first = std::find_if(line.text.begin(), line.text.end(), isText);
+    const auto last = std::find_if(line.text.rbegin(), line.text.rend(), isText).base();
+    const int leading = static_cast<int>(first - line.text.begin());
+    const int trimmed = first < last ? static_cast<int>(last - first) : 0;
+    const int offset = std::clamp(where->start - 1, 0, trimmed);
+    start = line.start + leading + offset;
+    length = std::clamp(where->length, 0, trimmed - offset);
+  }
+  if (memoExpr_.CanFocus()) memoExpr_.Focus();
+  memoExpr_.SetSelStart(start);
+  memoExpr_.SetSelLength(length);
+}
+
+bool TFormEditFormula::UnitBoxIsSuggestion() const {
+  return suggestedEdIzm_.has_value() && editEdIzm_.Text() == *suggestedEdIzm_;
 }
 
 signals::tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {

@@ -33,6 +33,19 @@
 //   variable's item: when a variable names the result (X=U1*2 as the last
 //   line, or a lone X), a copy is. A variable's value never changes but by
 //   assigning it.
+// - The unit an accept derives and writes into the unit box is the module's
+//   suggestion, not the user's input: while the box still holds that text
+//   (the user has not changed it, or changed it back), the next accept
+//   derives its own unit and replaces it, and the history records no unit.
+//   Once the user changes it, it is the user's unit; a recall's unit is the
+//   user's too.
+// - An accept that fails on a line leaves the focus in the expression box
+//   where the error is, in the cleaned text the box then holds: after the
+//   evaluator's own errors the piece the grammar marked (expr/Parser.h) is
+//   selected (a caret where it marked a place); after a program error the
+//   failing line is selected whole. The selection is made before the error
+//   box shows, so whoever reads the box sees it, and the focus comes back
+//   to the expression box when the box closes.
 // - An accept that ends without a result (an error, the existing-operand
 //   box) removes the variables it assigned: every variable is as it was
 //   before it.
@@ -41,10 +54,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "signals/EvalContext.h"
 #include "dialog/History.h"
+#include "expr/Errors.h"
 #include "platform/Form.h"
 
 namespace platform {
@@ -103,6 +118,18 @@ class TFormEditFormula : public platform::Form {
   // mode) when a variable names it. Throws EOverflow when no item can be had.
   signals::tSignalItem& ItemToHandOver(const support::Variant& result);
   void RecordInHistory(const std::string& cleaned);
+  // A line of the expression box: where it starts in the box's text
+  // (0-based, CR LF counting two) and its text.
+  struct ExpressionLine {
+    int start;
+    const std::string& text;
+  };
+  // Leaves the focus in the expression box with the piece of the line that
+  // an error marked selected (its positions are those of the trimmed line
+  // the evaluator read), or the whole line when none is marked.
+  void SelectInExpression(const ExpressionLine& line, const std::optional<expr::TextSpan>& where);
+  // Whether the unit box holds what the last deriving accept wrote there.
+  bool UnitBoxIsSuggestion() const;
 
   // The history and expression files (dialog/Persistence.cpp).
   void BitBtnLastExpressionClick();
@@ -127,6 +154,9 @@ class TFormEditFormula : public platform::Form {
   signals::tEvalContext ctx_;
   std::unique_ptr<platform::ProfileFile> iniFile_;
   std::unique_ptr<tExpressionHistory> history_;
+  // The text the last deriving accept put into the unit box; none once the
+  // user's unit was taken or a recall set the box.
+  std::optional<std::string> suggestedEdIzm_;
   bool putFromFuncList_ = false;
   bool accepting_ = false;
   platform::ModalResult acceptStartResult_ = platform::ModalResult::None;

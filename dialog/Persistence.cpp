@@ -12,6 +12,7 @@ void TFormEditFormula::BitBtnLastExpressionClick() {
   memoExpr_.SetText(ExpressionFromHistory(entry.Expr));
   editName_.SetText(entry.Name);
   editEdIzm_.SetText(entry.EdIzm);
+  suggestedEdIzm_.reset();  // a recalled unit is the user's
   colorDemo_.SetColor(static_cast<platform::Rgb>(entry.Color));
   spinPos_.SetValue(entry.Pos);
   divZero_.SetItemIndex(entry.Div0);

@@ -4,18 +4,38 @@
 // stands (what()). The syntax-level classes (ENumberScript, ESintax,
 // EVarUnknown, EillegalInstruction) are the user's mistakes; the run-time
 // classes (EDivByZero, EMathError, EOverflow) come from evaluating.
+//
+// The grammar marks where in the text it was given (the text Parse got) it
+// stopped: the piece an error is about, for the dialog to select
+// (expr/Parser.h says which piece each error marks).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace expr {
 
-// The root of the engine's errors: a message and nothing else.
+// A piece of a text: the 1-based index of its first character and its
+// length; a length of 0 is a caret before that character (one past the
+// end: at the end of the text).
+struct TextSpan {
+  std::int32_t start = 1;
+  std::int32_t length = 0;
+  bool operator==(const TextSpan&) const = default;
+};
+
+// The root of the engine's errors: a message and, once the grammar marked
+// it, where it stopped.
 class EEngineError : public std::runtime_error {
  public:
   explicit EEngineError(const std::string& message) : std::runtime_error(message) {}
+  const std::optional<TextSpan>& Where() const { return where_; }
+  void SetWhere(TextSpan where) { where_ = where; }
+
+ private:
+  std::optional<TextSpan> where_;
 };
 
 // "Ошибка в записи числа", with the 1-based index, within the number text the

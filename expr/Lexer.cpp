@@ -103,6 +103,7 @@ bool ContinuesNumber(const std::string& number, const std::string& piece, bool p
 
 std::uint8_t tAbatractParserC::NextToken() {
   const auto length = static_cast<std::int64_t>(Expr.size());
+  tokenStart_ = Pos;
   if (Pos > length) return Token = kTokenEnd;
   std::string word;
   if (!support::ScanWord(Expr, word, Pos, true)) {
@@ -129,10 +130,15 @@ std::uint8_t tAbatractParserC::NextToken() {
     }
     number += piece;
   }
-  if (support::HasRealMark(number))
-    Value = Variant::Double(ConvertReal(number));
-  else
-    Value = Variant::Integer(ConvertInteger(number));
+  try {
+    if (support::HasRealMark(number))
+      Value = Variant::Double(ConvertReal(number));
+    else
+      Value = Variant::Integer(ConvertInteger(number));
+  } catch (ENumberScript& e) {
+    e.SetWhere({tokenStart_, Pos - tokenStart_});  // the number text whole
+    throw;
+  }
   return Token = kTokenNumber;
 }
 

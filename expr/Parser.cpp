@@ -2,6 +2,8 @@
 
 #include "expr/Parser.h"
 
+#include <algorithm>
+
 #include "expr/Errors.h"
 #include "expr/Functions.h"
 #include "support/Text1251.h"
@@ -35,6 +37,18 @@ class NestingGuard {
  private:
   int& depth_;
 };
+
+// Runs an operation; an operation the derived class refuses is marked at
+// its operator (unless the refusal says where itself).
+template <class Op>
+void AtOperator(TextSpan at, Op&& op) {
+  try {
+    op();
+  } catch (EillegalInstruction& e) {
+    if (!e.Where()) e.SetWhere(at);
+    throw;
+  }
+}
 
 }  // namespace
 
@@ -101,9 +115,22 @@ void tAbatractParserC::Parse(const std::string& text, Variant& result) {
   if (EvaluateAtOnce(text, result)) return;
   SetExpression(text);
   depth_ = 0;
-  NextToken();
-  Expression(result);
+  try {
+    NextToken();
+    Expression(result);
+  } catch (EEngineError& e) {
+    if (!e.Where()) e.SetWhere(CurrentToken());
+    throw;
+  }
 }
+
+TextSpan tAbatractParserC::CurrentToken() const {
+  if (Token == kTokenEnd) return {TextEnd(), 0};
+  return {tokenStart_, std::max<std::int32_t>(Pos - tokenStart_, 1)};
+}
+
+// Expr holds the text and one blank: the blank's index is one past the text.
+std::int32_t tAbatractParserC::TextEnd() const { return static_cast<std::int32_t>(Expr.size()); }
 
 bool tAbatractParserC::EvaluateAtOnce(const std::string&, Variant&) { return false; }
 
@@ -113,14 +140,17 @@ void tAbatractParserC::Expression(Variant& result) {
   Variant right;
   while (Token == kPlus || Token == kMinus || Token == kBar) {
     const std::uint8_t op = Token;
+    const TextSpan at = CurrentToken();
     NextToken();
     Term(right);
-    if (op == kPlus)
-      OpAdd(result, right);
-    else if (op == kMinus)
-      OpSub(result, right);
-    else
-      OpOr(result, right);
+    AtOperator(at, [&] {
+      if (op == kPlus)
+        OpAdd(result, right);
+      else if (op == kMinus)
+        OpSub(result, right);
+      else
+        OpOr(result, right);
+    });
   }
 }
 
@@ -130,16 +160,19 @@ void tAbatractParserC::Term(Variant& result) {
   Variant right;
   while (Token == kAmpersand || Token == kStar || Token == kSlash) {
     const std::uint8_t op = Token;
+    const TextSpan at = CurrentToken();
     NextToken();
     Factor(right);
-    if (op == kAmpersand) {
-      OpAnd(result, right);
-    } else if (op == kStar) {
-      OpMul(result, right);
-    } else {
-      if (IsZero(right)) throw EDivByZero();
-      OpDiv(result, right);
-    }
+    AtOperator(at, [&] {
+      if (op == kAmpersand) {
+        OpAnd(result, right);
+      } else if (op == kStar) {
+        OpMul(result, right);
+      } else {
+        if (IsZero(right)) throw EDivByZero();
+        OpDiv(result, right);
+      }
+    });
   }
 }
 
@@ -151,7 +184,11 @@ void tAbatractParserC::Factor(Variant& result) {
   if (token == kOpenParen) {
     NextToken();
     Expression(result);
-    if (Token != kCloseParen) throw ESintax("Должна быть \")\"!"_w);
+    if (Token != kCloseParen) {
+      ESintax missing("Должна быть \")\"!"_w);
+      missing.SetWhere({TextEnd(), 0});
+      throw missing;
+    }
     NextToken();
   } else if (token == kPlus) {
     NextToken();
@@ -161,25 +198,35 @@ void tAbatractParserC::Factor(Variant& result) {
     Factor(result);
     ApplyFunction(result, kCodeNEG);
   } else if (token == kBang) {
+    const TextSpan at = CurrentToken();
     NextToken();
     Factor(result);
-    OpNot(result);
+    AtOperator(at, [&] { OpNot(result); });
   } else if (token == kTokenNumber) {
     result = Value;  // taken before advancing, which may read another number
     NextToken();
   } else if (token == kTokenIdent) {
     const std::string name = Ident;
+    const TextSpan at = CurrentToken();
     NextToken();
-    if (Token == kEquals)
+    if (Token == kEquals) {
       Assignment(result);
-    else
-      VariableValue(name, result);
+    } else {
+      try {
+        VariableValue(name, result);
+      } catch (EVarUnknown& e) {
+        e.SetWhere(at);
+        throw;
+      }
+    }
   } else if (token >= kFirstFunctionCode && token <= kLastFunctionCode) {
     NextToken();
     Factor(result);
     ApplyFunction(result, token);
   } else {
-    throw ESintax();
+    ESintax unexpected;
+    unexpected.SetWhere(CurrentToken());
+    throw unexpected;
   }
 }
 

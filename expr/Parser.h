@@ -6,14 +6,20 @@
 // virtual slots that a derived class fills (the order is fixed). Operands are
 // Variants whose meaning belongs to the derived class.
 //
-// Errors leave Parse as exceptions (expr/Errors.h); nothing is caught inside.
-// The object stays usable after an error. It is not re-entrant: no second
+// Errors leave Parse as exceptions (expr/Errors.h); nothing is caught inside
+// but to mark where the grammar stopped (EEngineError::Where, positions in
+// the text Parse got): a malformed number or an undefined name is marked
+// whole, an unexpected token whole (the end of the text as a caret after
+// it), a missing ")" as a caret at the end of the text, an operation the
+// derived class refuses by its operator; any other error the token the
+// grammar had reached. The object stays usable after an error. It is not re-entrant: no second
 // Parse may start on the same object while one runs.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "expr/Errors.h"
 #include "support/Variant.h"
 
 namespace expr {
@@ -115,7 +121,14 @@ class tAbatractParserC {
   void VariableValue(const std::string& name, Variant& result);
 
  private:
+  // The current token's place in Expr (its length: up to Pos); the end of
+  // the text as a caret after it.
+  TextSpan CurrentToken() const;
+  // Where the text ends (a caret after its last character).
+  std::int32_t TextEnd() const;
+
   int depth_ = 0;  // current nesting of Factor, bounded by kMaxNesting
+  std::int32_t tokenStart_ = 1;  // where NextToken read the current token
 };
 
 // Token codes besides the delimiter characters.

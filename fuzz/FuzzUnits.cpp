@@ -5,10 +5,9 @@
 // fail, and a few laws must hold whatever the text: equivalence is reflexive
 // and symmetric, DeleteBlanks leaves no blank, NormalizeEdIzm is idempotent,
 // a prefix is taken only before a known symbol (what stripping leaves begins
-// with one, behind the one- or two-letter prefix PrefixMultiplier counted,
-// and has no prefix of its own), a text without a prefix is left as it is, PrefixLetter
-// answers from its table, and a typed unit reads the factors a scaled unit is
-// written with.
+// with one, and has no prefix or factor of its own), a text without a prefix
+// or factor is left as it is, PrefixLetter answers from its table, and a
+// unit reads the factors a scaled unit is written with.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,23 +41,23 @@ void Laws(std::string_view u) {
   std::string stripped(u);
   support::StripPrefix(stripped);
   const double multiplier = support::PrefixMultiplier(u);
-  if (multiplier == 1.0) {
-    Check(stripped == u);
-  } else {
+  Check(std::isfinite(multiplier) && multiplier != 0);
+  // Factors are read with blanks and control characters inside disregarded.
+  std::string squeezed(u);
+  std::erase_if(squeezed, [](char c) { return static_cast<unsigned char>(c) <= 32; });
+  const bool factorLike = squeezed.find("1e") != std::string::npos;
+  // A text without a factor or a prefix is left as it is.
+  if (multiplier == 1.0 && !factorLike) Check(stripped == u);
+  if (multiplier != 1.0 && !factorLike) {
+    // A prefix alone: one before a known symbol.
     Check(multiplier == 1e-6 || multiplier == 1e-3 || multiplier == 1e3 || multiplier == 1e6 ||
           multiplier == 1e9 || multiplier == 1e12);
     Check(support::FindUnitSymbol(stripped.substr(0, stripped.find_first_of("*/"))) != nullptr);
-    const std::string whole = support::Trim(u);
-    Check(whole.size() == stripped.size() + 1 || whole.size() == stripped.size() + 2);
-    Check(whole.ends_with(stripped));
   }
   std::string twice = stripped;
   support::StripPrefix(twice);
   Check(twice == stripped);
   Check(support::PrefixMultiplier(stripped) == 1.0);
-  // A typed unit without a factor reads as its prefix.
-  const double typed = support::TypedUnitMultiplier(u);
-  Check(u.find('*') != std::string_view::npos || typed == multiplier);
 }
 
 // The factors a scaled result's unit is written with read back as the power
@@ -67,9 +66,14 @@ void FactorsReadBack(std::int32_t exponent, std::string_view u) {
   const double power = support::PowerOfTen(exponent);
   if (!std::isfinite(power) || power == 0) return;
   const std::string factor = support::ExponentText(exponent);
-  Check(support::TypedUnitMultiplier("*" + factor) == power);
-  Check(support::TypedUnitMultiplier(factor + "*" + std::string(u)) ==
-        power * support::PrefixMultiplier(u));
+  Check(support::PrefixMultiplier("*" + factor) == power);
+  // A unit that has factors of its own multiplies them in another order.
+  std::string squeezed(u);
+  std::erase_if(squeezed, [](char c) { return static_cast<unsigned char>(c) <= 32; });
+  if (squeezed.find("1e") != std::string::npos) return;
+  const double whole = power * support::PrefixMultiplier(u);
+  if (std::isfinite(whole) && whole != 0)
+    Check(support::PrefixMultiplier(factor + "*" + std::string(u)) == whole);
 }
 
 }  // namespace

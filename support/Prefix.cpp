@@ -1,5 +1,6 @@
 #include "support/Prefix.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -32,51 +33,90 @@ constexpr std::array kPrefixes = {
     Prefix{"u", 1e-6},  Prefix{"µ"_w, 1e-6},
 };
 
-// The power of ten a factor "1e<int>" stands for (blanks around it
-// disregarded), or none when the text is no such factor or its power is no
-// finite non-zero double. Read as the literal reads, so that 1e-3 here is
-// the 1e-3 of the prefix table.
-std::optional<double> FactorValue(std::string_view text) {
-  const std::string t = Trim(text);
+// The power of ten a factor "1e<int>" stands for, or none when the text is
+// no such factor or its power is no finite non-zero double. Read as the
+// literal reads, so that 1e-3 here is the 1e-3 of the prefix table.
+std::optional<double> FactorValue(std::string_view t) {
   if (!t.starts_with("1e")) return std::nullopt;
   std::size_t digits = 2;
   if (digits < t.size() && (t[digits] == '-' || t[digits] == '+')) ++digits;
   if (digits == t.size()) return std::nullopt;
   for (std::size_t i = digits; i < t.size(); ++i)
     if (t[i] < '0' || t[i] > '9') return std::nullopt;
-  const double value = std::strtod(t.c_str(), nullptr);
+  const double value = std::strtod(std::string(t).c_str(), nullptr);
   if (!std::isfinite(value) || value == 0) return std::nullopt;
   return value;
+}
+
+// The leading factors of a text without blanks: "1e<int>" symbols, each
+// followed by "*", "/" or the end; or the whole text "*1e<int>", a scaled
+// result without a unit. (A "*" before a factor and more is what the
+// algebra makes of factor-like symbols it carries, '*1e6*x': not read.)
+// Gives their product and where the unit after them starts; a "/" after the
+// last factor stays with the unit, which then reads as '1/...'. Nothing is
+// read when the product is no finite non-zero double, so that what is left
+// never starts with a factor.
+struct Factors {
+  double product = 1.0;
+  std::size_t rest = 0;
+  bool any = false;
+};
+
+Factors LeadingFactors(std::string_view t) {
+  Factors f;
+  if (t.starts_with("*")) {
+    if (const std::optional<double> whole = FactorValue(t.substr(1))) return {*whole, t.size(), true};
+    return f;
+  }
+  std::size_t at = 0;
+  while (at < t.size()) {
+    const std::size_t end = std::min(t.find_first_of("*/", at), t.size());
+    const std::optional<double> value = FactorValue(t.substr(at, end - at));
+    if (!value) break;
+    f.product *= *value;
+    f.any = true;
+    f.rest = end < t.size() && t[end] == '*' ? end + 1 : end;
+    at = f.rest;
+    if (end < t.size() && t[end] == '/') break;
+  }
+  if (!f.any || !std::isfinite(f.product) || f.product == 0) return {};
+  return f;
+}
+
+// The prefix of a product's first symbol, when what follows it is a symbol
+// of the table on its own.
+const Prefix* FirstSymbolPrefix(std::string_view t) {
+  const std::string_view first = t.substr(0, t.find_first_of("*/"));
+  if (first.empty() || FindUnitSymbol(first) != nullptr) return nullptr;
+  for (const Prefix& p : kPrefixes)
+    if (first.starts_with(p.text) && FindUnitSymbol(first.substr(p.text.size())) != nullptr)
+      return &p;
+  return nullptr;
 }
 
 }  // namespace
 
 PrefixedUnit SplitPrefix(std::string_view edIzm) {
-  const std::string t = Trim(edIzm);
-  // The first symbol of a product: a prefix there scales the whole product.
-  const std::string_view first = std::string_view(t).substr(0, t.find_first_of("*/"));
-  if (!first.empty() && FindUnitSymbol(first) == nullptr) {
-    for (const Prefix& p : kPrefixes) {
-      if (first.starts_with(p.text) && FindUnitSymbol(first.substr(p.text.size())) != nullptr)
-        return {p.multiplier, t.substr(p.text.size())};
-    }
+  // Read as the algebra reads a unit: blanks (and control characters)
+  // inside count for nothing, and "**" is "*".
+  std::string t(edIzm);
+  std::erase_if(t, [](char c) { return static_cast<unsigned char>(c) <= 32; });
+  ReplaceAll(t, "**", "*");
+  const Factors factors = LeadingFactors(t);
+  std::string rest = t.substr(factors.rest);
+  if (factors.any && rest.starts_with("/")) rest.insert(0, "1");
+  double multiplier = factors.product;
+  const Prefix* prefix = FirstSymbolPrefix(rest);
+  if (prefix != nullptr) {
+    multiplier *= prefix->multiplier;
+    rest.erase(0, prefix->text.size());
   }
-  return {1.0, std::string(edIzm)};
+  if ((!factors.any && prefix == nullptr) || !std::isfinite(multiplier) || multiplier == 0)
+    return {1.0, std::string(edIzm)};
+  return {multiplier, rest};
 }
 
 double PrefixMultiplier(std::string_view edIzm) { return SplitPrefix(edIzm).multiplier; }
-
-double TypedUnitMultiplier(std::string_view edIzm) {
-  const std::string t = Trim(edIzm);
-  const std::size_t star = t.find('*');
-  if (star == 0) {
-    if (const auto whole = FactorValue(std::string_view(t).substr(1))) return *whole;
-  } else if (star != std::string::npos) {
-    if (const auto factor = FactorValue(std::string_view(t).substr(0, star)))
-      return *factor * PrefixMultiplier(std::string_view(t).substr(star + 1));
-  }
-  return PrefixMultiplier(t);
-}
 
 double PowerOfTen(std::int32_t exponent) {
   return std::strtod(ExponentText(exponent).c_str(), nullptr);
@@ -84,7 +124,7 @@ double PowerOfTen(std::int32_t exponent) {
 
 void StripPrefix(std::string& edIzm) {
   PrefixedUnit split = SplitPrefix(edIzm);
-  if (split.multiplier != 1.0) edIzm = std::move(split.symbol);
+  edIzm = std::move(split.symbol);
 }
 
 char PrefixLetter(std::int32_t exponent) {

@@ -1,4 +1,13 @@
-// Decimal prefixes at the start of a unit text ('кВ', 'mA', 'MW', 'мкА').
+// Decimal prefixes and power-of-ten factors at the start of a unit text
+// ('кВ', 'mA', 'MW', 'мкА', '1e-6*A', '*1e3').
+//
+// A unit text is read as one quantity wherever it is read (a host signal's
+// unit, a computed operand's, the unit box): a multiplier times the unit
+// that is left. The multiplier is the product of the leading factors
+// "1e<int>" (each followed by "*"; one followed by "/" leaves '1/...':
+// '1e3/V' is 1e3 times '1/V'), or the whole text "*1e<int>" (a scaled
+// result without a unit), times the prefix of what follows. Blanks and control characters anywhere count for nothing, as the
+// unit algebra counts no blank ('к В' is 'кВ'), and "**" is "*".
 //
 // A unit text has a prefix only when its first symbol (the text up to the
 // first "*" or "/") is a prefix followed by a unit symbol of the table in
@@ -8,8 +17,8 @@
 // a scaled unit: 'kГц*Гц'). A first symbol that is itself a known symbol
 // keeps its first letter ('Гц', 'Тл', 'm', 'мин', 'К'), and so does one the
 // table does not know ('Гкал', 'Гкал/ч', 'ms2'): better a unit left whole
-// than a wrong factor. Surrounding blanks and control characters are
-// disregarded.
+// than a wrong factor. Factors whose product is no finite non-zero double
+// are no factors (the text is then read for a prefix only).
 //
 // The prefixes, Latin and Cyrillic (Windows-1251), case significant: G Г
 // giga, T Т tera, K k К к kilo, M М mega, m м milli, u µ мк micro. Nothing
@@ -22,33 +31,24 @@
 
 namespace support {
 
-// A unit text taken apart: its prefix's multiplier and the symbol after it.
+// A unit text taken apart: its factors' and prefix's multiplier and the
+// unit after them.
 struct PrefixedUnit {
-  double multiplier;   // 1 when the text has no prefix
-  std::string symbol;  // the text without the prefix, trimmed; as given when none
+  double multiplier;   // 1 when the text has neither factor nor prefix
+  std::string symbol;  // what follows them, without blanks; as given when none
 };
 
 PrefixedUnit SplitPrefix(std::string_view edIzm);
 
-// The multiplier of the text's prefix, 1 when it has none (also for an empty
-// text).
+// The multiplier of the text's factors and prefix, 1 when it has none (also
+// for an empty text): the scale of values in that unit, for an operand's
+// unit and for a unit typed for a result alike.
 double PrefixMultiplier(std::string_view edIzm);
 
-// The multiplier of a unit typed for a result, which also reads back the
-// forms the accept writes for a scaled result as the power of ten they stand
-// for. A leading factor "1e<int>*" gives 10^int times the prefix of the rest
-// ('1e-3*Гкал' 1e-3, '1e15*W' 1e15, '1e3*kV' 1e6; the rest is read for a
-// prefix only, not for a further factor); a whole "*1e<int>", as written for
-// a result without a unit, gives 10^int; any other text its prefix's
-// multiplier. <int> is decimal with an optional sign; a factor whose power
-// of ten is no finite non-zero double is no factor, and the text is read
-// for a prefix as any other. Blanks and control characters around the text
-// and the factor are disregarded.
-double TypedUnitMultiplier(std::string_view edIzm);
-
-// Replaces the text by what follows its prefix when it has one; otherwise
-// the text is unchanged. Stripping twice is stripping once: a known symbol
-// is never taken for a prefix and a symbol.
+// Replaces the text by what follows its factors and prefix when it has
+// any; otherwise the text is unchanged. Stripping twice is stripping once: a
+// known symbol is never taken for a prefix and a symbol, and every leading
+// factor goes at once.
 void StripPrefix(std::string& edIzm);
 
 // The prefix character for a power of ten, from the table "m kMGT" at index

@@ -44,6 +44,7 @@ class HeadlessHands final : public DialogHands {
     const auto& memo = form.Get<platform::Memo>(kMemo);
     state.expr = memo.Text();
     state.caret = memo.SelStart();
+    state.selLength = memo.SelLength();
     state.name = form.Get<platform::Edit>(kLongName).Text();
     const auto& unit = form.Get<platform::Edit>(kUnit);
     state.unit = unit.Text();

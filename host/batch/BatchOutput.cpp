@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -48,20 +49,47 @@ Json FloatJson(float value) {
 
 const char* Bool(bool b) { return b ? "true" : "false"; }
 
+// The expression box's selected text.
+std::string Selected(const DialogState& state) {
+  const int size = static_cast<int>(state.expr.size());
+  const int start = std::clamp(state.caret, 0, size);
+  return state.expr.substr(static_cast<std::size_t>(start),
+                           static_cast<std::size_t>(std::clamp(state.selLength, 0, size - start)));
+}
+
 }  // namespace
+
+TextPlace PlaceInText(const std::string& text, int selStart, int selLength) {
+  const auto start = static_cast<std::size_t>(std::clamp<int>(selStart, 0, static_cast<int>(text.size())));
+  TextPlace place;
+  std::size_t lineStart = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos && at + 2 <= start;
+       at = text.find("\r\n", at + 2)) {
+    ++place.line;
+    lineStart = at + 2;
+  }
+  place.column = static_cast<int>(start - lineStart) + 1;
+  place.endColumn = place.column + std::max(selLength, 0);
+  return place;
+}
 
 BatchPrinter::BatchPrinter(std::ostream& out, bool json, bool values)
     : out_(out), json_(json), values_(values) {}
 
 void BatchPrinter::Line(const std::string& line) { out_ << line << '\n' << std::flush; }
 
-void BatchPrinter::Message(const platform::headless::MessageBoxRequest& box) {
+void BatchPrinter::Message(const platform::headless::MessageBoxRequest& box,
+                           const std::optional<TextPlace>& place) {
   if (json_) {
     Json j;
     j["event"] = "message";
     j["caption"] = Utf8(box.caption);
     j["text"] = Utf8(box.text);
     j["icon"] = platform::IconName(box.icon);
+    if (place) {
+      j["line"] = place->line;
+      j["columns"] = Json::array({place->column, place->endColumn});
+    }
     Line(j.dump(-1, ' ', false, Json::error_handler_t::replace));
     return;
   }
@@ -109,6 +137,8 @@ void BatchPrinter::Dialog(const DialogState& state) {
     j["event"] = "dialog";
     j["expr"] = Utf8(state.expr);
     j["caret"] = state.caret;
+    j["sel_length"] = state.selLength;
+    j["selected"] = Utf8(Selected(state));
     j["name"] = Utf8(state.name);
     j["unit"] = Utf8(state.unit);
     j["unit_caption"] = Utf8(state.unitCaption);
@@ -121,6 +151,7 @@ void BatchPrinter::Dialog(const DialogState& state) {
     return;
   }
   Line("dialog expr=" + Quoted(state.expr) + " caret=" + std::to_string(state.caret) +
+       " sel_length=" + std::to_string(state.selLength) + " selected=" + Quoted(Selected(state)) +
        " name=" + Quoted(state.name) + " unit=" + Quoted(state.unit) +
        " unit_caption=" + Quoted(state.unitCaption) + " unit_enabled=" + Bool(state.unitEnabled) +
        " color=" + std::to_string(state.color) + " position=" + std::to_string(state.position) +

@@ -4,18 +4,25 @@
 // Text lines (UTF-8; line breaks inside texts shown as the two characters \n):
 //   [caption] text
 //   signal short="ВС-1" long="P" units="MW","-" color=16777215 position=0 draw=0 count=200
-//   dialog expr="P=U1*I1" caret=7 name="P=U1*I1" unit="" unit_caption="&Единицы ..."
-//          unit_enabled=true color=16777215 position=0 on_error=1 open=true   (one line)
+//   dialog expr="P=U1*I1" caret=7 sel_length=0 selected="" name="P=U1*I1" unit=""
+//          unit_caption="&Единицы ..." unit_enabled=true color=16777215 position=0
+//          on_error=1 open=true   (one line)
 // With --values a signal line ends in values=v0,v1,... (shortest round-trip
 // float texts). In quoted fields a quote and a backslash are escaped.
 //
 // JSON lines (--json), one object per line, texts in UTF-8 exactly as the
 // module holds them (line breaks kept):
-//   {"event":"message","caption":…,"text":…,"icon":"stop"}
+//   {"event":"message","caption":…,"text":…,"icon":"stop"[,"line":…,"columns":[…,…]]}
 //   {"event":"signal","short":…,"long":…,"units":[…,…],"color":…,"position":…,
 //    "draw":…,"count":…[,"values":[…]]}
-//   {"event":"dialog","expr":…,"caret":…,"name":…,"unit":…,"unit_caption":…,
-//    "unit_enabled":…,"color":…,"position":…,"on_error":…,"open":…}
+//   {"event":"dialog","expr":…,"caret":…,"sel_length":…,"selected":…,"name":…,
+//    "unit":…,"unit_caption":…,"unit_enabled":…,"color":…,"position":…,
+//    "on_error":…,"open":…}
+// An error box (stop icon) shown while the dialog is open carries where the
+// expression box's selection stands as the box shows, which is where the
+// module leaves the user after a failed accept: "line" 1-based, "columns"
+// the 1-based column of the first selected character and the one just past
+// the last (equal for a caret alone), counted in that line.
 //
 // Texts come in as Windows-1251 and are converted here, at the edge. Each
 // line is flushed at once so that it stands in order with the program's
@@ -23,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -34,7 +42,8 @@ namespace hostbatch {
 // The dialog's state for --dump (texts 1251).
 struct DialogState {
   std::string expr;
-  int caret = 0;
+  int caret = 0;  // where the selection starts (CR LF counting two)
+  int selLength = 0;
   std::string name;
   std::string unit;
   std::string unitCaption;
@@ -45,11 +54,23 @@ struct DialogState {
   bool open = false;
 };
 
+// A place in the expression box's text: its line and columns (1-based; the
+// end column one past the last character).
+struct TextPlace {
+  int line = 1;
+  int column = 1;
+  int endColumn = 1;
+};
+
+// The place of a selection (start and length counting CR LF as two).
+TextPlace PlaceInText(const std::string& text, int selStart, int selLength);
+
 class BatchPrinter {
  public:
   BatchPrinter(std::ostream& out, bool json, bool values);
 
-  void Message(const platform::headless::MessageBoxRequest& box);
+  void Message(const platform::headless::MessageBoxRequest& box,
+               const std::optional<TextPlace>& place = std::nullopt);
   void Signal(const quandle::Signal& signal);
   void Dialog(const DialogState& state);
 

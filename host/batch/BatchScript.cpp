@@ -22,8 +22,20 @@ BatchScript::BatchScript(std::vector<Action> actions, BatchPrinter& printer, std
     : actions_(std::move(actions)), printer_(printer), notes_(notes) {}
 
 void BatchScript::BoxShown(const platform::headless::MessageBoxRequest& box) {
-  printer_.Message(box);
-  if (box.icon == platform::MessageIcon::Stop) errorShown_ = true;
+  const bool error = box.icon == platform::MessageIcon::Stop;
+  std::optional<TextPlace> place;
+  if (error && playing_ != nullptr) {
+    try {
+      if (playing_->IsOpen()) {
+        const DialogState state = playing_->ReadState();
+        place = PlaceInText(state.expr, state.caret, state.selLength);
+      }
+    } catch (const std::exception&) {
+      // A dialog that cannot be read: the box alone.
+    }
+  }
+  printer_.Message(box, place);
+  if (error) errorShown_ = true;
 }
 
 std::optional<std::uint32_t> BatchScript::TakeColour() { return std::exchange(pendingColour_, std::nullopt); }
@@ -35,6 +47,12 @@ void BatchScript::PlayOpening(DialogHands& hands, bool nested) {
   // A form opened from inside the dialog (the About box, say) is no place for
   // the actions.
   if (nested) return;
+  DialogHands* const outer = std::exchange(playing_, &hands);
+  struct Restore {
+    DialogHands*& slot;
+    DialogHands* value;
+    ~Restore() { slot = value; }
+  } restore{playing_, outer};
   try {
     while (!Done() && !Failed() && hands.IsOpen()) {
       const Action& action = actions_[next_++];

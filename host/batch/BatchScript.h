@@ -33,7 +33,8 @@ class BatchScript {
   // A modal form opened (the dialog, or one it opened from inside, which
   // is no place for the actions).
   void PlayOpening(DialogHands& hands, bool nested = false);
-  // A message box as it is shown: printed; a stop icon is an error.
+  // A message box as it is shown: printed; a stop icon is an error, printed
+  // with where the expression box's selection stands while the dialog plays.
   void BoxShown(const platform::headless::MessageBoxRequest& box);
   // The answers the running action prepared for the colour and the file
   // dialog; each is taken once (none: the dialog is cancelled).
@@ -67,6 +68,7 @@ class BatchScript {
 
   std::vector<Action> actions_;
   std::size_t next_ = 0;
+  DialogHands* playing_ = nullptr;  // the hands on the dialog being played
   BatchPrinter& printer_;
   std::ostream& notes_;
   std::optional<std::uint32_t> pendingColour_;

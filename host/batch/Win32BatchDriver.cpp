@@ -157,6 +157,7 @@ class Win32Hands final : public DialogHands {
     DWORD start = 0, end = 0;
     SendMessageA(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     state.caret = static_cast<int>(start);
+    state.selLength = static_cast<int>(end) - static_cast<int>(start);
     state.name = TextOf(Find(kLongName));
     HWND unit = Find(kUnit);
     state.unit = TextOf(unit);

@@ -318,6 +318,38 @@ TEST(Evaluator, ReportsErrorsWithTheirExactMessages) {
   }
 }
 
+// Where the grammar stopped, for the dialog to select: a name or a number
+// whole, an unexpected token, a caret at the end for a missing ")" or a
+// text that ends too soon, a refused operation's operator.
+TEST(Evaluator, MarksWhereItStopped) {
+  struct Case {
+    std::string text;
+    expr::TextSpan where;
+  };
+  const std::vector<Case> cases = {
+      {"X+Q*2", {3, 1}},        {"Q9+1", {1, 2}},          {"2*Ток+1"_w, {3, 3}},
+      {"2.5.3", {1, 5}},        {"X*3000000000", {3, 10}}, {"1+2.5E", {3, 4}},
+      {"(2+3", {5, 0}},         {"(1]", {4, 0}},           {"((X)*2", {7, 0}},
+      {"2+", {3, 0}},           {"", {1, 0}},              {"X=", {3, 0}},
+      {"*2", {1, 1}},           {"()", {2, 1}},            {"=2", {1, 1}},
+      {"SIN X", {4, 1}},        {".5", {1, 1}},            {"2*(X+)", {6, 1}},
+      {"1&2", {2, 1}},          {"!1", {1, 1}},            {"X+1|2", {4, 1}},
+  };
+  TestEvaluator e;
+  DefineVariables(e);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text '" + Utf8(c.text) + "'");
+    try {
+      e.Evaluate(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const EEngineError& x) {
+      ASSERT_TRUE(x.Where().has_value());
+      EXPECT_EQ(x.Where()->start, c.where.start);
+      EXPECT_EQ(x.Where()->length, c.where.length);
+    }
+  }
+}
+
 TEST(Evaluator, ExceptionsCarryTheirData) {
   const EVarUnknown unknown("Uab");
   EXPECT_EQ(unknown.Name(), "Uab");

@@ -235,6 +235,30 @@ TEST_F(DialogTest, AnErrorIsShownInABoxAndTheDialogStaysOpen) {
   EXPECT_EQ(Created(), 0u);
 }
 
+// Where the error is, in the widget: after the box the expression box has
+// the focus with the undefined name of the second line selected.
+TEST_F(DialogTest, AfterAnErrorTheExpressionBoxSelectsWhereItIs) {
+  InDialog([&](QDialog* dialog) {
+    auto* memo = W<QPlainTextEdit>(dialog, "MemoExpr");
+    QTest::keyClicks(memo, "X = U1*2");
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(memo, "X+Q9*2");
+    QString text;
+    qttest::WhenModal(QStringLiteral("MessageBox"), [&](QWidget* window) {
+      auto* box = static_cast<QMessageBox*>(window);
+      text = box->text();
+      box->buttons().front()->click();
+    });
+    QTest::mouseClick(W<QPushButton>(dialog, "BitBtnOK"), Qt::LeftButton);
+    EXPECT_EQ(text, U("Переменная Q9 не определена!"));
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("X=U1*2\nX+Q9*2"));  // cleaned
+    EXPECT_EQ(dialog->focusWidget(), memo);  // the window's focus, whenever it is active
+    EXPECT_EQ(memo->textCursor().selectedText(), QStringLiteral("Q9"));
+  });
+  EXPECT_EQ(Created(), 0u);
+}
+
 TEST_F(DialogTest, AWideTextInANameBoxIsShownAsItsHint) {
   InDialog([&](QDialog* dialog) {
     auto* name = W<QLineEdit>(dialog, "EditSgnNameLong");

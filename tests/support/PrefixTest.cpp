@@ -57,27 +57,38 @@ TEST(Prefix, OnlyBeforeAKnownSymbol) {
   }
 }
 
-// A typed unit reads the factors a scaled result's unit is written with,
-// and a prefix as PrefixMultiplier does.
-TEST(Prefix, TypedUnitReadsTheWrittenFactors) {
-  struct Case { std::string edIzm; double multiplier; };
+// The factors a scaled result's unit is written with multiply as a prefix
+// does, wherever the unit is read; what is left is the unit behind them.
+TEST(Prefix, FactorsReadAsThePowerTheyStandFor) {
+  struct Case { std::string edIzm; double multiplier; std::string stripped; };
   const std::vector<Case> cases = {
-      // a leading factor, times the prefix of the rest
-      {"1e-3*Гкал"_w, 1e-3}, {"1e-3*1/V", 1e-3}, {"1e15*W", 1e15}, {"1e-6*V", 1e-6},
-      {"1e+3*V", 1e3}, {"1e3*kV", 1e6}, {"1e3*мкА"_w, 1e-3}, {" 1e3 * кВ\t"_w, 1e6},
-      // only one factor: what follows is a unit of its own
-      {"1e3*1e3*V", 1e3}, {"1e3*1e3", 1e3},
+      // leading factors, times the prefix of the rest
+      {"1e-3*Гкал"_w, 1e-3, "Гкал"_w}, {"1e-3*1/V", 1e-3, "1/V"}, {"1e15*W", 1e15, "W"},
+      {"1e-6*A", 1e-6, "A"}, {"1e+3*V", 1e3, "V"}, {"1e3*kV", 1e6, "V"},
+      {"1e3*мкА"_w, 1e-3, "А"_w}, {" 1e3 * кВ\t"_w, 1e6, "В"_w}, {"1e21*V", 1e21, "V"},
+      {"1e3*1e3*V", 1e6, "V"}, {"1e3*1e3", 1e6, ""}, {"1e0*V", 1, "V"},
+      // a factor before a divisor leaves its 1
+      {"1e3/V", 1e3, "1/V"},
       // a unit-less result's factor
-      {"*1e3", 1e3}, {"*1e-3", 1e-3}, {" *1e15 ", 1e15},
-      // prefixes as before
-      {"кВ"_w, 1e3}, {"мкА"_w, 1e-6}, {"kГц*Гц"_w, 1e3}, {"Гц"_w, 1}, {"mГкал"_w, 1}, {"", 1},
+      {"*1e3", 1e3, ""}, {"*1e-3", 1e-3, ""}, {" *1e15 ", 1e15, ""},
+      // a factor behind a "*" with more after it: a symbol the algebra carries
+      {"*1e3*V", 1, "*1e3*V"}, {"*1e6*x", 1, "*1e6*x"},
+      // blanks inside count for nothing
+      {"к В"_w, 1e3, "В"_w}, {"1e-6 * к В"_w, 1e-3, "В"_w},
       // no factor: not the written form, or no finite power
-      {"2e3*V", 1}, {"1e*V", 1}, {"1e3x*V", 1}, {"e3*V", 1}, {"1e3/V", 1}, {"*1e3*V", 1},
-      {"*", 1}, {"*V", 1}, {"1e999*V", 1}, {"1e-999*V", 1}, {"*1e999", 1}, {"1e999*kV", 1},
+      {"2e3*V", 1, "2e3*V"}, {"1e*V", 1, "1e*V"}, {"1e3x*V", 1, "1e3x*V"}, {"e3*V", 1, "e3*V"},
+      {"*", 1, "*"}, {"*V", 1, "*V"}, {"1e999*V", 1, "1e999*V"}, {"1e-999*V", 1, "1e-999*V"},
+      {"*1e999", 1, "*1e999"}, {"1e999*kV", 1, "1e999*kV"}, {"1e300*1e300*V", 1, "1e300*1e300*V"},
+      {"V*1e3", 1, "V*1e3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(support::ToUtf8(c.edIzm));
-    EXPECT_DOUBLE_EQ(support::TypedUnitMultiplier(c.edIzm), c.multiplier);
+    EXPECT_DOUBLE_EQ(support::PrefixMultiplier(c.edIzm), c.multiplier);
+    std::string t = c.edIzm;
+    support::StripPrefix(t);
+    EXPECT_EQ(t, c.stripped);
+    support::StripPrefix(t);
+    EXPECT_EQ(t, c.stripped);
   }
 }
 

@@ -139,6 +139,36 @@ TEST_F(History, RecalledErrorChoiceOutsideTheItems) {
   }
 }
 
+// The unit an accept derives into the box is the module's suggestion: the
+// history keeps no unit for it, and a recalled unit is the user's again.
+TEST_F(History, TheSuggestedUnitIsNotTheUsersUnit) {
+  const QProcess p = StartDefault();
+  Open([&](Form& f, FormDriver& user) {
+    user.SetText("MemoExpr", "U1*2");
+    user.PressKey(Key::F9);
+    user.SetText("MemoExpr", "U1*3");
+    user.PressKey(Key::F9);  // over the suggestion kV
+    EXPECT_EQ(Text(f, "EditEdIzm"), "kV");
+    user.SetText("MemoExpr", "U1*4");
+    user.SetText("EditEdIzm", "В"_w);  // typed: now the user's, as recorded
+    user.PressKey(Key::F9);
+  });
+  Open([&](Form& f, FormDriver& user) {
+    user.Click("BitBtnLastExpression");  // U1*4 with the typed unit
+    EXPECT_EQ(Text(f, "EditEdIzm"), "В"_w);
+    user.PressKey(Key::F9);
+  });
+  EXPECT_EQ(Stored("EdIzm", 0), "");
+  EXPECT_EQ(Stored("EdIzm", 1), "");
+  EXPECT_EQ(Stored("EdIzm", 2), "В"_w);
+  const auto created = quandle::CreatedSignals(p);
+  ASSERT_EQ(created.size(), 4u);
+  // U1 in kV, 4 kV at most: derived in kV, typed in volts.
+  EXPECT_FLOAT_EQ(created[1]->samples[4], 12.0f);
+  EXPECT_FLOAT_EQ(created[2]->samples[4], 16000.0f);
+  EXPECT_FLOAT_EQ(created[3]->samples[4], 16000.0f);
+}
+
 TEST_F(History, RecallWithoutEntriesResetsTheFields) {
   StartDefault();
   user_.colours = {0x123456};

@@ -33,6 +33,11 @@ inline std::vector<Channel> Channels() {
       {"G", "Гкал"_w, {0.005, 0.004, 0.003, 0.002, 0.001, 0.005}},  // a unit no prefix stands before
       {"UB", "В"_w, {1000, 2000, 1000, 2000, 1000, 4000}},
       {"N", "", {5000, 4000, 3000, 2000, 1000, 5000}},  // no unit
+      // units as the module writes them for a scaled result, and a blank
+      {"FAC", "1e-6*A", {1, 3, 2, 4, 1, 2}},
+      {"MU", "мкА"_w, {1, 3, 2, 4, 1, 2}},
+      {"E21", "1e21*V", {1, 2, 3, 4, 5, 6}},
+      {"KB", "к В"_w, {1, 2, 3, 4, 5, 6}},
   };
 }
 
@@ -40,9 +45,9 @@ inline constexpr double kRate = 1000.0;
 
 // One action of the user: "--expr", "--unit", "--on-error" with a value, or
 // "--f9" alone. Texts are 1251; a line feed in an expression breaks the line.
-// An accept with an empty unit box puts the derived unit there, which the
-// next accept then takes as typed: a case empties the box where it means
-// the derived unit again.
+// An accept with an empty unit box puts the derived unit there as the
+// module's suggestion: the next accept derives its own again, unless the
+// user typed a unit since.
 struct Action {
   std::string flag;
   std::string value;
@@ -114,7 +119,7 @@ inline std::vector<ResultCase> Cases() {
        {}},
       {"derived units keep a symbol's first letter",
        {Expr("ABS(F)"), F9(), Expr("SQR(F)"), Unit(""), F9(), F9()},
-       // The second SQR(F) takes the scaled unit left in the box as typed.
+       // The second SQR(F) derives the scaled unit left in the box again.
        {{{50, 50, 50, 50, 50, 50}, "Гц"_w},
         {{2.5, 2.5, 2.5, 2.5, 2.5, 2.5}, "kГц*Гц"_w},
         {{2.5, 2.5, 2.5, 2.5, 2.5, 2.5}, "kГц*Гц"_w}},
@@ -141,8 +146,8 @@ inline std::vector<ResultCase> Cases() {
         {twiceU1, "V"},
         {{6, 2, 4, 8, 1, 2}, "kV"}},
        {}},
-      // The scaled unit an accept leaves in the box, taken as typed by the
-      // next accept, reads back as the scale it stands for.
+      // Accepted again over the scaled unit it left in the box, an
+      // expression gives the same signal.
       {"a unit no prefix stands before is scaled by a factor",
        {Expr("G*1"), F9(), F9()},
        {{{5, 4, 3, 2, 1, 5}, "1e-3*Гкал"_w}, {{5, 4, 3, 2, 1, 5}, "1e-3*Гкал"_w}},
@@ -161,6 +166,33 @@ inline std::vector<ResultCase> Cases() {
       {"a power without a prefix letter is a factor",
        {Expr("U1*1e16"), F9(), F9()},
        {{{10, 20, 30, 40, 50, 60}, "1e15*V"}, {{10, 20, 30, 40, 50, 60}, "1e15*V"}},
+       {}},
+      // The unit box after an accept is the module's suggestion.
+      {"a derived unit left in the box is derived again",
+       {Expr("1.5*U2"), F9(), Expr("T"), F9()},
+       {{{4.5, 1.5, 3, 6, 0.75, 1.5}, "kV"}, {{0, 1, 2, 3, 4, 5}, "mс"_w}},
+       {}},
+      {"a unit typed over the suggestion is the user's",
+       {Expr("U1*1000"), F9(), Unit("В"_w), F9(), F9()},
+       {{u1, "kV"}, {{1000, 2000, 3000, 4000, 5000, 6000}, "В"_w},
+        {{1000, 2000, 3000, 4000, 5000, 6000}, "В"_w}},
+       {}},
+      // A unit reads as the same quantity as an operand's and as typed.
+      {"a factor unit scales its operand",
+       {Expr("FAC*1"), F9(), F9()},
+       {{{1, 3, 2, 4, 1, 2}, "1e-6*A"}, {{1, 3, 2, 4, 1, 2}, "1e-6*A"}},
+       {}},
+      {"a factor unit and a prefix add at one scale",
+       {Expr("FAC+MU"), F9()},
+       {{{2, 6, 4, 8, 2, 4}, "1e-6*A"}},
+       {}},
+      {"a factor ending in 1 is not cut",
+       {Expr("E21*1"), F9(), F9()},
+       {{{1, 2, 3, 4, 5, 6}, "1e21*V"}, {{1, 2, 3, 4, 5, 6}, "1e21*V"}},
+       {}},
+      {"a blank inside a host unit counts for nothing",
+       {Expr("KB*1"), F9(), F9()},
+       {{{1, 2, 3, 4, 5, 6}, "kV"}, {{1, 2, 3, 4, 5, 6}, "kV"}},
        {}},
       // A unit past the length limit is unknown; the values are computed.
       {"a runaway unit becomes unknown and a typed one stands",

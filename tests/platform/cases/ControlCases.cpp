@@ -425,6 +425,34 @@ const std::vector<Case> kCases = {
        EXPECT_FALSE(f.Showing());
        EXPECT_EQ(f.GetModalResult(), ModalResult::OK);
      }},
+    // As an accept that fails leaves the expression box: the program selects
+    // a piece of a later line and focuses the box, a box shows over it, and
+    // the user's next key acts on that selection in the widget.
+    {"AProgramSelectionKeepsTheFocusAndTheSelectionThroughABox",
+     [](Bench& b) {
+       CaseForm& f = b.Form();
+       auto& memo = f.Get<Memo>("Memo");
+       memo.SetText("A=1\r\nB+C9*2");
+       memo.Focus();
+       memo.SetSelStart(7);
+       memo.SetSelLength(2);
+       EXPECT_EQ(memo.SelText(), "C9");
+       b.ExpectViewsShowTheModel();
+       f.Fail("RunClick");
+       b.ExpectErrorReport([&] { b.PressKey(Key::F9); });
+       EXPECT_EQ(f.Runs("RunClick"), 1);
+       memo.Focus();  // as the accept does once its box has closed
+       EXPECT_TRUE(memo.HasFocus());
+       EXPECT_EQ(memo.SelText(), "C9");
+       b.ExpectViewsShowTheModel();
+       b.PressKey(Key::Delete);
+       EXPECT_EQ(memo.Text(), "A=1\r\nB+*2");
+       EXPECT_EQ(memo.SelStart(), 7);
+       // A caret alone, at the end of the line.
+       memo.SetSelStart(9);
+       b.PressKey(Key::Backspace);
+       EXPECT_EQ(memo.Text(), "A=1\r\nB+*");
+     }},
     {"TabVisitsTheControlsInTheFormsOrderSkippingThoseThatCannotTakeTheFocus",
      [](Bench& b) {
        CaseForm& f = b.Form();
