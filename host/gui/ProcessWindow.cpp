@@ -3,10 +3,15 @@
 
 #include <algorithm>
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "host/gui/EventList.h"
 #include "host/gui/Palette.h"
 #include "host/gui/SignalList.h"
 #include "host/gui/SignalPlot.h"
@@ -62,8 +67,12 @@ ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings:
       path_(std::move(path)),
       splitter_(new QSplitter(Qt::Horizontal, this)),
       readout_(new QLabel),
+      lineFrequency_(new QDoubleSpinBox),
+      reference_(new QComboBox),
       plot_(new SignalPlot),
       list_(new SignalList(*plot_)),
+      tabs_(new QTabWidget),
+      events_(new EventList(*plot_)),
       prepared_(std::move(pyramids)) {
   setObjectName(QStringLiteral("ProcessWindow%1").arg(handle_));
   auto* layout = new QVBoxLayout(this);
@@ -75,7 +84,25 @@ ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings:
   readout_->setWordWrap(true);
   readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   sideLayout->addWidget(readout_);
-  sideLayout->addWidget(list_, 1);
+  auto* measures = new QFormLayout;
+  measures->setContentsMargins(0, 0, 0, 0);
+  lineFrequency_->setObjectName(QStringLiteral("LineFrequency"));
+  lineFrequency_->setRange(1, 1000);
+  lineFrequency_->setDecimals(2);
+  lineFrequency_->setSuffix(QString::fromUtf8(" Гц"));
+  lineFrequency_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  const std::optional<double> lf = recording_.comtrade ? recording_.comtrade->lineFrequency : std::nullopt;
+  lineFrequency_->setValue(lf && *lf > 0 ? *lf : SignalList::kDefaultLineFrequency);
+  lineFrequency_->setToolTip(QString::fromUtf8("Частота сети: её период берут действующие значения и основная гармоника"));
+  reference_->setObjectName(QStringLiteral("ReferenceSignal"));
+  reference_->setToolTip(QString::fromUtf8("Сигнал, от которого отсчитываются углы основной гармоники"));
+  measures->addRow(QString::fromUtf8("Частота сети:"), lineFrequency_);
+  measures->addRow(QString::fromUtf8("Опорный сигнал:"), reference_);
+  sideLayout->addLayout(measures);
+  tabs_->setObjectName(QStringLiteral("SideTabs"));
+  tabs_->addTab(list_, QString::fromUtf8("Сигналы"));
+  tabs_->addTab(events_, QString::fromUtf8("События"));
+  sideLayout->addWidget(tabs_, 1);
   splitter_->addWidget(side);
   splitter_->addWidget(plot_);
   splitter_->setStretchFactor(0, 0);
@@ -89,6 +116,11 @@ ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings:
     UpdateReadout();
   };
   list_->onDeleteRequested = [this](std::uint32_t id) { DeleteSignal(id); };
+  list_->SetLineFrequency(lineFrequency_->value());
+  connect(lineFrequency_, &QDoubleSpinBox::valueChanged, this, [this](double hz) { list_->SetLineFrequency(hz); });
+  connect(reference_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) list_->SetReference(reference_->itemData(index).toUInt());
+  });
   setWindowTitle(Title());
   platform::CurrentBackend().SetRedrawHandler(handle_, [this] { Refresh(); });
   Refresh();
@@ -214,6 +246,8 @@ void ProcessWindow::Refresh() {
   time.times = times_;
   plot_->SetSignals(std::move(signals), time);
   list_->Rebuild();
+  FillReferenceBox();
+  events_->Rebuild();
   setWindowModified(HasUnsavedSignals());
 }
 
@@ -248,6 +282,21 @@ bool ProcessWindow::DeleteSignal(std::uint32_t id) {
   pyramids_.erase(id);
   Refresh();
   return true;
+}
+
+void ProcessWindow::FillReferenceBox() {
+  // The user's choice stays while its signal does; else the default.
+  std::uint32_t chosen = list_->Reference();
+  if (plot_->Find(chosen) == nullptr) chosen = list_->DefaultReference();
+  {
+    const QSignalBlocker block(reference_);
+    reference_->clear();
+    reference_->addItem(QString::fromUtf8("(нет)"), 0U);
+    for (const PlotSignal& s : plot_->Signals())
+      if (!s.digital) reference_->addItem(s.shortName, s.id);
+    reference_->setCurrentIndex(std::max(0, reference_->findData(chosen)));
+  }
+  list_->SetReference(reference_->currentData().toUInt());
 }
 
 void ProcessWindow::UpdateReadout() {

@@ -13,8 +13,12 @@
 // the palette's colours in channel order, computed ones their own colour,
 // or the palette's next one when the module gave its default (Palette.h).
 //
-// Above the list, the readout: the cursors' times, their difference and its
-// frequency, and the calendar times when the recording has a start time.
+// Beside the list, on a tab of its own, the changes of the digital channels
+// (EventList.h). Above them, the readout: the cursors' times, their difference and its
+// frequency, and the calendar times when the recording has a start time;
+// and what the list's measurements take: the line frequency (the COMTRADE
+// recording's, else 50 Hz; the user may change it) and the reference signal
+// of the angles (the first voltage unless the user picks another).
 //
 // Unsaved work: the window knows which computed signals it holds that were
 // not written since it opened or was last saved (HasUnsavedSignals); the
@@ -36,11 +40,15 @@
 #include "host/quandle/Store.h"
 #include "host/recordings/Recording.h"
 
+class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QSplitter;
+class QTabWidget;
 
 namespace hostgui {
 
+class EventList;
 class SignalList;
 class SignalPlot;
 
@@ -77,7 +85,12 @@ class ProcessWindow final : public QWidget {
 
   SignalPlot& Plot() const { return *plot_; }
   SignalList& List() const { return *list_; }
+  // The changes of the digital channels, on a tab beside the list.
+  EventList& Events() const { return *events_; }
+  QTabWidget& SideTabs() const { return *tabs_; }
   QLabel& Readout() const { return *readout_; }
+  QDoubleSpinBox& LineFrequencyBox() const { return *lineFrequency_; }
+  QComboBox& ReferenceBox() const { return *reference_; }
   QString Title() const;
   // One line about the recording for the status bar.
   QString Summary() const;
@@ -86,6 +99,7 @@ class ProcessWindow final : public QWidget {
   std::shared_ptr<const MinMaxPyramid> PyramidOf(const quandle::Signal& signal, std::size_t channel);
   std::set<QSignal> CreatedHandles() const;
   void UpdateReadout();
+  void FillReferenceBox();
 
   std::uint32_t handle_;
   QProcess process_;
@@ -93,8 +107,12 @@ class ProcessWindow final : public QWidget {
   std::filesystem::path path_;
   QSplitter* splitter_;
   QLabel* readout_;
+  QDoubleSpinBox* lineFrequency_;
+  QComboBox* reference_;
   SignalPlot* plot_;
   SignalList* list_;
+  QTabWidget* tabs_;
+  EventList* events_;
   std::map<QSignal, std::shared_ptr<const MinMaxPyramid>> pyramids_;
   PreparedPyramids prepared_;
   std::shared_ptr<const std::vector<double>> times_;  // of an unevenly sampled recording

@@ -296,9 +296,7 @@ void SignalPlot::BuildStrip(StripView& view) {
     values->setSubTicks(false);
     values->setTickLength(0, 0);
     values->grid()->setVisible(false);
-    QFont small = canvas_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    values->setTickLabelFont(small);
+    values->setTickLabelFont(canvas_->font());
     values->setRange(0, lanes);
   } else {
     values->setLabel(JoinedUnits(members));
@@ -574,13 +572,21 @@ std::optional<double> SignalPlot::CursorKey(int which) const {
   return cursors_[static_cast<std::size_t>(which)];
 }
 
-std::optional<double> SignalPlot::ValueAt(std::uint32_t id, double key) const {
-  const PlotSignal* s = Find(id);
-  if (s == nullptr || !s->raw || s->raw->Size() == 0 || clock_.Count() == 0) return std::nullopt;
+std::optional<std::size_t> SignalPlot::SampleAt(double key) const {
+  if (clock_.Count() == 0) return std::nullopt;
   // Half a sample beyond the first and the last still reads them.
   if (key < clock_.First() - clock_.Step() / 2 || key > clock_.Last() + clock_.Step() / 2) return std::nullopt;
-  const std::size_t i = clock_.Nearest(key);
-  if (i >= s->raw->Size()) return std::nullopt;
+  return clock_.Nearest(key);
+}
+
+double SignalPlot::KeyOfSample(std::size_t sample) const { return clock_.KeyOf(sample); }
+
+std::optional<double> SignalPlot::ValueAt(std::uint32_t id, double key) const {
+  const PlotSignal* s = Find(id);
+  if (s == nullptr || !s->raw || s->raw->Size() == 0) return std::nullopt;
+  const std::optional<std::size_t> at = SampleAt(key);
+  if (!at || *at >= s->raw->Size()) return std::nullopt;
+  const std::size_t i = *at;
   const double raw = s->raw->Sample(i);
   if (s->digital) return std::isnan(raw) ? raw : (raw != 0 ? 1.0 : 0.0);
   return raw * s->factor;
@@ -672,6 +678,32 @@ std::vector<std::pair<QString, QRect>> SignalPlot::TimeTickLabels() const {
     labels.emplace_back(texts[i], QRect(canvas_->mapTo(this, r.topLeft()), r.size()));
   }
   return labels;
+}
+
+std::vector<std::pair<QString, QRect>> SignalPlot::LaneLabels(std::size_t onScreenIndex) const {
+  std::vector<std::pair<QString, QRect>> labels;
+  if (onScreenIndex >= views_.size() || !views_[onScreenIndex].digital) return labels;
+  const QCPAxisRect* rect = views_[onScreenIndex].rect;
+  const QCPAxis* axis = rect->axis(QCPAxis::atLeft);
+  const QFontMetrics fm(axis->tickLabelFont());
+  const QVector<double> ticks = axis->tickVector();
+  const QVector<QString> texts = axis->tickVectorLabels();
+  const int right = rect->left() - axis->tickLengthOut() - axis->tickLabelPadding();
+  for (int i = static_cast<int>(ticks.size()) - 1; i >= 0; --i) {
+    if (i >= texts.size()) continue;
+    const double y = axis->coordToPixel(ticks[i]);
+    const int w = fm.horizontalAdvance(texts[i]);
+    const QRect r(right - w, static_cast<int>(std::lround(y - fm.height() / 2.0)), w, fm.height());
+    labels.emplace_back(texts[i], QRect(canvas_->mapTo(this, r.topLeft()), r.size()));
+  }
+  return labels;
+}
+
+std::pair<int, int> SignalPlot::LaneLevels(std::size_t onScreenIndex, int lane) const {
+  if (onScreenIndex >= views_.size()) return {0, 0};
+  const QCPAxis* axis = views_[onScreenIndex].rect->axis(QCPAxis::atLeft);
+  return {static_cast<int>(std::lround(axis->coordToPixel(lane + PyramidGraph::kLaneLow))),
+          static_cast<int>(std::lround(axis->coordToPixel(lane + PyramidGraph::kLaneHigh)))};
 }
 
 // --- export ----------------------------------------------------------------

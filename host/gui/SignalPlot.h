@@ -101,7 +101,7 @@ struct KeyRange {
 class SignalPlot final : public QWidget {
  public:
   static constexpr int kMinStripHeight = 80;  // analogue, inside its axes
-  static constexpr int kLaneHeight = 14;      // one digital trace
+  static constexpr int kLaneHeight = 22;      // one digital trace: a step of 15 pixels, a line of label
   static constexpr int kCursors = 2;
 
   explicit SignalPlot(QWidget* parent = nullptr);
@@ -153,6 +153,10 @@ class SignalPlot final : public QWidget {
   std::optional<double> CursorKey(int which) const;
   // A signal's value at a key (its nearest sample); none outside the signal.
   std::optional<double> ValueAt(std::uint32_t id, double key) const;
+  // The sample nearest a key; none outside the recording.
+  std::optional<std::size_t> SampleAt(double key) const;
+  // The key of a sample.
+  double KeyOfSample(std::size_t sample) const;
 
   // Scrolling through strips that do not all fit: the first shown strip (an
   // index into Layout().ShownStrips()) and how many are on screen.
@@ -189,6 +193,10 @@ class SignalPlot final : public QWidget {
   // The time axis's title, and the rectangles of its tick labels as drawn.
   QString TimeAxisTitle() const;
   std::vector<std::pair<QString, QRect>> TimeTickLabels() const;
+  // The names of a digital on-screen strip's lanes, as drawn, top to bottom,
+  // and the pixel rows of a lane's low and high level.
+  std::vector<std::pair<QString, QRect>> LaneLabels(std::size_t onScreenIndex) const;
+  std::pair<int, int> LaneLevels(std::size_t onScreenIndex, int lane) const;
 
   std::function<void()> onCursorsChanged;
   std::function<void()> onLayoutChanged;

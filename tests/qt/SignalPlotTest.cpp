@@ -5,16 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QSvgRenderer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <fstream>
 #include <memory>
 #include <set>
 
+#include "host/gui/DigitalEvents.h"
+#include "host/gui/EventList.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalList.h"
@@ -128,6 +135,68 @@ TEST_F(SignalPlotTest, TwoCursorsReadEveryVisibleSignalAndTheirDifference) {
   // A hidden signal has no values to show.
   row("I1")->setCheckState(C::kName, Qt::Unchecked);
   EXPECT_EQ(row("I1")->text(C::kCursor1), QString());
+}
+
+// Three phases of known RMS and angle at 1 kHz (20 samples a 50 Hz period):
+// I1 300 А at −30°, U1 100 кВ at 0°, U2 57 735 В at −120°, and a status D1.
+std::filesystem::path WritePhases(const std::filesystem::path& folder) {
+  const std::filesystem::path path = folder / "phases.json";
+  std::ofstream out(path, std::ios::binary);
+  auto wave = [](double rms, double degrees) {
+    std::string raw;
+    for (int i = 0; i < 200; ++i)
+      raw += (i ? "," : "") + std::to_string(rms * std::sqrt(2.0) *
+                                             std::sin(2 * M_PI * 50 * i / 1000.0 + degrees * M_PI / 180));
+    return raw;
+  };
+  out << "{\"rate\": 1000.0, \"signals\": ["
+      << "{\"short\": \"I1\", \"long\": \"Ток\", \"unit\": \"А\", \"raw\": [" << wave(300, -30) << "]},"
+      << "{\"short\": \"U1\", \"long\": \"Напряжение\", \"unit\": \"кВ\", \"raw\": [" << wave(100, 0) << "]},"
+      << "{\"short\": \"U2\", \"long\": \"Напряжение\", \"unit\": \"В\", \"raw\": [" << wave(57735, -120) << "]},"
+      << "{\"short\": \"D1\", \"long\": \"Пуск\", \"unit\": \"\", \"type\": 2, \"raw\": [" << wave(1, 90) << "]}]}";
+  return path;
+}
+
+TEST_F(SignalPlotTest, CursorsMeasureRmsAndTheFundamentalOverALinePeriod) {
+  auto* window = Open(WritePhases(folder.Path()));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  hostgui::SignalList& list = window->List();
+  auto row = [&](const char* name) { return list.RowOf(IdOf(plot, name)); };
+  using C = hostgui::SignalList::Column;
+  // The angles are taken from the first voltage, not the first signal.
+  EXPECT_EQ(window->ReferenceBox().currentText(), U("U1"));
+  EXPECT_DOUBLE_EQ(window->LineFrequencyBox().value(), 50);
+
+  QTest::mouseClick(Canvas(plot), Qt::LeftButton, Qt::NoModifier, At(plot, 0, 0.05));
+  QTest::mouseClick(Canvas(plot), Qt::RightButton, Qt::NoModifier, At(plot, 0, 0.01));
+  EXPECT_EQ(row("I1")->text(C::kRms1), U("300 А"));
+  EXPECT_EQ(row("I1")->text(C::kPhasor1), U("300 А ∠ -30°"));
+  EXPECT_EQ(row("U1")->text(C::kPhasor1), U("100 кВ ∠ 0°"));
+  EXPECT_EQ(row("U2")->text(C::kPhasor1), U("57,74 кВ ∠ -120°"));
+  EXPECT_EQ(row("D1")->text(C::kRms1), QString());
+  // Cursor 2 is ten samples from the start: half a period.
+  EXPECT_EQ(row("U1")->text(C::kRms2), U("меньше периода"));
+  EXPECT_EQ(row("U1")->text(C::kPhasor2), U("меньше периода"));
+  EXPECT_FALSE(row("U1")->toolTip(C::kRms2).isEmpty());
+
+  // The user takes the angles from I1 (the entry above U1) ...
+  QComboBox& reference = window->ReferenceBox();
+  reference.setFocus();
+  QTest::keyClick(&reference, Qt::Key_Up);
+  EXPECT_EQ(reference.currentText(), U("I1"));
+  EXPECT_EQ(row("U1")->text(C::kPhasor1), U("100 кВ ∠ 30°"));
+  EXPECT_EQ(row("I1")->text(C::kPhasor1), U("300 А ∠ 0°"));
+  // ... and a line of 25 Hz: 40 samples a period, more than cursor 1 has.
+  QDoubleSpinBox& frequency = window->LineFrequencyBox();
+  frequency.setFocus();
+  QTest::keyClick(&frequency, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(&frequency, "25");
+  QTest::keyClick(&frequency, Qt::Key_Enter);
+  EXPECT_DOUBLE_EQ(frequency.value(), 25);
+  EXPECT_EQ(row("U1")->text(C::kRms1), U("100 кВ"));
+  QTest::mouseClick(Canvas(plot), Qt::LeftButton, Qt::NoModifier, At(plot, 0, 0.03));
+  EXPECT_EQ(row("U1")->text(C::kRms1), U("меньше периода"));
 }
 
 TEST_F(SignalPlotTest, ZoomAndPanReachTheRangesAskedByMouseAndKeyboard) {
@@ -269,6 +338,86 @@ TEST_F(SignalPlotTest, DigitalChannelsAreCompactTracesManyToAStrip) {
   EXPECT_EQ(plot.StripRects()[1].height(), 9 * SignalPlot::kLaneHeight);
   plot.ShowEverySignal();
   EXPECT_TRUE(plot.Layout().Visible(IdOf(plot, "D20")));
+}
+
+// A COMTRADE recording at 1 kHz, 60 Hz line, trigger at sample 20: K2 picks
+// up at sample 10, K1 at 25 and drops at 60, K3 never acts.
+std::filesystem::path WriteRelayTrip(const std::filesystem::path& folder) {
+  const std::filesystem::path cfg = folder / "trip.cfg";
+  std::ofstream(cfg, std::ios::binary) << "Station,Relay,1999\n4,1A,3D\n1,A1,A,,V,1,0,0,-32767,32767,1,1,P\n"
+                                          "2,K1,,,0\n3,K2,,,0\n4,K3,,,0\n60\n1\n1000,100\n"
+                                          "15/03/2024,10:20:30.000000\n15/03/2024,10:20:30.020000\nASCII\n1\n";
+  std::ofstream dat(folder / "trip.dat", std::ios::binary);
+  for (int i = 0; i < 100; ++i)
+    dat << i + 1 << ',' << i * 1000 << ',' << (i % 17) << ',' << (i >= 25 && i < 60) << ',' << (i >= 10) << ",0\n";
+  return cfg;
+}
+
+TEST_F(SignalPlotTest, DigitalChangesAreListedAndMoveTheCursorWhenClicked) {
+  auto* window = Open(WriteRelayTrip(folder.Path()));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  EXPECT_DOUBLE_EQ(window->LineFrequencyBox().value(), 60);  // the recording's line frequency
+
+  // Lanes a step can be seen in, each named on a line of its own.
+  ASSERT_EQ(plot.OnScreenCount(), 2u);
+  const auto [low, high] = plot.LaneLevels(1, 0);
+  EXPECT_GE(low - high, 15);
+  const auto labels = plot.LaneLabels(1);
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[0].first, U("K1"));
+  for (std::size_t k = 1; k < labels.size(); ++k) EXPECT_LE(labels[k - 1].second.bottom(), labels[k].second.top());
+
+  // The events tab, chosen with the mouse: every change, by time.
+  QTabWidget& tabs = window->SideTabs();
+  QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, Qt::NoModifier, tabs.tabBar()->tabRect(1).center());
+  ASSERT_EQ(tabs.currentWidget(), &window->Events());
+  QTreeWidget& rows = window->Events().Rows();
+  using E = hostgui::EventList;
+  ASSERT_EQ(rows.topLevelItemCount(), 3);
+  const char* expected[][4] = {{"15.03.2024 10:20:30,010000", "-0,01 с", "K2", "0 → 1"},
+                               {"15.03.2024 10:20:30,025000", "0,005 с", "K1", "0 → 1"},
+                               {"15.03.2024 10:20:30,060000", "0,04 с", "K1", "1 → 0"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < E::kColumnCount; ++c)
+      EXPECT_EQ(rows.topLevelItem(r)->text(c), U(expected[r][c])) << "row " << r << ", column " << c;
+
+  // A click on a change puts cursor 1 there, into view when it was out of it.
+  plot.SetTimeView(0.07, 0.09);
+  QTest::mouseClick(rows.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    rows.visualItemRect(rows.topLevelItem(1)).center());
+  ASSERT_TRUE(plot.CursorKey(0));
+  EXPECT_DOUBLE_EQ(*plot.CursorKey(0), 0.025);
+  EXPECT_LT(plot.TimeView().from, 0.025);
+  EXPECT_GT(plot.TimeView().to, 0.025);
+
+  // One channel's changes only, picked from the keyboard.
+  QComboBox& filter = window->Events().FilterBox();
+  filter.setFocus();
+  QTest::keyClick(&filter, Qt::Key_Down);
+  EXPECT_EQ(filter.currentText(), U("K1"));
+  ASSERT_EQ(rows.topLevelItemCount(), 2);
+  EXPECT_EQ(rows.topLevelItem(1)->text(E::kChange), U("1 → 0"));
+}
+
+TEST(DigitalEvents, ChangesAreFoundAcrossLongSteadyRunsAndGaps) {
+  // A million samples with three changes and a gap of NaN inside the high run.
+  std::vector<float> raw(1'000'000, 0.0f);
+  for (std::size_t i = 300'000; i < 700'000; ++i) raw[i] = 1.0f;
+  for (std::size_t i = 400'000; i < 400'100; ++i) raw[i] = NAN;
+  raw[999'999] = 2.0f;  // any non-zero reading is 1
+  const hostgui::MinMaxPyramid pyramid{std::span<const float>(raw)};
+  const hostgui::MinMaxPyramid steady{std::span<const float>(std::vector<float>(5000, 1.0f))};
+  const auto found = hostgui::FindDigitalChanges({{7, &pyramid}, {8, &steady}}, 100);
+  ASSERT_EQ(found.changes.size(), 3u);
+  EXPECT_FALSE(found.truncated);
+  const std::pair<std::size_t, bool> want[] = {{300'000, true}, {700'000, false}, {999'999, true}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(found.changes[k].sample, want[k].first);
+    EXPECT_EQ(found.changes[k].rising, want[k].second);
+    EXPECT_EQ(found.changes[k].signal, 7u);
+  }
+  EXPECT_TRUE(hostgui::FindDigitalChanges({{7, &pyramid}}, 2).truncated);
 }
 
 TEST_F(SignalPlotTest, ManyStripsScrollWhileTheTimeAxisStaysInView) {
