@@ -17,6 +17,15 @@ namespace {
 
 constexpr int kSampleRole = Qt::UserRole;
 
+// Seconds from the trigger to the microsecond, never in exponent form
+// ("-0,000003 с"); sample numbers as they are.
+QString OffsetText(double offset, bool seconds) {
+  if (!seconds) return KeyText(offset, false);
+  QString text = QString::number(offset, 'f', 6);
+  text.replace(QChar('.'), QChar(','));
+  return text + QString::fromUtf8(" с");
+}
+
 }  // namespace
 
 EventList::EventList(SignalPlot& plot, QWidget* parent)
@@ -83,7 +92,7 @@ void EventList::FillRows() {
     const double key = plot_.KeyOfSample(change.sample);
     auto* item = new QTreeWidgetItem;
     item->setText(kTime, time.start && seconds ? WallClockText(*time.start, key) : KeyText(key, seconds));
-    if (time.trigger) item->setText(kFromTrigger, KeyText(key - *time.trigger, seconds));
+    if (time.trigger) item->setText(kFromTrigger, OffsetText(key - *time.trigger, seconds));
     item->setText(kSignal, s->shortName);
     item->setToolTip(kSignal, s->longName);
     item->setText(kChange, change.rising ? QString::fromUtf8("0 → 1") : QString::fromUtf8("1 → 0"));

@@ -67,7 +67,7 @@ SignalList::SignalList(SignalPlot& plot, QWidget* parent) : QTreeWidget(parent),
   setColumnWidth(kLongName, 108);
   setColumnWidth(kUnit, 34);
   for (int c = kCursor1; c <= kDifference; ++c) setColumnWidth(c, 64);
-  for (int c = kRms1; c < kColumnCount; ++c) setColumnWidth(c, (c - kRms1) % 2 == 0 ? 72 : 112);
+  for (int c = kRms1; c < kColumnCount; ++c) setColumnWidth(c, (c - kRms1) % 2 == 0 ? 76 : 136);
   connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) { Checked(item, column); });
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
     if (rebuilding_ || item == nullptr) return;

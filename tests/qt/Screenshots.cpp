@@ -26,9 +26,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 
+#include "host/gui/EventList.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalList.h"
@@ -154,6 +158,23 @@ int main(int argc, char** argv) {
       p.SetCursor(1, trigger + 0.1);
       relay->List().SetCurrentSignal(kept.front());
       ok = Save(main, out / "relay-recording.png") && ok;
+
+      // The measurements at the cursors, one period after the trigger: the
+      // list widened to show them.
+      p.SetCursor(0, trigger + 0.02);
+      if (auto* splitter = relay->findChild<QSplitter*>()) splitter->setSizes({900, 340});
+      ok = Save(main, out / "cursor-measurements.png") && ok;
+      // The digital channels' changes, the second one clicked.
+      if (auto* splitter = relay->findChild<QSplitter*>()) splitter->setSizes({520, 720});
+      relay->SideTabs().setCurrentWidget(&relay->Events());
+      QTreeWidget& events = relay->Events().Rows();
+      if (events.topLevelItemCount() > 1) {
+        QApplication::processEvents();
+        QTest::mouseClick(events.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          events.visualItemRect(events.topLevelItem(1)).center());
+      }
+      ok = Save(main, out / "digital-events.png") && ok;
+      relay->SideTabs().setCurrentIndex(0);
     }
     if (argc == 4) {
       // The whole screen while the long recording opens: the window and

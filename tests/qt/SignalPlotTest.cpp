@@ -375,9 +375,9 @@ TEST_F(SignalPlotTest, DigitalChangesAreListedAndMoveTheCursorWhenClicked) {
   QTreeWidget& rows = window->Events().Rows();
   using E = hostgui::EventList;
   ASSERT_EQ(rows.topLevelItemCount(), 3);
-  const char* expected[][4] = {{"15.03.2024 10:20:30,010000", "-0,01 с", "K2", "0 → 1"},
-                               {"15.03.2024 10:20:30,025000", "0,005 с", "K1", "0 → 1"},
-                               {"15.03.2024 10:20:30,060000", "0,04 с", "K1", "1 → 0"}};
+  const char* expected[][4] = {{"15.03.2024 10:20:30,010000", "-0,010000 с", "K2", "0 → 1"},
+                               {"15.03.2024 10:20:30,025000", "0,005000 с", "K1", "0 → 1"},
+                               {"15.03.2024 10:20:30,060000", "0,040000 с", "K1", "1 → 0"}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < E::kColumnCount; ++c)
       EXPECT_EQ(rows.topLevelItem(r)->text(c), U(expected[r][c])) << "row " << r << ", column " << c;
