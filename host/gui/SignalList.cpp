@@ -362,6 +362,14 @@ void SignalList::contextMenuEvent(QContextMenuEvent* event) {
     plot_.EditLayout([&](StripLayout& l) { return l.Separate(id); });
   });
   separate->setEnabled(layout.Strips()[static_cast<std::size_t>(strip)].size() > 1);
+  const auto at = static_cast<std::size_t>(strip);
+  QAction* common = menu.addAction(QString::fromUtf8("Общая ось значений полосы"), this,
+                                   [this, at](bool on) { plot_.SetCommonAxis(at, on); });
+  common->setObjectName(QStringLiteral("CommonAxis"));
+  common->setCheckable(true);
+  common->setChecked(plot_.CommonAxis(at));
+  common->setEnabled(plot_.CommonAxis(at) || plot_.CanShareAxis(at));
+  common->setToolTip(QString::fromUtf8("Одна ось для всех сигналов полосы (когда их единицы совпадают)"));
   menu.addSeparator();
   QAction* remove = menu.addAction(QString::fromUtf8("Удалить сигнал"), this, [this, id] { RequestDelete(id); });
   remove->setShortcut(QKeySequence::Delete);

@@ -7,7 +7,8 @@
 //     between rows gives it a strip of its own there; dragging it onto a
 //     strip of the plot overlays it too;
 //   - Ctrl+Up/Ctrl+Down move the current row's strip, the context menu has
-//     the same and "Отделить" (a strip of its own again);
+//     the same, "Отделить" (a strip of its own again) and "Общая ось
+//     значений полосы" (one value axis for a strip whose units agree);
 //   - Delete (or the context menu) asks the window to delete a computed
 //     signal (onDeleteRequested); recorded signals cannot be deleted.
 // The list follows the plot after every change of the layout (Rebuild: new

@@ -309,14 +309,32 @@ void SignalPlot::BuildStrip(StripView& view) {
     legend->setMargins(QMargins(4, 1, 4, 1));
     legend->setIconSize(16, 8);
   }
+  const bool own = !view.digital && members.size() > 1 && !CommonAxis(view.strip);
   for (std::size_t k = 0; k < members.size(); ++k) {
     const PlotSignal& s = *members[k];
-    auto* graph = new PyramidGraph(time, values, s.raw, clock_, s.factor);
+    QCPAxis* axis = values;
+    if (own) {
+      // Left, right, then outwards on either side.
+      if (k == 1) axis = rect->axis(QCPAxis::atRight);
+      if (k >= 2) axis = rect->addAxis(k % 2 == 0 ? QCPAxis::atLeft : QCPAxis::atRight);
+      axis->setVisible(true);
+      axis->setTicks(true);
+      axis->setTickLabels(true);
+      const QColor ink = Ink(s.colour);
+      for (auto setPen : {&QCPAxis::setBasePen, &QCPAxis::setTickPen, &QCPAxis::setSubTickPen}) (axis->*setPen)(QPen(ink, 0));
+      axis->setTickLabelColor(ink);
+      axis->setLabelColor(ink);
+      axis->setLabel(s.unit.trimmed().isEmpty() ? s.shortName : s.shortName + QStringLiteral(", ") + s.unit.trimmed());
+      if (k > 0) axis->grid()->setVisible(false);
+    }
+    auto* graph = new PyramidGraph(time, axis, s.raw, clock_, s.factor);
     graph->setPen(QPen(Ink(s.colour), view.digital ? 1.4 : 1.0));
     graph->setName(s.unit.trimmed().isEmpty() ? s.shortName : s.shortName + QStringLiteral(", ") + s.unit.trimmed());
     if (view.digital) graph->SetLane(lanes - 1 - static_cast<int>(k));
     if (legend != nullptr) graph->addToLegend(legend);
     view.graphs.push_back(graph);
+    view.axes.push_back(axis);
+    view.ids.push_back(s.id);
   }
   if (time_.trigger) {
     auto* mark = new QCPItemStraightLine(canvas_);
@@ -363,22 +381,115 @@ void SignalPlot::FitValues(StripView& view) {
     values->setRange(0, static_cast<double>(view.graphs.size()));
     return;
   }
-  const auto manual = manualValues_.find(StripKey(view.strip));
-  if (manual != manualValues_.end()) {
-    values->setRange(manual->second.from, manual->second.to);
-    return;
-  }
-  MinMaxPyramid::Range range;
   const KeyRange keys = autoscale_ ? view_ : WholeTime();
-  for (const PyramidGraph* graph : view.graphs) range.Add(graph->ValueRange(keys.from, keys.to));
-  double lo = range.empty ? -1 : range.min, hi = range.empty ? 1 : range.max;
-  if (!(hi > lo)) {
-    const double pad = std::max(std::abs(lo) * 0.1, 1.0);
-    lo -= pad;
-    hi += pad;
+  // Each axis to its own graphs (all of them for a common axis).
+  for (std::size_t k = 0; k < view.axes.size(); ++k) {
+    QCPAxis* axis = view.axes[k];
+    if (k > 0 && axis == view.axes[k - 1]) continue;
+    const std::uint32_t key = k == 0 ? StripKey(view.strip) : view.ids[k];
+    const auto manual = manualValues_.find(key);
+    if (manual != manualValues_.end()) {
+      axis->setRange(manual->second.from, manual->second.to);
+      continue;
+    }
+    MinMaxPyramid::Range range;
+    for (std::size_t g = 0; g < view.graphs.size(); ++g)
+      if (view.axes[g] == axis) range.Add(view.graphs[g]->ValueRange(keys.from, keys.to));
+    double lo = range.empty ? -1 : range.min, hi = range.empty ? 1 : range.max;
+    if (!(hi > lo)) {
+      const double pad = std::max(std::abs(lo) * 0.1, 1.0);
+      lo -= pad;
+      hi += pad;
+    }
+    const double pad = (hi - lo) * 0.05;
+    axis->setRange(lo - pad, hi + pad);
   }
-  const double pad = (hi - lo) * 0.05;
-  values->setRange(lo - pad, hi + pad);
+}
+
+const SignalPlot::StripView* SignalPlot::ViewOf(std::size_t strip) const {
+  for (const StripView& view : views_)
+    if (view.strip == strip) return &view;
+  return nullptr;
+}
+
+void SignalPlot::ChangeValueAxes(std::size_t strip,
+                                 const std::function<KeyRange(KeyRange, const QCPAxis&)>& change) {
+  const StripView* view = ViewOf(strip);
+  if (view == nullptr || view->digital) return;
+  for (std::size_t k = 0; k < view->axes.size(); ++k) {
+    if (k > 0 && view->axes[k] == view->axes[k - 1]) continue;
+    const QCPRange r = view->axes[k]->range();
+    KeyRange next = change({r.lower, r.upper}, *view->axes[k]);
+    if (!(next.to != next.from)) continue;
+    if (next.from > next.to) std::swap(next.from, next.to);
+    manualValues_[k == 0 ? StripKey(strip) : view->ids[k]] = next;
+  }
+  ApplyView();
+  ChangedView();
+}
+
+bool SignalPlot::CommonAxis(std::size_t strip) const {
+  // Every visible signal of the strip was put on it: one that joins later
+  // (of another unit, or not) gives each its own axis again.
+  if (strip >= layout_.Strips().size() || !CanShareAxis(strip)) return false;
+  const auto& members = layout_.Strips()[strip];
+  return std::all_of(members.begin(), members.end(),
+                     [&](std::uint32_t id) { return !layout_.Visible(id) || commonAxis_.contains(id); });
+}
+
+bool SignalPlot::CanShareAxis(std::size_t strip) const {
+  if (strip >= layout_.Strips().size() || IsDigitalStrip(strip)) return false;
+  QStringList units;
+  for (std::uint32_t id : layout_.Strips()[strip])
+    if (const PlotSignal* s = Find(id); s != nullptr && layout_.Visible(id) && !units.contains(s->unit.trimmed()))
+      units.append(s->unit.trimmed());
+  return units.size() == 1;
+}
+
+bool SignalPlot::SetCommonAxis(std::size_t strip, bool common) {
+  if (strip >= layout_.Strips().size() || (common && !CanShareAxis(strip))) return false;
+  if (common == CommonAxis(strip)) return true;
+  for (std::uint32_t id : layout_.Strips()[strip]) {
+    if (common)
+      commonAxis_.insert(id);
+    else
+      commonAxis_.erase(id);
+    manualValues_.erase(id);
+  }
+  Rebuild();
+  ChangedView();
+  if (onLayoutChanged) onLayoutChanged();
+  return true;
+}
+
+std::vector<SignalPlot::ValueAxis> SignalPlot::ValueAxes(std::size_t onScreenIndex) const {
+  std::vector<ValueAxis> out;
+  if (onScreenIndex >= views_.size()) return out;
+  const StripView& view = views_[onScreenIndex];
+  for (std::size_t k = 0; k < view.axes.size(); ++k) {
+    const QCPAxis* axis = view.axes[k];
+    if (k > 0 && axis == view.axes[k - 1]) continue;
+    ValueAxis info;
+    info.label = axis->label();
+    info.colour = axis->tickLabelColor();
+    info.range = {axis->range().lower, axis->range().upper};
+    info.left = axis->axisType() == QCPAxis::atLeft;
+    // The axis's band beside the rect: the axes of a side stand one after
+    // the other, each at its offset and as wide as its margin.
+    const QRect r = view.rect->rect();
+    const QList<QCPAxis*> side = view.rect->axes(axis->axisType());
+    const auto at = side.indexOf(const_cast<QCPAxis*>(axis));
+    const QMargins margins = view.rect->margins();
+    const int from = axis->offset();
+    const int to = at + 1 < side.size() ? side[at + 1]->offset()
+                                        : (info.left ? margins.left() : margins.right());
+    const int width = std::max(0, to - from);
+    const QRect band = info.left ? QRect(r.left() - from - width, r.top(), width, r.height())
+                                 : QRect(r.right() + 1 + from, r.top(), width, r.height());
+    info.rect = QRect(canvas_->mapTo(this, band.topLeft()), band.size());
+    out.push_back(info);
+  }
+  return out;
 }
 
 void SignalPlot::PlaceCursors() {
@@ -532,15 +643,29 @@ void SignalPlot::SetValueView(std::size_t strip, double from, double to) {
 }
 
 void SignalPlot::ZoomValue(std::size_t strip, double factor) {
-  const KeyRange r = ValueView(strip);
-  const double c = (r.from + r.to) / 2, half = (r.to - r.from) / 2 * factor;
-  SetValueView(strip, c - half, c + half);
+  if (ViewOf(strip) == nullptr) {
+    const KeyRange r = ValueView(strip);
+    const double c = (r.from + r.to) / 2, half = (r.to - r.from) / 2 * factor;
+    SetValueView(strip, c - half, c + half);
+    return;
+  }
+  ChangeValueAxes(strip, [factor](KeyRange r, const QCPAxis&) {
+    const double c = (r.from + r.to) / 2, half = (r.to - r.from) / 2 * factor;
+    return KeyRange{c - half, c + half};
+  });
 }
 
 void SignalPlot::PanValue(std::size_t strip, double fraction) {
-  const KeyRange r = ValueView(strip);
-  const double shift = (r.to - r.from) * fraction;
-  SetValueView(strip, r.from + shift, r.to + shift);
+  if (ViewOf(strip) == nullptr) {
+    const KeyRange r = ValueView(strip);
+    const double shift = (r.to - r.from) * fraction;
+    SetValueView(strip, r.from + shift, r.to + shift);
+    return;
+  }
+  ChangeValueAxes(strip, [fraction](KeyRange r, const QCPAxis&) {
+    const double shift = (r.to - r.from) * fraction;
+    return KeyRange{r.from + shift, r.to + shift};
+  });
 }
 
 void SignalPlot::ScrollStrips(int delta) {
@@ -770,6 +895,11 @@ bool SignalPlot::MousePress(QMouseEvent* event) {
   pressView_ = view_;
   pressStrip_ = StripAt(at);
   pressValues_ = pressStrip_ >= 0 ? ValueView(static_cast<std::size_t>(pressStrip_)) : KeyRange{};
+  pressAxes_.clear();
+  if (const StripView* view = pressStrip_ >= 0 ? ViewOf(static_cast<std::size_t>(pressStrip_)) : nullptr)
+    for (std::size_t k = 0; k < view->axes.size(); ++k)
+      if (k == 0 || view->axes[k] != view->axes[k - 1])
+        pressAxes_.push_back({view->axes[k]->range().lower, view->axes[k]->range().upper});
   dragButton_ = event->button();
   dragCursor_ = event->button() == Qt::LeftButton ? CursorNear(at.x()) : -1;
   drag_ = dragCursor_ >= 0 ? Drag::Cursor : Drag::Pending;
@@ -798,16 +928,19 @@ bool SignalPlot::MouseMove(QMouseEvent* event) {
       const double perPixel = (pressView_.to - pressView_.from) / std::max(1, timeRect_ ? timeRect_->width() : 1);
       const double shift = (pressAt_.x() - at.x()) * perPixel;
       SetTimeView(pressView_.from + shift, pressView_.to + shift);
-      if (pressStrip_ >= 0 && manualValues_.contains(StripKey(static_cast<std::size_t>(pressStrip_)))) {
-        const QCPAxisRect* rect = nullptr;
-        for (const StripView& view : views_)
-          if (static_cast<int>(view.strip) == pressStrip_) rect = view.rect;
-        if (rect != nullptr) {
-          const double perRow = (pressValues_.to - pressValues_.from) / std::max(1, rect->height());
-          const double lift = (at.y() - pressAt_.y()) * perRow;
-          SetValueView(static_cast<std::size_t>(pressStrip_), pressValues_.from + lift, pressValues_.to + lift);
+      if (pressStrip_ >= 0 && manualValues_.contains(StripKey(static_cast<std::size_t>(pressStrip_))))
+        if (const StripView* view = ViewOf(static_cast<std::size_t>(pressStrip_))) {
+          // Every axis of the strip by the same number of pixels, from where it was pressed.
+          const int rows = std::max(1, view->rect->height());
+          const double pixels = at.y() - pressAt_.y();
+          std::size_t k = 0;
+          ChangeValueAxes(view->strip, [&](KeyRange r, const QCPAxis&) {
+            const KeyRange from = k < pressAxes_.size() ? pressAxes_[k] : r;
+            ++k;
+            const double lift = pixels * (from.to - from.from) / rows;
+            return KeyRange{from.from + lift, from.to + lift};
+          });
         }
-      }
       break;
     }
     case Drag::Band:
@@ -836,13 +969,10 @@ bool SignalPlot::MouseRelease(QMouseEvent* event) {
 void SignalPlot::ZoomToBand(const QRect& band) {
   if (band.width() >= kClickSlop) SetTimeView(KeyAt(band.left()), KeyAt(band.right()));
   if (band.height() < kBandMinHeight || pressStrip_ < 0) return;
-  for (const StripView& view : views_)
-    if (static_cast<int>(view.strip) == pressStrip_) {
-      QCPAxis* values = view.rect->axis(QCPAxis::atLeft);
-      const QRect inCanvas(canvas_->mapFrom(this, band.topLeft()), canvas_->mapFrom(this, band.bottomRight()));
-      SetValueView(view.strip, values->pixelToCoord(inCanvas.bottom()), values->pixelToCoord(inCanvas.top()));
-      return;
-    }
+  const QRect inCanvas(canvas_->mapFrom(this, band.topLeft()), canvas_->mapFrom(this, band.bottomRight()));
+  ChangeValueAxes(static_cast<std::size_t>(pressStrip_), [&](KeyRange, const QCPAxis& axis) {
+    return KeyRange{axis.pixelToCoord(inCanvas.bottom()), axis.pixelToCoord(inCanvas.top())};
+  });
 }
 
 bool SignalPlot::Wheel(QWheelEvent* event) {

@@ -28,6 +28,13 @@
 // the values of the current strip, PageUp/PageDown scroll the strips,
 // Ctrl+Left/Right move cursor 1 by one sample, Ctrl+Shift+Left/Right cursor 2.
 //
+// Signals overlaid in one strip each have a value axis of their own, in the
+// trace's colour (left, right, then left and right again further out), fitted
+// to that signal alone: a current of hundreds of amperes over a voltage of
+// thousands of volts is as readable as alone. A strip whose signals share a
+// unit may be switched to one common axis (SetCommonAxis). Zooming or
+// panning a strip's values by hand acts on all its axes alike.
+//
 // Y autoscale (on by default) fits each strip to what its visible signals do
 // in the visible time range after every change of it; off, a strip shows its
 // signals' whole range. A strip zoomed by hand keeps its range until Fit.
@@ -46,6 +53,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <QColor>
@@ -59,6 +67,7 @@
 #include "host/gui/TimeText.h"
 
 class QCustomPlot;
+class QCPAxis;
 class QCPAxisRect;
 class QCPItemStraightLine;
 class QCPItemText;
@@ -143,6 +152,22 @@ class SignalPlot final : public QWidget {
   void SetValueView(std::size_t strip, double from, double to);
   void ZoomValue(std::size_t strip, double factor);
   void PanValue(std::size_t strip, double fraction);
+  // One value axis for all of a strip's signals, or one each (the default).
+  // A common axis needs the strip's visible signals to share a unit (false
+  // when refused); a signal that joins the strip later gives each its own
+  // axis again until the user asks anew.
+  bool CommonAxis(std::size_t strip) const;
+  bool CanShareAxis(std::size_t strip) const;
+  bool SetCommonAxis(std::size_t strip, bool common);
+  // The value axes of an on-screen strip as drawn, outermost last per side.
+  struct ValueAxis {
+    QString label;
+    QColor colour;  // of its trace; black for a common axis
+    KeyRange range;
+    bool left = true;
+    QRect rect;  // in this widget: the axis with its tick labels and title
+  };
+  std::vector<ValueAxis> ValueAxes(std::size_t onScreenIndex) const;
   // The strip the keyboard's value keys act on (the list's current signal).
   std::size_t CurrentStrip() const { return currentStrip_; }
   void SetCurrentStrip(std::size_t strip) { currentStrip_ = strip; }
@@ -211,6 +236,8 @@ class SignalPlot final : public QWidget {
     std::size_t strip = 0;
     QCPAxisRect* rect = nullptr;
     std::vector<PyramidGraph*> graphs;
+    std::vector<QCPAxis*> axes;         // graph k's value axis
+    std::vector<std::uint32_t> ids;     // graph k's signal
     bool digital = false;
     std::array<QCPItemStraightLine*, kCursors> cursors{};
   };
@@ -224,6 +251,9 @@ class SignalPlot final : public QWidget {
   std::uint32_t StripKey(std::size_t strip) const;
   void ApplyView();
   void FitValues(StripView& view);
+  const StripView* ViewOf(std::size_t strip) const;
+  // Sets every value axis of an on-screen strip by hand: change(its range, axis).
+  void ChangeValueAxes(std::size_t strip, const std::function<KeyRange(KeyRange, const QCPAxis&)>& change);
   void PlaceCursors();
   void Replot();
   void ChangedView();
@@ -247,7 +277,8 @@ class SignalPlot final : public QWidget {
   StripLayout layout_;
   KeyRange view_;
   bool autoscale_ = true;
-  std::map<std::uint32_t, KeyRange> manualValues_;  // by the strip's first signal
+  std::map<std::uint32_t, KeyRange> manualValues_;  // by the axis's signal (the strip's first for a common one)
+  std::set<std::uint32_t> commonAxis_;               // signals put on their strip's common axis
   std::size_t currentStrip_ = 0;
   std::array<std::optional<double>, kCursors> cursors_{};
   std::size_t firstShown_ = 0;
@@ -265,6 +296,7 @@ class SignalPlot final : public QWidget {
   KeyRange pressView_;
   int pressStrip_ = -1;
   KeyRange pressValues_;
+  std::vector<KeyRange> pressAxes_;  // every value axis of the pressed strip
   int dragCursor_ = -1;
 };
 

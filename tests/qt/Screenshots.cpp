@@ -2,7 +2,9 @@
 // windows: the formula dialog with an expression typed in; the main window
 // with the sample feeder recording, the signal the module computed from it
 // and the two cursors; and a real relay recording around its trigger: the
-// phase currents and voltages overlaid, and the digital channels that act.
+// phase currents and voltages overlaid, and the digital channels that act;
+// the measurements at the cursors, the list of digital changes, and a
+// current over a voltage, each on its own value axis.
 //
 //   evalon-screenshots OUT_DIR [RELAY_RECORDING [LONG_RECORDING]]
 //
@@ -151,6 +153,9 @@ int main(int argc, char** argv) {
       for (const auto& s : p.Signals())
         if (!s.digital && std::find(kept.begin(), kept.end(), s.id) == kept.end())
           p.EditLayout([&](hostgui::StripLayout& layout) { return layout.SetVisible(s.id, false); });
+      // Each phase group on one axis, as the user switches them.
+      for (const auto& group : {kCurrents, kVoltages})
+        p.SetCommonAxis(static_cast<std::size_t>(p.Layout().StripOf(IdOf(p, group[0]))), true);
       p.HideSteadyDigital();
       const double trigger = p.Time().trigger.value_or(p.WholeTime().to / 2);
       p.SetTimeView(trigger - 0.04, trigger + 0.16);
@@ -175,6 +180,15 @@ int main(int argc, char** argv) {
       }
       ok = Save(main, out / "digital-events.png") && ok;
       relay->SideTabs().setCurrentIndex(0);
+
+      // A phase current over its voltage, each on an axis of its own.
+      const std::uint32_t ula = IdOf(p, kVoltages[0]), ila = IdOf(p, kCurrents[0]);
+      p.EditLayout([&](hostgui::StripLayout& layout) {
+        return layout.Overlay(ila, static_cast<std::size_t>(layout.StripOf(ula)));
+      });
+      for (int k = 1; k < 3; ++k)
+        p.EditLayout([&](hostgui::StripLayout& layout) { return layout.SetVisible(IdOf(p, kVoltages[k]), false); });
+      ok = Save(main, out / "overlay-axes.png") && ok;
     }
     if (argc == 4) {
       // The whole screen while the long recording opens: the window and

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
@@ -312,6 +315,94 @@ TEST_F(SignalPlotTest, SignalsAreOverlaidHiddenAndReorderedFromTheListAndThePlot
   list.RowOf(a2)->setCheckState(hostgui::SignalList::kName, Qt::Unchecked);
   EXPECT_FALSE(plot.Layout().Visible(a2));
   EXPECT_EQ(plot.OnScreen(), (std::vector<std::size_t>{0, 1}));
+}
+
+// U1 ±10000 В, I1 ±300 А, U2 ±5000 В at 1 kHz.
+std::filesystem::path WriteMixed(const std::filesystem::path& folder) {
+  const std::filesystem::path path = folder / "mixed.json";
+  std::ofstream out(path, std::ios::binary);
+  auto wave = [](double peak) {
+    std::string raw;
+    for (int i = 0; i < 200; ++i) raw += (i ? "," : "") + std::to_string(peak * std::sin(2 * M_PI * 50 * i / 1000.0));
+    return raw;
+  };
+  out << "{\"rate\": 1000.0, \"signals\": ["
+      << "{\"short\": \"U1\", \"long\": \"Напряжение\", \"unit\": \"В\", \"raw\": [" << wave(10000) << "]},"
+      << "{\"short\": \"I1\", \"long\": \"Ток\", \"unit\": \"А\", \"raw\": [" << wave(300) << "]},"
+      << "{\"short\": \"U2\", \"long\": \"Напряжение\", \"unit\": \"В\", \"raw\": [" << wave(5000) << "]}]}";
+  return path;
+}
+
+TEST_F(SignalPlotTest, OverlaidSignalsEachKeepAValueAxisOfTheirOwn) {
+  auto* window = Open(WriteMixed(folder.Path()));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  const std::uint32_t u1 = IdOf(plot, "U1"), i1 = IdOf(plot, "I1"), u2 = IdOf(plot, "U2");
+  Drop(Canvas(plot), plot.Canvas().mapFrom(&plot, At(plot, 0, 0.1)), i1);
+  ASSERT_EQ(plot.Layout().Strips()[0], (std::vector<std::uint32_t>{u1, i1}));
+
+  // The current has an axis of its own on the right, in its colour, fitted
+  // to its ±300 А as the voltage's is to its ±10000 В.
+  auto axes = plot.ValueAxes(0);
+  ASSERT_EQ(axes.size(), 2u);
+  EXPECT_TRUE(axes[0].left);
+  EXPECT_EQ(axes[0].label, U("U1, В"));
+  EXPECT_FALSE(axes[1].left);
+  EXPECT_EQ(axes[1].label, U("I1, А"));
+  EXPECT_EQ(axes[1].colour, plot.Find(i1)->colour);
+  EXPECT_GT(axes[0].range.to, 10000);
+  EXPECT_LT(axes[0].range.to, 11500);
+  EXPECT_GT(axes[1].range.to, 300);
+  EXPECT_LT(axes[1].range.to, 345);
+  EXPECT_LT(axes[1].range.from, -300);
+  // The axes stand beside the curves, and the strips stay aligned in time.
+  const std::vector<QRect> strips = plot.StripRects();
+  EXPECT_LE(axes[0].rect.right(), strips[0].left());
+  EXPECT_GE(axes[1].rect.left(), strips[0].right());
+  EXPECT_EQ(strips[0].left(), strips[1].left());
+  EXPECT_EQ(strips[0].right(), strips[1].right());
+
+  // A third signal takes the left side again, further out; the wheel zooms
+  // every axis of the strip alike.
+  Drop(Canvas(plot), plot.Canvas().mapFrom(&plot, At(plot, 0, 0.1)), u2);
+  axes = plot.ValueAxes(0);
+  ASSERT_EQ(axes.size(), 3u);
+  EXPECT_TRUE(axes[2].left);
+  EXPECT_LE(axes[2].rect.right(), axes[0].rect.left());
+  EXPECT_LT(axes[2].range.to, 6000);
+  Wheel(Canvas(plot), plot.Canvas().mapFrom(&plot, At(plot, 0, 0.1)), 1, Qt::AltModifier);
+  const auto zoomed = plot.ValueAxes(0);
+  for (std::size_t k = 0; k < 3; ++k)
+    EXPECT_NEAR(zoomed[k].range.to - zoomed[k].range.from, 0.8 * (axes[k].range.to - axes[k].range.from),
+                1e-6 * axes[k].range.to)
+        << "axis " << k;
+
+  // Volts and amperes cannot share an axis; two voltages can, from the
+  // list's menu.
+  EXPECT_FALSE(plot.SetCommonAxis(0, true));
+  EXPECT_EQ(plot.ValueAxes(0).size(), 3u);
+  plot.EditLayout([&](hostgui::StripLayout& layout) { return layout.Separate(i1); });
+  hostgui::SignalList& list = window->List();
+  bool found = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+      if (action->objectName() == QStringLiteral("CommonAxis")) {
+        found = action->isEnabled();
+        action->trigger();
+      }
+    menu->close();
+  });
+  const QPoint row = list.visualItemRect(list.RowOf(u1)).center();
+  QContextMenuEvent context(QContextMenuEvent::Mouse, row, list.viewport()->mapToGlobal(row));
+  QApplication::sendEvent(list.viewport(), &context);
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(plot.CommonAxis(0));
+  axes = plot.ValueAxes(0);
+  ASSERT_EQ(axes.size(), 1u);
+  EXPECT_GT(axes[0].range.to, 10000);
+  EXPECT_LT(axes[0].range.from, -10000);
 }
 
 TEST_F(SignalPlotTest, DigitalChannelsAreCompactTracesManyToAStrip) {
