@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -128,7 +129,11 @@ MainWindow::MainWindow(ModuleLink& link, QWidget* parent)
     else
       statusBar()->clearMessage();
   });
-  resize(1100, 760);
+  // The screen's room for windows (its work area), as a viewer is used.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    resize(screen->availableGeometry().size());
+  else
+    resize(1100, 760);
   recent_ = HostSettings().value(QStringLiteral("recent")).toStringList();
   BuildHostMenus();
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { WindowActivated(sub); });
@@ -209,8 +214,11 @@ void MainWindow::BuildViewMenu(QMenu* view) {
   });
   autoscaleAction_->setCheckable(true);
   autoscaleAction_->setChecked(true);
-  add("ActionClearCursors", "Убрать &курсоры", {QKeySequence(Qt::Key_Escape)},
-      onPlot([](SignalPlot& plot) { plot.ClearCursors(); }));
+  add("ActionGoToTrigger", "Перейти к &пуску", {QKeySequence(Qt::CTRL | Qt::Key_T)},
+      onPlot([](SignalPlot& plot) { plot.GoToTrigger(); }));
+  // Esc is left to what it closes (tips, menus, boxes): the cursors go only
+  // from the menu.
+  add("ActionClearCursors", "Убрать &курсоры", {}, onPlot([](SignalPlot& plot) { plot.ClearCursors(); }));
   view->addSeparator();
   add("ActionHideSteady", "Скрыть &неизменные дискретные сигналы", {},
       onPlot([](SignalPlot& plot) { plot.HideSteadyDigital(); }));

@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -108,6 +109,7 @@ ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings:
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({460, 700});
+  connect(splitter_, &QSplitter::splitterMoved, this, [this] { sideSetByUser_ = true; });
   layout->addWidget(splitter_);
 
   plot_->onLayoutChanged = [this] { list_->Rebuild(); };
@@ -282,6 +284,21 @@ bool ProcessWindow::DeleteSignal(std::uint32_t id) {
   pyramids_.erase(id);
   Refresh();
   return true;
+}
+
+void ProcessWindow::FitSideWidth() {
+  if (sideSetByUser_ || width() <= 0) return;
+  int columns = 0;
+  for (int c = 0; c < list_->columnCount(); ++c) columns += list_->isColumnHidden(c) ? 0 : list_->columnWidth(c);
+  // Beside the columns: the list's frame and scroll bar, the tab's and the side's margins.
+  const int need = columns + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width() + 16;
+  const int side = std::min(need, width() / 3);
+  splitter_->setSizes({side, std::max(0, width() - side - splitter_->handleWidth())});
+}
+
+void ProcessWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitSideWidth();
 }
 
 void ProcessWindow::FillReferenceBox() {

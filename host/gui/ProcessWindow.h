@@ -100,6 +100,10 @@ class ProcessWindow final : public QWidget {
   std::set<QSignal> CreatedHandles() const;
   void UpdateReadout();
   void FillReferenceBox();
+  // The list as wide as its columns need, at most a third of the window,
+  // until the user moves the splitter.
+  void FitSideWidth();
+  void resizeEvent(QResizeEvent* event) override;
 
   std::uint32_t handle_;
   QProcess process_;
@@ -116,6 +120,7 @@ class ProcessWindow final : public QWidget {
   std::map<QSignal, std::shared_ptr<const MinMaxPyramid>> pyramids_;
   PreparedPyramids prepared_;
   std::shared_ptr<const std::vector<double>> times_;  // of an unevenly sampled recording
+  bool sideSetByUser_ = false;
   std::set<QSignal> saved_;  // the computed signals the last save (or the file) holds
 };
 

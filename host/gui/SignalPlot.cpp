@@ -588,6 +588,13 @@ void SignalPlot::GoToStart() { SetTimeView(WholeTime().from, WholeTime().from + 
 
 void SignalPlot::GoToEnd() { SetTimeView(WholeTime().to - (view_.to - view_.from), WholeTime().to); }
 
+bool SignalPlot::GoToTrigger() {
+  if (!time_.trigger) return false;
+  const double half = (view_.to - view_.from) / 2;
+  SetTimeView(*time_.trigger - half, *time_.trigger + half);
+  return true;
+}
+
 void SignalPlot::Fit() {
   manualValues_.clear();
   SetTimeView(WholeTime().from, WholeTime().to);
@@ -642,16 +649,17 @@ void SignalPlot::SetValueView(std::size_t strip, double from, double to) {
   ChangedView();
 }
 
-void SignalPlot::ZoomValue(std::size_t strip, double factor) {
+void SignalPlot::ZoomValue(std::size_t strip, double factor, std::optional<int> aroundY) {
   if (ViewOf(strip) == nullptr) {
     const KeyRange r = ValueView(strip);
     const double c = (r.from + r.to) / 2, half = (r.to - r.from) / 2 * factor;
     SetValueView(strip, c - half, c + half);
     return;
   }
-  ChangeValueAxes(strip, [factor](KeyRange r, const QCPAxis&) {
-    const double c = (r.from + r.to) / 2, half = (r.to - r.from) / 2 * factor;
-    return KeyRange{c - half, c + half};
+  const std::optional<int> y = aroundY ? std::optional<int>(canvas_->mapFrom(this, QPoint(0, *aroundY)).y()) : std::nullopt;
+  ChangeValueAxes(strip, [factor, y](KeyRange r, const QCPAxis& axis) {
+    const double c = y ? axis.pixelToCoord(*y) : (r.from + r.to) / 2;
+    return KeyRange{c - (c - r.from) * factor, c + (r.to - c) * factor};
   });
 }
 
@@ -983,12 +991,13 @@ bool SignalPlot::Wheel(QWheelEvent* event) {
   const QPoint at = canvas_->mapTo(this, event->position().toPoint());
   const Qt::KeyboardModifiers mods = event->modifiers();
   const double zoom = std::pow(kWheelZoom, steps);
-  if ((mods & Qt::ControlModifier) != 0) {
+  const bool ctrl = (mods & Qt::ControlModifier) != 0, shift = (mods & Qt::ShiftModifier) != 0;
+  if (ctrl && shift) {
     ZoomTime(zoom, KeyAt(at.x()));
-  } else if ((mods & Qt::ShiftModifier) != 0) {
+  } else if (shift) {
     PanTime(-steps * kKeyPan);
-  } else if ((mods & Qt::AltModifier) != 0) {
-    if (const int strip = StripAt(at); strip >= 0) ZoomValue(static_cast<std::size_t>(strip), zoom);
+  } else if (ctrl || (mods & Qt::AltModifier) != 0) {
+    if (const int strip = StripAt(at); strip >= 0) ZoomValue(static_cast<std::size_t>(strip), zoom, at.y());
   } else if (onScreen_.size() < layout_.ShownStrips().size()) {
     ScrollStrips(steps > 0 ? -1 : 1);
   } else {
@@ -1016,6 +1025,7 @@ bool SignalPlot::Key(QKeyEvent* event) {
       return true;
     case Qt::Key_Home: GoToStart(); return true;
     case Qt::Key_End: GoToEnd(); return true;
+    case Qt::Key_T: return GoToTrigger();
     case Qt::Key_Plus:
     case Qt::Key_Equal: ZoomTime(0.5); return true;
     case Qt::Key_Minus: ZoomTime(2.0); return true;

@@ -13,9 +13,10 @@
 //
 // The user's part, with the mouse:
 //   wheel            scrolls the strips when they do not all fit, else zooms
-//                    time around the pointer; Ctrl+wheel zooms time, Shift+
-//                    wheel pans it, Alt+wheel zooms the values of the strip
-//                    under the pointer
+//                    time around the pointer; Ctrl+wheel (or Alt+wheel, which
+//                    window managers often take) zooms the values of the
+//                    strip under the pointer around it, Ctrl+Shift+wheel
+//                    zooms time around it, Shift+wheel pans time
 //   left drag        pans time (and the values of a strip zoomed by hand)
 //   Ctrl+left drag,  rubber band: zooms time to the band and, for a band
 //   right drag       more than a few pixels high, that strip's values
@@ -24,7 +25,7 @@
 //   double click     shows everything (Fit)
 //   hovering         a tip with the time and the strip's values there
 // and the keyboard (when the plot has the focus): Left/Right pan time, Home/
-// End go to the start/end, +/- zoom time, Up/Down pan and Ctrl+Up/Down zoom
+// End go to the start/end, T to the trigger, +/- zoom time, Up/Down pan and Ctrl+Up/Down zoom
 // the values of the current strip, PageUp/PageDown scroll the strips,
 // Ctrl+Left/Right move cursor 1 by one sample, Ctrl+Shift+Left/Right cursor 2.
 //
@@ -138,6 +139,8 @@ class SignalPlot final : public QWidget {
   void PanTime(double fraction);
   void GoToStart();
   void GoToEnd();
+  // Centres the view on the trigger (the span kept); false without one.
+  bool GoToTrigger();
   // The whole recording, every strip autoscaled again.
   void Fit();
   // Hides the digital signals that never change (a relay recording has
@@ -150,7 +153,8 @@ class SignalPlot final : public QWidget {
   // The value range of a layout strip, and changing it by hand.
   KeyRange ValueView(std::size_t strip) const;
   void SetValueView(std::size_t strip, double from, double to);
-  void ZoomValue(std::size_t strip, double factor);
+  // Around the value at the height y of this widget, or the middle.
+  void ZoomValue(std::size_t strip, double factor, std::optional<int> aroundY = std::nullopt);
   void PanValue(std::size_t strip, double fraction);
   // One value axis for all of a strip's signals, or one each (the default).
   // A common axis needs the strip's visible signals to share a unit (false

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -223,8 +226,9 @@ TEST_F(SignalPlotTest, ZoomAndPanReachTheRangesAskedByMouseAndKeyboard) {
       {"Home goes to the start", [&] { QTest::keyClick(canvas, Qt::Key_Home); }, 0, 0.0995, 1e-9},
       {"End goes to the end", [&] { QTest::keyClick(canvas, Qt::Key_End); }, end - 0.0995, end, 1e-9},
       {"- doubles the span, within the recording", [&] { QTest::keyClick(canvas, Qt::Key_Minus); }, 0, end, 1e-9},
-      {"Ctrl+wheel zooms around the pointer",
-       [&] { Wheel(canvas, At(plot, 0, 0.05), 1, Qt::ControlModifier); }, 0.01, 0.05 + 0.149 * 0.8, 0.001},
+      {"Ctrl+Shift+wheel zooms around the pointer",
+       [&] { Wheel(canvas, At(plot, 0, 0.05), 1, Qt::ControlModifier | Qt::ShiftModifier); }, 0.01,
+       0.05 + 0.149 * 0.8, 0.001},
       {"Shift+wheel pans", [&] { Wheel(canvas, At(plot, 0, 0.05), -1, Qt::ShiftModifier); },
        0.01 + 0.01592, 0.1692 + 0.01592, 0.001},
       {"a right-drag band zooms to the band",
@@ -489,6 +493,63 @@ TEST_F(SignalPlotTest, DigitalChangesAreListedAndMoveTheCursorWhenClicked) {
   EXPECT_EQ(filter.currentText(), U("K1"));
   ASSERT_EQ(rows.topLevelItemCount(), 2);
   EXPECT_EQ(rows.topLevelItem(1)->text(E::kChange), U("1 → 0"));
+}
+
+TEST_F(SignalPlotTest, KeysWheelAndMenuMoveTheViewAndKeepTheCursorsFromEsc) {
+  auto* window = Open(WriteRelayTrip(folder.Path()));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  QWidget* canvas = Canvas(plot);
+
+  // T (and the menu's Ctrl+T) centre the view on the trigger at 0,02 s.
+  for (const bool menu : {false, true}) {
+    plot.SetTimeView(0.07, 0.09);
+    if (menu)
+      main->HostAction(QStringLiteral("ActionGoToTrigger"))->trigger();
+    else
+      QTest::keyClick(canvas, Qt::Key_T);
+    EXPECT_NEAR(plot.TimeView().from, 0.01, 1e-9) << (menu ? "menu" : "key");
+    EXPECT_NEAR(plot.TimeView().to, 0.03, 1e-9) << (menu ? "menu" : "key");
+  }
+
+  // Ctrl+wheel zooms the values of the strip under the pointer, around it:
+  // the value under the pointer stays where it is.
+  const QRect strip = plot.StripRects()[0];
+  const QPoint at(strip.center().x(), strip.top() + strip.height() / 4);
+  auto valueAt = [&](int y) {
+    const KeyRange r = plot.ValueView(0);
+    return r.to - (r.to - r.from) * (y - strip.top()) / strip.height();
+  };
+  const KeyRange before = plot.ValueView(0);
+  const double under = valueAt(at.y());
+  Wheel(canvas, plot.Canvas().mapFrom(&plot, at), 1, Qt::ControlModifier);
+  EXPECT_NEAR(plot.ValueView(0).to - plot.ValueView(0).from, 0.8 * (before.to - before.from), 1e-9);
+  EXPECT_NEAR(valueAt(at.y()), under, 0.01 * (before.to - before.from));
+
+  // Esc leaves the cursors; the menu item removes them.
+  plot.SetCursor(0, 0.02);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  QTest::keyClick(main.get(), Qt::Key_Escape);
+  EXPECT_TRUE(plot.CursorKey(0));
+  main->HostAction(QStringLiteral("ActionClearCursors"))->trigger();
+  EXPECT_FALSE(plot.CursorKey(0));
+}
+
+TEST_F(SignalPlotTest, TheWindowTakesTheScreenAndTheListAsMuchAsItsColumnsNeed) {
+  const hostgui::MainWindow fresh(link);
+  EXPECT_EQ(fresh.size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+
+  // At most a third of a narrow window; a wide one shows every column whole.
+  auto* window = Open(WritePhases(folder.Path()));
+  ASSERT_NE(window, nullptr);
+  const auto* splitter = window->findChild<QSplitter*>();
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_NEAR(splitter->sizes()[0], window->width() / 3, 2);
+  main->resize(3000, 900);
+  QApplication::processEvents();
+  hostgui::SignalList& list = window->List();
+  EXPECT_LT(splitter->sizes()[0], window->width() / 3);
+  EXPECT_LE(list.header()->length(), list.viewport()->width());
 }
 
 TEST(DigitalEvents, ChangesAreFoundAcrossLongSteadyRunsAndGaps) {
