@@ -19,6 +19,7 @@
 
 #include "host/gui/CustomPlot.h"
 #include "host/gui/PyramidGraph.h"
+#include "host/gui/UnitText.h"
 
 namespace hostgui {
 
@@ -46,6 +47,48 @@ QString JoinedUnits(const std::vector<const PlotSignal*>& members) {
   for (const PlotSignal* s : members)
     if (!s->unit.trimmed().isEmpty() && !units.contains(s->unit.trimmed())) units.append(s->unit.trimmed());
   return units.join(QStringLiteral(", "));
+}
+
+// Tick labels of values counted in a prefixed unit: the ticks stay where
+// they are, their numbers are divided.
+class ScaledTicker final : public QCPAxisTicker {
+ public:
+  void SetDivisor(double divisor) { divisor_ = divisor; }
+
+ protected:
+  QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
+    return QCPAxisTicker::getTickLabel(tick / divisor_, locale, formatChar, precision);
+  }
+
+ private:
+  double divisor_ = 1;
+};
+
+ScaledTicker& TickerOf(QCPAxis& axis) {
+  auto ticker = qSharedPointerDynamicCast<ScaledTicker>(axis.ticker());
+  if (!ticker) {
+    ticker = QSharedPointer<ScaledTicker>::create();
+    axis.setTicker(ticker);
+  }
+  return *ticker;
+}
+
+// The axis's unit with the prefix its range needs, and its title: the
+// signal's name and unit, or the unit alone where the strip is too low for
+// both (the legend names the signal too).
+void PrefixAxis(QCPAxis& axis, const QString& name, const QString& unit) {
+  const PrefixedUnit split = SplitUnit(unit);
+  int exponent = 0;
+  if (split.prefixable) {
+    const QCPRange r = axis.range();
+    exponent = PrefixExponent(std::max(std::abs(r.lower), std::abs(r.upper)) * split.scale);
+  }
+  TickerOf(axis).SetDivisor(std::pow(10.0, exponent) / split.scale);
+  const QString shown = split.prefixable ? UnitWithPrefix(split, exponent) : unit.trimmed();
+  const QString full = name.isEmpty() ? shown : shown.isEmpty() ? name : name + QStringLiteral(", ") + shown;
+  const int room = axis.axisRect()->height();
+  const bool fits = room <= 1 || QFontMetrics(axis.labelFont()).horizontalAdvance(full) <= room;
+  axis.setLabel(fits || shown.isEmpty() ? full : shown);
 }
 
 QLocale PlotLocale() {
@@ -335,6 +378,8 @@ void SignalPlot::BuildStrip(StripView& view) {
     view.graphs.push_back(graph);
     view.axes.push_back(axis);
     view.ids.push_back(s.id);
+    view.names.push_back(own ? s.shortName : QString());
+    view.units.push_back(own ? s.unit : JoinedUnits(members));
   }
   if (time_.trigger) {
     auto* mark = new QCPItemStraightLine(canvas_);
@@ -359,11 +404,40 @@ void SignalPlot::BuildTimeAxis() {
   QCPAxis* axis = timeRect_->axis(QCPAxis::atBottom);
   axis->grid()->setVisible(false);
   axis->setSubTicks(true);
-  QString title = time_.frequency > 0 ? QString::fromUtf8("t, с") : QString::fromUtf8("номер отсчёта");
-  if (time_.start) title += QString::fromUtf8("; 0 = ") + WallClockText(*time_.start);
-  if (time_.trigger) title += QString::fromUtf8("; пуск (красная линия) ") + KeyText(*time_.trigger, time_.frequency > 0);
-  axis->setLabel(title);
   axis->setLabelPadding(2);
+  TitleTimeAxis();
+}
+
+void SignalPlot::TitleTimeAxis() {
+  if (timeRect_ == nullptr) return;
+  QCPAxis* axis = timeRect_->axis(QCPAxis::atBottom);
+  QString title = QString::fromUtf8("номер отсчёта");
+  double divisor = 1;
+  if (time_.frequency > 0) {
+    // Seconds, milliseconds or microseconds: what keeps the span's numbers short.
+    const double span = view_.to - view_.from;
+    const char* unit = span >= 1 ? "t, с" : span >= 1e-3 ? "t, мс" : "t, мкс";
+    divisor = span >= 1 ? 1 : span >= 1e-3 ? 1e-3 : 1e-6;
+    title = QString::fromUtf8(unit);
+  }
+  TickerOf(*axis).SetDivisor(divisor);
+  // The longest title that fits the axis whole: the trigger's colour, then
+  // the start go first when the window is narrow.
+  const QString start = time_.start ? QString::fromUtf8("; 0 = ") + WallClockText(*time_.start) : QString();
+  const QString trigger = time_.trigger ? KeyText(*time_.trigger, time_.frequency > 0) : QString();
+  const QStringList candidates = {
+      title + start + (time_.trigger ? QString::fromUtf8("; пуск (красная линия) ") + trigger : QString()),
+      title + start + (time_.trigger ? QString::fromUtf8("; пуск ") + trigger : QString()),
+      title + (time_.trigger ? QString::fromUtf8("; пуск ") + trigger : QString()), title};
+  const QFontMetrics fm(axis->labelFont());
+  const int room = timeRect_->width();
+  QString chosen = candidates.back();
+  for (const QString& candidate : candidates)
+    if (room <= 1 || fm.horizontalAdvance(candidate) <= room) {
+      chosen = candidate;
+      break;
+    }
+  axis->setLabel(chosen);
 }
 
 void SignalPlot::ApplyView() {
@@ -372,6 +446,7 @@ void SignalPlot::ApplyView() {
     FitValues(view);
   }
   if (timeRect_ != nullptr) timeRect_->axis(QCPAxis::atBottom)->setRange(view_.from, view_.to);
+  TitleTimeAxis();
   Replot();
 }
 
@@ -390,6 +465,7 @@ void SignalPlot::FitValues(StripView& view) {
     const auto manual = manualValues_.find(key);
     if (manual != manualValues_.end()) {
       axis->setRange(manual->second.from, manual->second.to);
+      PrefixAxis(*axis, view.names[k], view.units[k]);
       continue;
     }
     MinMaxPyramid::Range range;
@@ -403,6 +479,7 @@ void SignalPlot::FitValues(StripView& view) {
     }
     const double pad = (hi - lo) * 0.05;
     axis->setRange(lo - pad, hi + pad);
+    PrefixAxis(*axis, view.names[k], view.units[k]);
   }
 }
 
@@ -471,6 +548,8 @@ std::vector<SignalPlot::ValueAxis> SignalPlot::ValueAxes(std::size_t onScreenInd
     if (k > 0 && axis == view.axes[k - 1]) continue;
     ValueAxis info;
     info.label = axis->label();
+    info.font = axis->labelFont();
+    for (const QString& tick : axis->tickVectorLabels()) info.ticks.append(tick);
     info.colour = axis->tickLabelColor();
     info.range = {axis->range().lower, axis->range().upper};
     info.left = axis->axisType() == QCPAxis::atLeft;

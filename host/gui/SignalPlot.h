@@ -36,6 +36,10 @@
 // unit may be switched to one common axis (SetCommonAxis). Zooming or
 // panning a strip's values by hand acts on all its axes alike.
 //
+// Value axes count in the SI prefix their range needs ("кВ" for hundreds of
+// thousands of volts, "мА" for thousandths of an ampere), the time axis in
+// seconds, milliseconds or microseconds by the span shown.
+//
 // Y autoscale (on by default) fits each strip to what its visible signals do
 // in the visible time range after every change of it; off, a strip shows its
 // signals' whole range. A strip zoomed by hand keeps its range until Fit.
@@ -58,8 +62,10 @@
 #include <vector>
 
 #include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "host/gui/MinMaxPyramid.h"
@@ -170,6 +176,8 @@ class SignalPlot final : public QWidget {
     KeyRange range;
     bool left = true;
     QRect rect;  // in this widget: the axis with its tick labels and title
+    QFont font;  // of the title
+    QStringList ticks;  // the tick labels of the last redraw
   };
   std::vector<ValueAxis> ValueAxes(std::size_t onScreenIndex) const;
   // The strip the keyboard's value keys act on (the list's current signal).
@@ -242,6 +250,8 @@ class SignalPlot final : public QWidget {
     std::vector<PyramidGraph*> graphs;
     std::vector<QCPAxis*> axes;         // graph k's value axis
     std::vector<std::uint32_t> ids;     // graph k's signal
+    std::vector<QString> names;         // graph k's axis: the signal's name (none on a shared axis)
+    std::vector<QString> units;         // and its unit
     bool digital = false;
     std::array<QCPItemStraightLine*, kCursors> cursors{};
   };
@@ -249,6 +259,7 @@ class SignalPlot final : public QWidget {
   void Rebuild();
   void BuildStrip(StripView& view);
   void BuildTimeAxis();
+  void TitleTimeAxis();
   int HeightOf(std::size_t strip) const;
   int TimeAxisHeight() const;
   bool IsDigitalStrip(std::size_t strip) const;

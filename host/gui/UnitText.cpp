@@ -68,6 +68,10 @@ QString PrefixText(int exponent, bool cyrillic) {
   return {};
 }
 
+QString UnitWithPrefix(const PrefixedUnit& unit, int exponent) {
+  return unit.prefixable ? PrefixText(exponent, IsCyrillic(unit.base)) + unit.base : unit.base;
+}
+
 QString QuantityText(double value, const QString& unit, int significant) {
   const PrefixedUnit split = SplitUnit(unit);
   if (std::isnan(value)) return NumberText(value);
@@ -82,7 +86,7 @@ QString QuantityText(double value, const QString& unit, int significant) {
     exponent += 3;
     shown = base / std::pow(10.0, exponent);
   }
-  return NumberText(shown, significant) + QChar(' ') + PrefixText(exponent, IsCyrillic(split.base)) + split.base;
+  return NumberText(shown, significant) + QChar(' ') + UnitWithPrefix(split, exponent);
 }
 
 }  // namespace hostgui

@@ -21,6 +21,9 @@ PrefixedUnit SplitUnit(const QString& unit);
 // this base (Cyrillic letters for a Cyrillic base); 0 for none.
 int PrefixExponent(double magnitude);
 QString PrefixText(int exponent, bool cyrillic);
+// The unit with the prefix of that power of ten in its base's letters
+// ("кВ" for volts and 3); the unit as it is when it takes none.
+QString UnitWithPrefix(const PrefixedUnit& unit, int exponent);
 // "100 В", "1,25 кВ", "-35 мА"; the plain number for an unprefixable unit.
 QString QuantityText(double value, const QString& unit, int significant = 4);
 

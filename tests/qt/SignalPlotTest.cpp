@@ -321,9 +321,9 @@ TEST_F(SignalPlotTest, SignalsAreOverlaidHiddenAndReorderedFromTheListAndThePlot
   EXPECT_EQ(plot.OnScreen(), (std::vector<std::size_t>{0, 1}));
 }
 
-// U1 ±10000 В, I1 ±300 А, U2 ±5000 В at 1 kHz.
-std::filesystem::path WriteMixed(const std::filesystem::path& folder) {
-  const std::filesystem::path path = folder / "mixed.json";
+// U1 ±10000 В, I1 ±300 А, U2 ±5000 В at 1 kHz (prefix: longer names).
+std::filesystem::path WriteMixed(const std::filesystem::path& folder, const std::string& prefix = "") {
+  const std::filesystem::path path = folder / (prefix + "mixed.json");
   std::ofstream out(path, std::ios::binary);
   auto wave = [](double peak) {
     std::string raw;
@@ -331,9 +331,9 @@ std::filesystem::path WriteMixed(const std::filesystem::path& folder) {
     return raw;
   };
   out << "{\"rate\": 1000.0, \"signals\": ["
-      << "{\"short\": \"U1\", \"long\": \"Напряжение\", \"unit\": \"В\", \"raw\": [" << wave(10000) << "]},"
-      << "{\"short\": \"I1\", \"long\": \"Ток\", \"unit\": \"А\", \"raw\": [" << wave(300) << "]},"
-      << "{\"short\": \"U2\", \"long\": \"Напряжение\", \"unit\": \"В\", \"raw\": [" << wave(5000) << "]}]}";
+      << "{\"short\": \"" << prefix << "U1\", \"long\": \"Напряжение\", \"unit\": \"В\", \"raw\": [" << wave(10000) << "]},"
+      << "{\"short\": \"" << prefix << "I1\", \"long\": \"Ток\", \"unit\": \"А\", \"raw\": [" << wave(300) << "]},"
+      << "{\"short\": \"" << prefix << "U2\", \"long\": \"Напряжение\", \"unit\": \"В\", \"raw\": [" << wave(5000) << "]}]}";
   return path;
 }
 
@@ -350,7 +350,7 @@ TEST_F(SignalPlotTest, OverlaidSignalsEachKeepAValueAxisOfTheirOwn) {
   auto axes = plot.ValueAxes(0);
   ASSERT_EQ(axes.size(), 2u);
   EXPECT_TRUE(axes[0].left);
-  EXPECT_EQ(axes[0].label, U("U1, В"));
+  EXPECT_EQ(axes[0].label, U("U1, кВ"));
   EXPECT_FALSE(axes[1].left);
   EXPECT_EQ(axes[1].label, U("I1, А"));
   EXPECT_EQ(axes[1].colour, plot.Find(i1)->colour);
@@ -550,6 +550,69 @@ TEST_F(SignalPlotTest, TheWindowTakesTheScreenAndTheListAsMuchAsItsColumnsNeed) 
   hostgui::SignalList& list = window->List();
   EXPECT_LT(splitter->sizes()[0], window->width() / 3);
   EXPECT_LE(list.header()->length(), list.viewport()->width());
+}
+
+// The number of a tick label ("-7,5").
+double TickValue(const QString& text) {
+  QString number = text;
+  number.replace(QChar(','), QChar('.')).replace(QChar(0x2212), QChar('-'));
+  return number.toDouble();
+}
+
+TEST_F(SignalPlotTest, AxesCountInPrefixedUnitsAndTheirTitlesShowWhole) {
+  auto* window = Open(WriteMixed(folder.Path()));
+  ASSERT_NE(window, nullptr);
+  SignalPlot& plot = window->Plot();
+  plot.RedrawNow();
+  // ±10000 В in kilovolts, ±300 А as they are, a few hundredths of an
+  // ampere in milliamperes.
+  struct Want {
+    std::size_t strip;
+    const char* unit;
+    double largest;
+  };
+  plot.SetValueView(1, -0.02, 0.02);
+  plot.RedrawNow();
+  for (const Want& want : {Want{0, "кВ", 10}, Want{1, "мА", 20}, Want{2, "кВ", 5}}) {
+    const auto axes = plot.ValueAxes(want.strip);
+    ASSERT_EQ(axes.size(), 1u);
+    EXPECT_EQ(axes[0].label, U(want.unit)) << "strip " << want.strip;
+    ASSERT_FALSE(axes[0].ticks.isEmpty());
+    double largest = 0;
+    for (const QString& tick : axes[0].ticks) largest = std::max(largest, std::abs(TickValue(tick)));
+    EXPECT_NEAR(largest, want.largest, want.largest * 0.5) << "strip " << want.strip;
+  }
+  // 0,2 s in milliseconds; two seconds in seconds.
+  EXPECT_TRUE(plot.TimeAxisTitle().startsWith(U("t, мс"))) << plot.TimeAxisTitle().toStdString();
+  auto* longer = Open(qttest::WriteChannels(folder.Path(), "long.json", 1, 0, 2000));
+  ASSERT_NE(longer, nullptr);
+  EXPECT_TRUE(longer->Plot().TimeAxisTitle().startsWith(U("t, с"))) << longer->Plot().TimeAxisTitle().toStdString();
+
+  // Titles show whole, also in a small window: the time axis's, and the
+  // value axes' of long names overlaid.
+  auto* relay = Open(WriteRelayTrip(folder.Path()));
+  auto* named = Open(WriteMixed(folder.Path(), "LINE SUM PHASE "));
+  ASSERT_TRUE(relay != nullptr && named != nullptr);
+  SignalPlot& p = named->Plot();
+  const std::uint32_t first = p.Signals()[0].id;
+  for (const auto& s : p.Signals())
+    if (s.id != first)
+      p.EditLayout([&](hostgui::StripLayout& layout) { return layout.Overlay(s.id, 0); });
+  for (const QSize size : {QSize(1100, 700), QSize(560, 420)}) {
+    main->resize(size);
+    QApplication::processEvents();
+    for (hostgui::ProcessWindow* w : std::vector<hostgui::ProcessWindow*>{relay, named}) {
+      SignalPlot& plot2 = w->Plot();
+      plot2.RedrawNow();
+      const QFontMetrics time(plot2.Canvas().font());
+      EXPECT_LE(time.horizontalAdvance(plot2.TimeAxisTitle()), plot2.TimeAxisRect().width())
+          << plot2.TimeAxisTitle().toStdString() << " at " << size.width();
+      for (std::size_t k = 0; k < plot2.OnScreenCount(); ++k)
+        for (const auto& axis : plot2.ValueAxes(k))
+          EXPECT_LE(QFontMetrics(axis.font).horizontalAdvance(axis.label), axis.rect.height())
+              << axis.label.toStdString() << " at " << size.width();
+    }
+  }
 }
 
 TEST(DigitalEvents, ChangesAreFoundAcrossLongSteadyRunsAndGaps) {
