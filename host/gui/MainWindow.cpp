@@ -31,6 +31,7 @@
 #include "host/gui/AppIcon.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalPlot.h"
+#include "host/gui/ViewMemory.h"
 #include "host/recordings/RecordingFiles.h"
 #include "host/session/RecordingProcess.h"
 #include "platform/AtomicFile.h"
@@ -375,6 +376,7 @@ ProcessWindow* MainWindow::OpenRecording(const std::filesystem::path& path, int 
   sub->resize(size.boundedTo(room.expandedTo(QSize(480, 320))));
   sub->move(CascadePosition(sub->size()));
   sub->show();
+  if (const std::optional<SavedView> view = RecallView(path)) window->Plot().RestoreView(*view);
   area_->setActiveSubWindow(sub);
   if (activeHandle_ != handle) WindowActivated(sub);
   RememberRecent(path);
@@ -430,6 +432,7 @@ void MainWindow::WindowClosing(ProcessWindow* window) {
   const auto it = std::find(order_.begin(), order_.end(), window);
   if (it == order_.end()) return;
   order_.erase(it);
+  RememberView(window->Path(), window->Plot().SaveView());
   for (auto sub = windows_.begin(); sub != windows_.end(); ++sub)
     if (sub->second == window) {
       windows_.erase(sub);

@@ -169,6 +169,68 @@ bool SignalPlot::EditLayout(const std::function<bool(StripLayout&)>& edit) {
   return true;
 }
 
+std::map<std::uint32_t, QString> SignalPlot::SavedNames() const {
+  std::map<std::uint32_t, QString> names;
+  std::map<QString, int> seen;
+  for (const PlotSignal& s : signals_) {
+    const int n = seen[s.shortName]++;
+    names[s.id] = n == 0 ? s.shortName : s.shortName + QStringLiteral("#%1").arg(n);
+  }
+  return names;
+}
+
+SavedView SignalPlot::SaveView() const {
+  const std::map<std::uint32_t, QString> named = SavedNames();
+  SavedView saved;
+  for (const StripLayout::Strip& strip : layout_.Strips()) {
+    std::vector<QString> names;
+    for (std::uint32_t id : strip) {
+      const auto it = named.find(id);
+      names.push_back(it != named.end() ? it->second : QString());
+      if (!layout_.Visible(id)) saved.hidden.push_back(names.back());
+      if (commonAxis_.contains(id)) saved.common.push_back(names.back());
+    }
+    saved.strips.push_back(std::move(names));
+  }
+  saved.time = view_;
+  return saved;
+}
+
+void SignalPlot::RestoreView(const SavedView& saved) {
+  std::map<QString, std::uint32_t> ids;
+  for (const auto& [id, name] : SavedNames()) ids[name] = id;
+  auto SignalNamed = [&](const QString& name) -> std::uint32_t {
+    const auto it = ids.find(name);
+    return it != ids.end() ? it->second : 0;
+  };
+  StripLayout layout = layout_;
+  std::size_t at = 0;
+  for (const std::vector<QString>& names : saved.strips) {
+    std::vector<std::uint32_t> members;
+    for (const QString& name : names)
+      if (const std::uint32_t id = SignalNamed(name); id != 0 && layout.Contains(id)) members.push_back(id);
+    if (members.empty()) continue;
+    // The strips before `at` are done: the first signal starts strip `at`,
+    // the others join it.
+    layout.MoveToNewStrip(members.front(), at);
+    for (std::size_t k = 1; k < members.size(); ++k)
+      layout.Overlay(members[k], static_cast<std::size_t>(layout.StripOf(members.front())));
+    ++at;
+  }
+  for (const PlotSignal& s : signals_) layout.SetVisible(s.id, true);
+  for (const QString& name : saved.hidden)
+    if (const std::uint32_t id = SignalNamed(name)) layout.SetVisible(id, false);
+  commonAxis_.clear();
+  for (const QString& name : saved.common)
+    if (const std::uint32_t id = SignalNamed(name)) commonAxis_.insert(id);
+  layout_ = layout;
+  manualValues_.clear();
+  if (saved.time)
+    SetTimeView(saved.time->from, saved.time->to);
+  Rebuild();
+  if (onLayoutChanged) onLayoutChanged();
+}
+
 double SignalPlot::SecondsPerSample() const { return time_.frequency > 0 ? 1.0 / time_.frequency : 1.0; }
 
 KeyRange SignalPlot::WholeTime() const {

@@ -114,6 +114,17 @@ struct KeyRange {
   double to = 0;
 };
 
+// What the user made of a plot, by signal names (the n-th signal of a name
+// after the first as "name#n"), so that it can be laid on the same recording
+// when it opens again: the strips top to bottom, the hidden signals, those
+// on a common axis, and the time view.
+struct SavedView {
+  std::vector<std::vector<QString>> strips;
+  std::vector<QString> hidden;
+  std::vector<QString> common;
+  std::optional<KeyRange> time;
+};
+
 class SignalPlot final : public QWidget {
  public:
   static constexpr int kMinStripHeight = 80;  // analogue, inside its axes
@@ -131,6 +142,10 @@ class SignalPlot final : public QWidget {
   const TimeBase& Time() const { return time_; }
 
   const StripLayout& Layout() const { return layout_; }
+  SavedView SaveView() const;
+  // Lays a saved view over the current signals: names it does not know are
+  // passed over, signals it does not name stay below in their strips.
+  void RestoreView(const SavedView& saved);
   // Changes the layout (edit returns whether it changed anything), then
   // redraws and tells onLayoutChanged.
   bool EditLayout(const std::function<bool(StripLayout&)>& edit);
@@ -257,6 +272,8 @@ class SignalPlot final : public QWidget {
   };
 
   void Rebuild();
+  // Every signal's name in a saved view.
+  std::map<std::uint32_t, QString> SavedNames() const;
   void BuildStrip(StripView& view);
   void BuildTimeAxis();
   void TitleTimeAxis();

@@ -615,6 +615,38 @@ TEST_F(SignalPlotTest, AxesCountInPrefixedUnitsAndTheirTitlesShowWhole) {
   }
 }
 
+TEST_F(SignalPlotTest, TheViewIsLaidOnTheSameRecordingWhenItOpensAgain) {
+  const std::filesystem::path path = WriteMixed(folder.Path());
+  auto names = [](const SignalPlot& plot) {
+    std::vector<std::vector<std::string>> strips;
+    for (const auto& strip : plot.Layout().Strips()) {
+      strips.emplace_back();
+      for (std::uint32_t id : strip) strips.back().push_back(plot.Find(id)->shortName.toStdString());
+    }
+    return strips;
+  };
+  {
+    auto* window = Open(path);
+    ASSERT_NE(window, nullptr);
+    SignalPlot& plot = window->Plot();
+    Drop(Canvas(plot), plot.Canvas().mapFrom(&plot, At(plot, 2, 0.1)), IdOf(plot, "U1"));
+    window->List().RowOf(IdOf(plot, "I1"))->setCheckState(hostgui::SignalList::kName, Qt::Unchecked);
+    plot.SetTimeView(0.05, 0.1);
+    ASSERT_TRUE(main->CloseWindow(window));
+  }
+  auto* again = Open(path);
+  ASSERT_NE(again, nullptr);
+  const SignalPlot& plot = again->Plot();
+  EXPECT_EQ(names(plot), (std::vector<std::vector<std::string>>{{"I1"}, {"U2", "U1"}}));
+  EXPECT_FALSE(plot.Layout().Visible(IdOf(again->Plot(), "I1")));
+  EXPECT_NEAR(plot.TimeView().from, 0.05, 1e-9);
+  EXPECT_NEAR(plot.TimeView().to, 0.1, 1e-9);
+  // Another recording opens as it is.
+  auto* other = Open(WriteMixed(folder.Path(), "B"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->Plot().Layout().Strips().size(), 3u);
+}
+
 TEST(DigitalEvents, ChangesAreFoundAcrossLongSteadyRunsAndGaps) {
   // A million samples with three changes and a gap of NaN inside the high run.
   std::vector<float> raw(1'000'000, 0.0f);
