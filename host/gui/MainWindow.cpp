@@ -30,11 +30,13 @@
 
 #include "host/gui/AppIcon.h"
 #include "host/gui/ProcessWindow.h"
+#include "host/gui/ReadingErrorText.h"
 #include "host/gui/SignalPlot.h"
 #include "host/gui/ViewMemory.h"
 #include "host/recordings/RecordingFiles.h"
 #include "host/session/RecordingProcess.h"
 #include "platform/AtomicFile.h"
+#include "platform/Backend.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
 #include "plugin/HostShell.h"
@@ -182,12 +184,22 @@ void MainWindow::BuildHostMenus() {
   connect(windows, &QMenu::aboutToShow, this, [this] { RebuildWindowMenu(); });
   RebuildWindowMenu();
 
-  menus_[6]->addAction(QString::fromUtf8("&О программе"), this, [this] {
+  // The help file the module's dialog opens too, beside the program.
+  named(menus_[6]->addAction(QString::fromUtf8("&Содержание"), QKeySequence(Qt::Key_F1), this,
+                             [] {
+                               constexpr std::uint32_t kHelpContents = 0x3;
+                               const std::string host = platform::HostExecutablePath();
+                               const std::size_t cut = host.find_last_of("/\\");
+                               const std::string folder = cut == std::string::npos ? "" : host.substr(0, cut + 1);
+                               platform::CurrentBackend().Help(folder + "Movaro.hlp", kHelpContents, 0);
+                             }),
+        "ActionHelpContents");
+  named(menus_[6]->addAction(QString::fromUtf8("&О программе"), this, [this] {
     QMessageBox::about(this, QString::fromUtf8("О программе"),
                        QString::fromUtf8("evalon-host %1: записи сигналов и модуль вычисления сигналов "
                                          "по заданным выражениям.")
                            .arg(QString::fromLatin1(EVALON_HOST_VERSION)));
-  });
+  }), "ActionAbout");
   for (QMenu* menu : menus_) hostActions_.push_back(menu->actions().isEmpty() ? nullptr : menu->actions().last());
 }
 
@@ -339,14 +351,17 @@ QPoint MainWindow::CascadePosition(const QSize& size) const {
 ProcessWindow* MainWindow::OpenRecording(const std::filesystem::path& path, int scale, std::string* error) {
   QProcess process = 0;
   std::optional<LoadedRecording> loaded;
-  auto fail = [&](const QString& reason) {
-    if (error != nullptr)
-      *error = "cannot open " + path.string() + ": " + reason.toStdString();
-    else
+  // english: the reader's own words, for the caller that asked for them.
+  auto fail = [&](const QString& reason, const std::string& english) {
+    if (error != nullptr) {
+      const std::string named = path.string() + ": ";
+      *error = "cannot open " + (english.starts_with(named) ? english : named + english);
+    } else {
       ShowError(QString::fromUtf8("Не удалось открыть запись %1:\n%2").arg(QString::fromStdString(path.string()), reason));
+    }
     return nullptr;
   };
-  if (const QString reason = UnreadableReason(path); !reason.isEmpty()) return fail(reason);
+  if (const QString reason = UnreadableReason(path); !reason.isEmpty()) return fail(reason, reason.toStdString());
   try {
     loaded = loader_.Load(path);
     if (!loaded) return nullptr;  // cancelled
@@ -356,7 +371,7 @@ ProcessWindow* MainWindow::OpenRecording(const std::filesystem::path& path, int 
     if (const std::string note = hostapp::SamplingNote(loaded->recording); !note.empty())
       std::cerr << "evalon-host: " << path.string() << ": " << note << '\n';
   } catch (const std::exception& e) {
-    return fail(QString::fromStdString(e.what()));
+    return fail(ReadingErrorText(path, e.what()), e.what());
   }
   const std::uint32_t handle = nextHandle_++;
   auto* window = new ProcessWindow(handle, process, std::move(loaded->recording), path, std::move(loaded->pyramids));

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -29,9 +30,11 @@
 #include "host/gui/DigitalEvents.h"
 #include "host/gui/EventList.h"
 #include "host/gui/MainWindow.h"
+#include "host/gui/ReadingErrorText.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalList.h"
 #include "host/gui/SignalPlot.h"
+#include "platform/Paths.h"
 #include "tests/qt/HostFixture.h"
 #include "tests/qt/QtTestSupport.h"
 
@@ -645,6 +648,65 @@ TEST_F(SignalPlotTest, TheViewIsLaidOnTheSameRecordingWhenItOpensAgain) {
   auto* other = Open(WriteMixed(folder.Path(), "B"));
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->Plot().Layout().Strips().size(), 3u);
+}
+
+TEST(ReadingErrorText, SaysTheFaultInRussianAndTheOpenedFileNotAgain) {
+  struct Case {
+    const char* opened;
+    const char* message;
+    const char* text;
+  } cases[] = {
+      {"/r/bad.cfg", "/r/bad.cfg: line 2: expected the channel counts TT,##A,##D",
+       "строка 2: ожидаются числа каналов TT,##A,##D"},
+      {"bad.cfg", "bad.cfg: line 5: the line frequency \"x\" is not a number", "строка 5: частота сети \"x\" — не число"},
+      {"/r/a.cfg", "/r/a.cfg: line 7: missing the start time line", "строка 7: нет строки времени начала"},
+      {"/r/rec.cfg", "/r/rec.dat: byte 4410: record 89 is truncated (22 of 50 bytes)",
+       "/r/rec.dat, байт 4410: запись 89 обрывается (22 байт из 50)"},
+      {"/r/t.csv", "/r/t.csv: line 3: cell 2 is not a number: \"abc\"", "строка 3: ячейка 2 — не число: \"abc\""},
+      {"/r/n.json", "/r/n.json: no such file", "файл не найден"},
+      {"/r/u.json", "/r/u.json: something new", "something new"},  // kept as the reader said it
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hostgui::ReadingErrorText(c.opened, c.message), U(c.text)) << c.message;
+}
+
+TEST_F(SignalPlotTest, AReadingErrorNamesTheFileOnceInRussianAndMissingHelpSaysWhere) {
+  const std::filesystem::path bad = folder.Path() / "bad.cfg";
+  std::ofstream(bad, std::ios::binary) << "Station,Relay,1999\nnonsense\n";
+  std::ofstream(folder.Path() / "bad.dat", std::ios::binary) << "1,0,0\n";
+  QString said;
+  qttest::WhenModal(QStringLiteral("HostErrorBox"), [&](QWidget* box) {
+    said = static_cast<QMessageBox*>(box)->text();
+    box->close();
+  });
+  EXPECT_EQ(main->OpenRecording(bad), nullptr);
+  EXPECT_EQ(said.count(U("bad.cfg")), 1) << said.toStdString();
+  EXPECT_TRUE(said.contains(U("строка 2: ожидаются числа каналов"))) << said.toStdString();
+  // The batch's words (English) name it once too.
+  std::string error;
+  EXPECT_EQ(main->OpenRecording(bad, -1, &error), nullptr);
+  EXPECT_EQ(QString::fromStdString(error).count(U("bad.cfg")), 1) << error;
+
+  // Справка: the contents and the about box; no help file beside the
+  // program is said, with where it was looked for.
+  QStringList items;
+  for (QAction* action : main->HostMenu(6)->actions())
+    if (!action->isSeparator()) items.append(action->text());
+  EXPECT_EQ(items, (QStringList{U("&Содержание"), U("&О программе")}));
+  said.clear();
+  const std::string host = platform::HostExecutablePath();
+  platform::SetHostExecutablePath(platform::FromNativePath((folder.Path() / "evalon-host").string()));
+  qttest::WhenModal(QStringLiteral("HelpMissingBox"), [&](QWidget* box) {
+    said = static_cast<QMessageBox*>(box)->text();
+    box->close();
+  });
+  QAction* contents = main->HostAction(QStringLiteral("ActionHelpContents"));
+  ASSERT_NE(contents, nullptr);
+  EXPECT_EQ(contents->shortcut(), QKeySequence(Qt::Key_F1));
+  contents->trigger();
+  platform::SetHostExecutablePath(host);
+  EXPECT_TRUE(said.contains(U("Файл справки не найден"))) << said.toStdString();
+  EXPECT_TRUE(said.endsWith(U("Movaro.hlp"))) << said.toStdString();
 }
 
 TEST(DigitalEvents, ChangesAreFoundAcrossLongSteadyRunsAndGaps) {
