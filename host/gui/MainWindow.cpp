@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -172,6 +174,9 @@ void MainWindow::BuildHostMenus() {
                                                  QKeySequence(Qt::CTRL | Qt::Key_E), this,
                                                  [this] { ExportFromDialog(); }),
                                  "ActionExport"));
+  windowActions_.push_back(named(file->addAction(QString::fromUtf8("&Печать…"), QKeySequence::Print, this,
+                                                 [this] { PrintFromDialog(); }),
+                                 "ActionPrint"));
   windowActions_.push_back(named(file->addAction(QString::fromUtf8("&Закрыть"), QKeySequence(Qt::CTRL | Qt::Key_F4),
                                                  this, [this] { CloseWindow(ActiveWindow()); }),
                                  "ActionClose"));
@@ -647,7 +652,10 @@ bool MainWindow::ExportPicture(const QString& path) {
   ProcessWindow* window = ActiveWindow();
   if (window == nullptr) return false;
   QString reason = UnwritableReason(path.toStdString());
-  if (reason.isEmpty() && window->Plot().SavePicture(path, &reason)) return true;
+  // A PDF is the printed page: the header and the readout with the plot.
+  const bool pdf = QFileInfo(path).suffix().toLower() == QStringLiteral("pdf");
+  if (reason.isEmpty() && (pdf ? window->SavePdf(path, &reason) : window->Plot().SavePicture(path, &reason)))
+    return true;
   ShowError(QString::fromUtf8("Не удалось сохранить рисунок %1:\n%2").arg(path, reason));
   return false;
 }
@@ -659,11 +667,26 @@ void MainWindow::ExportFromDialog() {
   const QString suggested = QString::fromStdString((current.parent_path() / (current.stem().string() + ".png")).string());
   QString filter;
   QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8("Экспорт рисунка"), suggested,
-                                              QString::fromUtf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"), &filter,
-                                              QFileDialog::DontUseNativeDialog);
+                                              QString::fromUtf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg);;"
+                                                                "Страница PDF (*.pdf)"),
+                                              &filter, QFileDialog::DontUseNativeDialog);
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += filter.contains(QStringLiteral("svg")) ? ".svg" : ".png";
+  if (QFileInfo(path).suffix().isEmpty())
+    path += filter.contains(QStringLiteral("svg")) ? ".svg" : filter.contains(QStringLiteral("pdf")) ? ".pdf" : ".png";
   ExportPicture(path);
+}
+
+void MainWindow::PrintFromDialog() {
+  ProcessWindow* window = ActiveWindow();
+  if (window == nullptr) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setDocName(QString::fromStdString(window->Path().filename().string()));
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PrintDialog"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  QString reason;
+  if (!window->Print(printer, &reason)) ShowError(QString::fromUtf8("Не удалось напечатать:\n%1").arg(reason));
 }
 
 void MainWindow::ShowError(const QString& text) {

@@ -7,7 +7,7 @@
 // 0 when none is left).
 //
 // The menu: the host's own commands (open, recent files, save, export
-// picture, close, exit; the view: zoom, fit, Y autoscale, cursors, value
+// picture or PDF, print, close, exit; the view: zoom, fit, Y autoscale, cursors, value
 // scale; the window list) and the commands that plug-ins placed through the
 // host shell object, rebuilt whenever its menu model changes. A placement
 // names the host menu (Place1: 0 "Файл", 1 "Правка", 2 "Вид", 3 "Процесс",
@@ -86,7 +86,8 @@ class MainWindow final : public QMainWindow {
   bool ConfirmDiscard(const std::vector<ProcessWindow*>& windows);
   // The value scale of the active window, as the View menu switches it.
   void SetValueScale(int scale);
-  // Writes the active window's plot as a picture (PNG or SVG by suffix).
+  // Writes the active window's plot as a picture (PNG or SVG by suffix), or
+  // its page (header, plot, readout) as PDF.
   bool ExportPicture(const QString& path);
 
   QMdiArea& Area() const { return *area_; }
@@ -122,6 +123,7 @@ class MainWindow final : public QMainWindow {
   void OpenFromDialog();
   bool SaveFromDialog(ProcessWindow* window);
   void ExportFromDialog();
+  void PrintFromDialog();
   void ShowError(const QString& text);
   QPoint CascadePosition(const QSize& size) const;
 

@@ -7,6 +7,8 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -284,6 +286,60 @@ bool ProcessWindow::DeleteSignal(std::uint32_t id) {
   pyramids_.erase(id);
   Refresh();
   return true;
+}
+
+QStringList ProcessWindow::PageHeader() const {
+  QStringList lines{QString::fromUtf8("Запись: ") + QString::fromStdString(path_.filename().string())};
+  QStringList where;
+  if (!recording_.station.empty())
+    where.append(QString::fromUtf8("подстанция: ") + platform::qt::ToQString(recording_.station));
+  if (!recording_.device.empty())
+    where.append(QString::fromUtf8("устройство: ") + platform::qt::ToQString(recording_.device));
+  if (!where.isEmpty()) lines.append(where.join(QStringLiteral("; ")));
+  QStringList when;
+  if (const auto start = WallClockOf(recording_.start)) when.append(QString::fromUtf8("начало: ") + WallClockText(*start));
+  if (recording_.comtrade)
+    if (const auto trigger = WallClockOf(recording_.comtrade->trigger))
+      when.append(QString::fromUtf8("пуск: ") + WallClockText(*trigger));
+  if (!when.isEmpty()) lines.append(when.join(QStringLiteral("; ")));
+  // The cursors' times, when there are cursors.
+  if (plot_->CursorKey(0) || plot_->CursorKey(1)) lines.append(readout_->text().split(QChar('\n')));
+  return lines;
+}
+
+QStringList ProcessWindow::PageReadout() const {
+  QStringList lines;
+  for (const PlotSignal& s : plot_->Signals()) {
+    if (!plot_->Layout().Visible(s.id)) continue;
+    QStringList values;
+    for (int k = 0; k < SignalPlot::kCursors; ++k)
+      if (const auto key = plot_->CursorKey(k))
+        if (const auto v = plot_->ValueAt(s.id, *key))
+          values.append(QString::fromUtf8("%1: %2").arg(k + 1).arg(NumberText(*v)));
+    if (values.isEmpty()) continue;
+    const QString unit = s.unit.trimmed().isEmpty() ? QString() : QStringLiteral(" ") + s.unit.trimmed();
+    lines.append(s.shortName + QStringLiteral(" (") + values.join(QStringLiteral(", ")) + unit + QChar(')'));
+  }
+  return lines;
+}
+
+bool ProcessWindow::Print(QPrinter& printer, QString* error) {
+  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+  if (plot_->PaintPage(printer, QRect(QPoint(0, 0), page.size()), PageHeader(), PageReadout())) return true;
+  if (error != nullptr) *error = QString::fromUtf8("принтер не начал печать");
+  return false;
+}
+
+bool ProcessWindow::SavePdf(const QString& path, QString* error) {
+  QPdfWriter pdf(path);
+  pdf.setTitle(QString::fromStdString(path_.filename().string()));
+  pdf.setCreator(QStringLiteral("evalon-host"));
+  pdf.setPageOrientation(QPageLayout::Landscape);
+  pdf.setResolution(150);
+  const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
+  if (plot_->PaintPage(pdf, QRect(QPoint(0, 0), page.size()), PageHeader(), PageReadout())) return true;
+  if (error != nullptr) *error = QString::fromUtf8("файл не записан");
+  return false;
 }
 
 void ProcessWindow::FitSideWidth() {

@@ -20,6 +20,10 @@
 // recording's, else 50 Hz; the user may change it) and the reference signal
 // of the angles (the first voltage unless the user picks another).
 //
+// Paper: a page of the window (Print, SavePdf) holds the recording's header
+// (file, station, device, start, trigger), the plot as shown and the cursors'
+// readout with the values of the shown signals at them.
+//
 // Unsaved work: the window knows which computed signals it holds that were
 // not written since it opened or was last saved (HasUnsavedSignals); the
 // user may delete a computed signal, never a recorded one.
@@ -34,6 +38,7 @@
 #include <memory>
 #include <set>
 
+#include <QStringList>
 #include <QWidget>
 
 #include "host/gui/MinMaxPyramid.h"
@@ -41,6 +46,7 @@
 #include "host/recordings/Recording.h"
 
 class QComboBox;
+class QPrinter;
 class QDoubleSpinBox;
 class QLabel;
 class QSplitter;
@@ -92,6 +98,13 @@ class ProcessWindow final : public QWidget {
   QDoubleSpinBox& LineFrequencyBox() const { return *lineFrequency_; }
   QComboBox& ReferenceBox() const { return *reference_; }
   QString Title() const;
+  // The lines above the plot on a page (the recording, then the cursors'
+  // times), and below it (each shown signal's values at the cursors).
+  QStringList PageHeader() const;
+  QStringList PageReadout() const;
+  // Prints one page; writes it as PDF. False, with the reason, when it cannot.
+  bool Print(QPrinter& printer, QString* error = nullptr);
+  bool SavePdf(const QString& path, QString* error = nullptr);
   // One line about the recording for the status bar.
   QString Summary() const;
 

@@ -982,6 +982,42 @@ std::pair<int, int> SignalPlot::LaneLevels(std::size_t onScreenIndex, int lane) 
 
 // --- export ----------------------------------------------------------------
 
+bool SignalPlot::PaintPage(QPaintDevice& device, const QRect& page, const QStringList& header,
+                           const QStringList& readout) {
+  QCPPainter painter;
+  if (!painter.begin(&device)) return false;
+  painter.setMode(QCPPainter::pmVectorized);
+  painter.setMode(QCPPainter::pmNoCaching);
+  const int line = QFontMetrics(painter.font(), &device).lineSpacing();
+  int y = page.top();
+  for (const QString& text : header) {
+    painter.drawText(QRect(page.left(), y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter, text);
+    y += line;
+  }
+  y += line / 2;
+  // The readout in as many columns as keep it to about eight lines.
+  const int count = static_cast<int>(readout.size());
+  const int columns = std::clamp((count + 7) / 8, 1, 4);
+  const int rows = (count + columns - 1) / columns;
+  const QRect area(page.left(), y, page.width(), std::max(line, page.bottom() - y - rows * line - line));
+  const QSize size = canvas_->size();
+  if (size.width() > 0 && size.height() > 0) {
+    const double scale = std::min(static_cast<double>(area.width()) / size.width(),
+                                  static_cast<double>(area.height()) / size.height());
+    painter.save();
+    painter.translate(area.topLeft());
+    painter.scale(scale, scale);
+    canvas_->toPainter(&painter, size.width(), size.height());
+    painter.restore();
+    y += static_cast<int>(size.height() * scale) + line / 2;
+  }
+  const int column = page.width() / columns;
+  for (int i = 0; i < count; ++i)
+    painter.drawText(QRect(page.left() + i / rows * column, y + i % rows * line, column, line),
+                     Qt::AlignLeft | Qt::AlignVCenter, readout[i]);
+  return painter.end();
+}
+
 bool SignalPlot::SavePicture(const QString& path, QString* error) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   bool ok = false;

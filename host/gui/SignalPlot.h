@@ -78,6 +78,7 @@ class QCPAxis;
 class QCPAxisRect;
 class QCPItemStraightLine;
 class QCPItemText;
+class QPaintDevice;
 class QRubberBand;
 class QScrollBar;
 
@@ -226,6 +227,9 @@ class SignalPlot final : public QWidget {
   // The x coordinate of a key in this widget.
   int XOf(double key) const;
 
+  // Draws a page on a printer or PDF: the header lines, the plot as shown
+  // (as vectors, scaled to fit) and the readout lines in columns under it. False when the device takes no painting.
+  bool PaintPage(QPaintDevice& device, const QRect& page, const QStringList& header, const QStringList& readout);
   // Writes the picture as PNG or SVG (by the suffix). False, with the
   // reason, when it cannot.
   bool SavePicture(const QString& path, QString* error = nullptr);

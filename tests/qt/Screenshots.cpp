@@ -4,7 +4,7 @@
 // and the two cursors; and a real relay recording around its trigger: the
 // phase currents and voltages overlaid, and the digital channels that act;
 // the measurements at the cursors, the list of digital changes, and a
-// current over a voltage, each on its own value axis.
+// current over a voltage, each on its own value axis; the printed page.
 //
 //   evalon-screenshots OUT_DIR [RELAY_RECORDING [LONG_RECORDING]]
 //
@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -189,6 +190,17 @@ int main(int argc, char** argv) {
       for (int k = 1; k < 3; ++k)
         p.EditLayout([&](hostgui::StripLayout& layout) { return layout.SetVisible(IdOf(p, kVoltages[k]), false); });
       ok = Save(main, out / "overlay-axes.png") && ok;
+
+      // The printed page (as the PDF export writes it), drawn into a picture
+      // of an A4 landscape page at 100 dpi.
+      QImage page(1169, 827, QImage::Format_RGB32);
+      page.fill(Qt::white);
+      const bool drawn = p.PaintPage(page, page.rect().adjusted(40, 40, -40, -40), relay->PageHeader(),
+                                     relay->PageReadout());
+      const auto pageFile = out / "print-page.png";
+      const bool pageSaved = drawn && page.save(QString::fromStdString(pageFile.string()));
+      std::cout << (pageSaved ? "written: " : "NOT written: ") << pageFile.string() << '\n';
+      ok = pageSaved && ok;
     }
     if (argc == 4) {
       // The whole screen while the long recording opens: the window and

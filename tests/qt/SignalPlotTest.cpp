@@ -8,7 +8,10 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QDialog>
+#include <QFile>
 #include <QMenu>
+#include <QPrinter>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
@@ -707,6 +710,43 @@ TEST_F(SignalPlotTest, AReadingErrorNamesTheFileOnceInRussianAndMissingHelpSaysW
   platform::SetHostExecutablePath(host);
   EXPECT_TRUE(said.contains(U("Файл справки не найден"))) << said.toStdString();
   EXPECT_TRUE(said.endsWith(U("Movaro.hlp"))) << said.toStdString();
+}
+
+TEST_F(SignalPlotTest, ThePageIsPrintedAndWrittenAsPdfWithTheHeaderAndTheReadout) {
+  auto* window = Open(WriteRelayTrip(folder.Path()));
+  ASSERT_NE(window, nullptr);
+  window->Plot().SetCursor(0, 0.02);
+  window->Plot().SetCursor(1, 0.03);
+  const QStringList header = window->PageHeader();
+  ASSERT_GE(header.size(), 4);
+  EXPECT_EQ(header.mid(0, 3),
+            (QStringList{U("Запись: trip.cfg"), U("подстанция: Station; устройство: Relay"),
+                         U("начало: 15.03.2024 10:20:30,000000; пуск: 15.03.2024 10:20:30,020000")}));
+  EXPECT_TRUE(header.contains(U("2 − 1: 0,01 с, 100 Гц"))) << header.join('|').toStdString();
+  const QStringList readout = window->PageReadout();
+  EXPECT_TRUE(readout.contains(U("A1 (1: 3, 2: 13 V)"))) << readout.join('|').toStdString();
+
+  auto isPdf = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-" && file.size() > 2000;
+  };
+  // Beside PNG and SVG, the export writes the page as PDF; printing a page
+  // to a printer (here one that writes a file) draws the same.
+  const QString pdf = QString::fromStdString((folder.Path() / "page.pdf").string());
+  ASSERT_TRUE(main->ExportPicture(pdf));
+  EXPECT_TRUE(isPdf(pdf));
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString printed = QString::fromStdString((folder.Path() / "printed.pdf").string());
+  printer.setOutputFileName(printed);
+  ASSERT_TRUE(window->Print(printer));
+  EXPECT_TRUE(isPdf(printed));
+  // Файл → Печать (Ctrl+P) asks the printer first; cancelled, nothing is printed.
+  QAction* print = main->HostAction(QStringLiteral("ActionPrint"));
+  ASSERT_NE(print, nullptr);
+  EXPECT_EQ(print->shortcut(), QKeySequence(QKeySequence::Print));
+  qttest::WhenModal(QStringLiteral("PrintDialog"), [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+  print->trigger();
 }
 
 TEST(DigitalEvents, ChangesAreFoundAcrossLongSteadyRunsAndGaps) {
