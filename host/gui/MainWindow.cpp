@@ -388,6 +388,24 @@ ProcessWindow* MainWindow::OpenRecording(const std::filesystem::path& path, int 
   windows_[sub] = window;
   order_.push_back(window);
   window->installEventFilter(this);
+  // A signal dragged from another window's list is drawn in this one.
+  window->Plot().findSignal = [this, window](std::uint32_t id) -> std::optional<ForeignSignal> {
+    for (ProcessWindow* other : order_) {
+      if (other == window) continue;
+      const SignalPlot& plot = other->Plot();
+      const PlotSignal* s = plot.Find(id);
+      if (s == nullptr || plot.IsForeign(id)) continue;
+      ForeignSignal foreign;
+      foreign.signal = *s;
+      foreign.signal.source = QString::fromStdString(other->Path().filename().string());
+      foreign.signal.created = false;  // not this window's to delete or save
+      foreign.clock = plot.Clock();
+      foreign.start = plot.Time().start;
+      foreign.trigger = plot.Time().trigger;
+      return foreign;
+    }
+    return std::nullopt;
+  };
   connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
   // The start event first: the module knows the process before it is current.
   link_.OpenWindow(handle, process);

@@ -92,8 +92,9 @@ void SignalList::FillRow(QTreeWidgetItem& item) {
   if (s == nullptr) return;
   item.setText(kName, s->shortName);
   item.setIcon(kName, Swatch(s->colour));
-  item.setText(kLongName, s->longName);
-  item.setToolTip(kLongName, s->longName);
+  const QString longName = s->source.isEmpty() ? s->longName : s->longName + QString::fromUtf8(" — ") + s->source;
+  item.setText(kLongName, longName);
+  item.setToolTip(kLongName, longName);
   item.setText(kUnit, s->unit);
   const Qt::CheckState check = plot_.Layout().Visible(id) ? Qt::Checked : Qt::Unchecked;
   if (item.data(kName, Qt::CheckStateRole).isNull() || item.checkState(kName) != check)
@@ -172,7 +173,7 @@ namespace {
 
 CycleValues Measure(const SignalPlot& plot, std::uint32_t id, double key, double lineFrequency) {
   const PlotSignal* s = plot.Find(id);
-  const std::optional<std::size_t> at = plot.SampleAt(key);
+  const std::optional<std::size_t> at = plot.SampleAt(id, key);
   if (s == nullptr || s->digital || !s->raw || !at || !(lineFrequency > 0) || !(plot.Time().frequency > 0))
     return {};
   return MeasureCycle(s->raw->Samples(), *at, plot.Time().frequency / lineFrequency, s->factor);
@@ -370,6 +371,14 @@ void SignalList::contextMenuEvent(QContextMenuEvent* event) {
   common->setChecked(plot_.CommonAxis(at));
   common->setEnabled(plot_.CommonAxis(at) || plot_.CanShareAxis(at));
   common->setToolTip(QString::fromUtf8("Одна ось для всех сигналов полосы (когда их единицы совпадают)"));
+  if (plot_.IsForeign(id)) {
+    QAction* trigger = menu.addAction(QString::fromUtf8("Совместить по пуску"), this,
+                                      [this, id](bool on) { plot_.SetAlignByTrigger(id, on); });
+    trigger->setObjectName(QStringLiteral("AlignByTrigger"));
+    trigger->setCheckable(true);
+    trigger->setChecked(plot_.AlignedByTrigger(id));
+    trigger->setToolTip(QString::fromUtf8("Сигнал другой записи: по пуску, иначе по абсолютному времени"));
+  }
   menu.addSeparator();
   QAction* remove = menu.addAction(QString::fromUtf8("Удалить сигнал"), this, [this, id] { RequestDelete(id); });
   remove->setShortcut(QKeySequence::Delete);

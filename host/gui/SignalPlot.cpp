@@ -152,6 +152,10 @@ void SignalPlot::SetSignals(std::vector<PlotSignal> signals, TimeBase time) {
   signals_ = std::move(signals);
   time_ = std::move(time);
   clock_ = time_.times ? SampleClock(SecondsPerSample(), time_.times) : SampleClock(SecondsPerSample(), time_.length);
+  for (const ForeignSignal& foreign : foreign_) {
+    signals_.push_back(foreign.signal);
+    PlaceForeign(signals_.back(), foreign);
+  }
   std::vector<StripLayout::Entry> entries;
   for (const PlotSignal& s : signals_) entries.push_back({s.id, s.digital, s.position});
   layout_.Update(entries);
@@ -177,6 +181,53 @@ std::map<std::uint32_t, QString> SignalPlot::SavedNames() const {
     names[s.id] = n == 0 ? s.shortName : s.shortName + QStringLiteral("#%1").arg(n);
   }
   return names;
+}
+
+void SignalPlot::PlaceForeign(PlotSignal& signal, const ForeignSignal& foreign) const {
+  double offset = 0;
+  if (foreign.byTrigger && foreign.trigger && time_.trigger)
+    offset = *time_.trigger - *foreign.trigger;
+  else if (time_.start && foreign.start)
+    offset = SecondsBetween(*time_.start, *foreign.start);
+  signal.clock = foreign.clock.Shifted(offset);
+}
+
+bool SignalPlot::AddForeign(const ForeignSignal& foreign, std::size_t strip) {
+  if (Find(foreign.signal.id) != nullptr || strip >= layout_.Strips().size() || IsDigitalStrip(strip)) return false;
+  const std::uint32_t target = StripKey(strip);
+  foreign_.push_back(foreign);
+  foreign_.back().signal.position = -1;
+  signals_.push_back(foreign_.back().signal);
+  PlaceForeign(signals_.back(), foreign_.back());
+  std::vector<StripLayout::Entry> entries;
+  for (const PlotSignal& s : signals_) entries.push_back({s.id, s.digital, s.position});
+  layout_.Update(entries);
+  // Into the strip it was dropped on, wherever the new signal came in.
+  EditLayout([&](StripLayout& layout) {
+    return layout.Overlay(foreign.signal.id, static_cast<std::size_t>(layout.StripOf(target)));
+  });
+  return true;
+}
+
+bool SignalPlot::IsForeign(std::uint32_t id) const {
+  return std::any_of(foreign_.begin(), foreign_.end(), [id](const ForeignSignal& f) { return f.signal.id == id; });
+}
+
+bool SignalPlot::AlignedByTrigger(std::uint32_t id) const {
+  for (const ForeignSignal& f : foreign_)
+    if (f.signal.id == id) return f.byTrigger;
+  return false;
+}
+
+void SignalPlot::SetAlignByTrigger(std::uint32_t id, bool byTrigger) {
+  for (ForeignSignal& f : foreign_)
+    if (f.signal.id == id) {
+      f.byTrigger = byTrigger;
+      for (PlotSignal& s : signals_)
+        if (s.id == id) PlaceForeign(s, f);
+    }
+  Rebuild();
+  if (onCursorsChanged) onCursorsChanged();
 }
 
 SavedView SignalPlot::SaveView() const {
@@ -432,9 +483,10 @@ void SignalPlot::BuildStrip(StripView& view) {
       axis->setLabel(s.unit.trimmed().isEmpty() ? s.shortName : s.shortName + QStringLiteral(", ") + s.unit.trimmed());
       if (k > 0) axis->grid()->setVisible(false);
     }
-    auto* graph = new PyramidGraph(time, axis, s.raw, clock_, s.factor);
+    auto* graph = new PyramidGraph(time, axis, s.raw, s.clock ? *s.clock : clock_, s.factor);
     graph->setPen(QPen(Ink(s.colour), view.digital ? 1.4 : 1.0));
-    graph->setName(s.unit.trimmed().isEmpty() ? s.shortName : s.shortName + QStringLiteral(", ") + s.unit.trimmed());
+    graph->setName((s.unit.trimmed().isEmpty() ? s.shortName : s.shortName + QStringLiteral(", ") + s.unit.trimmed()) +
+                   (s.source.isEmpty() ? QString() : QStringLiteral(" (") + s.source + QChar(')')));
     if (view.digital) graph->SetLane(lanes - 1 - static_cast<int>(k));
     if (legend != nullptr) graph->addToLegend(legend);
     view.graphs.push_back(graph);
@@ -853,12 +905,21 @@ std::optional<std::size_t> SignalPlot::SampleAt(double key) const {
   return clock_.Nearest(key);
 }
 
+std::optional<std::size_t> SignalPlot::SampleAt(std::uint32_t id, double key) const {
+  const PlotSignal* s = Find(id);
+  if (s == nullptr || !s->clock) return SampleAt(key);
+  const SampleClock& clock = *s->clock;
+  if (clock.Count() == 0 || key < clock.First() - clock.Step() / 2 || key > clock.Last() + clock.Step() / 2)
+    return std::nullopt;
+  return clock.Nearest(key);
+}
+
 double SignalPlot::KeyOfSample(std::size_t sample) const { return clock_.KeyOf(sample); }
 
 std::optional<double> SignalPlot::ValueAt(std::uint32_t id, double key) const {
   const PlotSignal* s = Find(id);
   if (s == nullptr || !s->raw || s->raw->Size() == 0) return std::nullopt;
-  const std::optional<std::size_t> at = SampleAt(key);
+  const std::optional<std::size_t> at = SampleAt(id, key);
   if (!at || *at >= s->raw->Size()) return std::nullopt;
   const std::size_t i = *at;
   const double raw = s->raw->Sample(i);
@@ -1225,6 +1286,16 @@ bool SignalPlot::Drop(QDropEvent* event) {
   if (!ok || strip < 0) {
     event->ignore();
     return false;
+  }
+  // A signal of another window: drawn here, aligned in time.
+  if (!layout_.Contains(id)) {
+    const std::optional<ForeignSignal> foreign = findSignal ? findSignal(id) : std::nullopt;
+    if (!foreign || !AddForeign(*foreign, static_cast<std::size_t>(strip))) {
+      event->ignore();
+      return false;
+    }
+    event->acceptProposedAction();
+    return true;
   }
   EditLayout([&](StripLayout& layout) { return layout.Overlay(id, static_cast<std::size_t>(strip)); });
   event->acceptProposedAction();

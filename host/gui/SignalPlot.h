@@ -99,6 +99,20 @@ struct PlotSignal {
   bool digital = false;
   bool created = false;       // made by the module
   std::int32_t position = -1;  // a new signal's strip index from the top (-1: after the previous one)
+  // A signal of another open recording: its samples on this plot's axis,
+  // and that recording's name (shown in the legend and the list).
+  std::optional<SampleClock> clock;
+  QString source;
+};
+
+// A signal of another recording, as a plot takes it in: the signal, the
+// samples' clock of that recording, and what aligns them to this one.
+struct ForeignSignal {
+  PlotSignal signal;
+  SampleClock clock;
+  std::optional<WallClock> start;
+  std::optional<double> trigger;  // seconds from its first sample
+  bool byTrigger = false;         // aligned by the triggers, else by the calendar time
 };
 
 struct TimeBase {
@@ -206,8 +220,10 @@ class SignalPlot final : public QWidget {
   std::optional<double> CursorKey(int which) const;
   // A signal's value at a key (its nearest sample); none outside the signal.
   std::optional<double> ValueAt(std::uint32_t id, double key) const;
-  // The sample nearest a key; none outside the recording.
+  // The sample nearest a key; none outside the recording (or, with a
+  // signal, outside that signal's recording).
   std::optional<std::size_t> SampleAt(double key) const;
+  std::optional<std::size_t> SampleAt(std::uint32_t id, double key) const;
   // The key of a sample.
   double KeyOfSample(std::size_t sample) const;
 
@@ -253,6 +269,18 @@ class SignalPlot final : public QWidget {
   // and the pixel rows of a lane's low and high level.
   std::vector<std::pair<QString, QRect>> LaneLabels(std::size_t onScreenIndex) const;
   std::pair<int, int> LaneLevels(std::size_t onScreenIndex, int lane) const;
+
+  // Signals of other recordings: drawn aligned by absolute (calendar) time,
+  // or by trigger (each recording's trigger at the same place); without the
+  // times that takes, from the first samples. findSignal answers a signal
+  // handle dropped on the plot that this plot does not hold.
+  std::function<std::optional<ForeignSignal>(std::uint32_t)> findSignal;
+  bool AddForeign(const ForeignSignal& foreign, std::size_t strip);
+  bool IsForeign(std::uint32_t id) const;
+  void SetAlignByTrigger(std::uint32_t id, bool byTrigger);
+  bool AlignedByTrigger(std::uint32_t id) const;
+  // The plot's own clock (what another plot aligns a signal of this one by).
+  const SampleClock& Clock() const { return clock_; }
 
   std::function<void()> onCursorsChanged;
   std::function<void()> onLayoutChanged;
@@ -307,7 +335,10 @@ class SignalPlot final : public QWidget {
   QCustomPlot* canvas_;
   QScrollBar* scroll_;
   QRubberBand* band_;
+  void PlaceForeign(PlotSignal& signal, const ForeignSignal& foreign) const;
+
   std::vector<PlotSignal> signals_;
+  std::vector<ForeignSignal> foreign_;
   TimeBase time_;
   SampleClock clock_;
   StripLayout layout_;

@@ -4,7 +4,8 @@
 // and the two cursors; and a real relay recording around its trigger: the
 // phase currents and voltages overlaid, and the digital channels that act;
 // the measurements at the cursors, the list of digital changes, and a
-// current over a voltage, each on its own value axis; the printed page.
+// current over a voltage, each on its own value axis; the printed page; a
+// current of a second recording drawn in the first, aligned by trigger.
 //
 //   evalon-screenshots OUT_DIR [RELAY_RECORDING [LONG_RECORDING]]
 //
@@ -201,6 +202,25 @@ int main(int argc, char** argv) {
       const bool pageSaved = drawn && page.save(QString::fromStdString(pageFile.string()));
       std::cout << (pageSaved ? "written: " : "NOT written: ") << pageFile.string() << '\n';
       ok = pageSaved && ok;
+
+      // A phase current of another recording beside it (the other one of
+      // the same collection, when it is there), aligned by the triggers.
+      const std::filesystem::path second = std::filesystem::path(argv[2]).parent_path() / "test2.cfg";
+      if (std::filesystem::exists(second)) {
+        hostgui::ProcessWindow* far = main.OpenRecording(second);
+        if (far == nullptr) return 1;
+        const std::uint32_t id = IdOf(far->Plot(), "1-Ia");
+        main.Activate(relay);
+        relay->parentWidget()->showMaximized();
+        QApplication::processEvents();
+        const auto strip = static_cast<std::size_t>(p.Layout().StripOf(IdOf(p, kCurrents[1])));
+        if (const auto foreign = p.findSignal ? p.findSignal(id) : std::nullopt) {
+          p.AddForeign(*foreign, strip);
+          p.SetAlignByTrigger(id, true);
+          relay->List().SetCurrentSignal(id);
+          ok = Save(main, out / "two-recordings.png") && ok;
+        }
+      }
     }
     if (argc == 4) {
       // The whole screen while the long recording opens: the window and

@@ -443,12 +443,15 @@ TEST_F(SignalPlotTest, DigitalChannelsAreCompactTracesManyToAStrip) {
 
 // A COMTRADE recording at 1 kHz, 60 Hz line, trigger at sample 20: K2 picks
 // up at sample 10, K1 at 25 and drops at 60, K3 never acts.
-std::filesystem::path WriteRelayTrip(const std::filesystem::path& folder) {
-  const std::filesystem::path cfg = folder / "trip.cfg";
+std::filesystem::path WriteRelayTrip(const std::filesystem::path& folder, const std::string& name = "trip",
+                                     const std::string& start = "10:20:30.000000",
+                                     const std::string& trigger = "10:20:30.020000") {
+  const std::filesystem::path cfg = folder / (name + ".cfg");
   std::ofstream(cfg, std::ios::binary) << "Station,Relay,1999\n4,1A,3D\n1,A1,A,,V,1,0,0,-32767,32767,1,1,P\n"
                                           "2,K1,,,0\n3,K2,,,0\n4,K3,,,0\n60\n1\n1000,100\n"
-                                          "15/03/2024,10:20:30.000000\n15/03/2024,10:20:30.020000\nASCII\n1\n";
-  std::ofstream dat(folder / "trip.dat", std::ios::binary);
+                                          "15/03/2024,"
+                                       << start << "\n15/03/2024," << trigger << "\nASCII\n1\n";
+  std::ofstream dat(folder / (name + ".dat"), std::ios::binary);
   for (int i = 0; i < 100; ++i)
     dat << i + 1 << ',' << i * 1000 << ',' << (i % 17) << ',' << (i >= 25 && i < 60) << ',' << (i >= 10) << ",0\n";
   return cfg;
@@ -747,6 +750,45 @@ TEST_F(SignalPlotTest, ThePageIsPrintedAndWrittenAsPdfWithTheHeaderAndTheReadout
   EXPECT_EQ(print->shortcut(), QKeySequence(QKeySequence::Print));
   qttest::WhenModal(QStringLiteral("PrintDialog"), [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
   print->trigger();
+}
+
+TEST_F(SignalPlotTest, ASignalOfAnotherRecordingIsDrawnAlignedByTimeOrByTrigger) {
+  // Here: start 30,000 s, trigger 30,020 s; there: start 30,010 s, trigger
+  // 30,040 s. A1 reads its sample number modulo 17.
+  auto* here = Open(WriteRelayTrip(folder.Path()));
+  auto* there = Open(WriteRelayTrip(folder.Path(), "far", "10:20:30.010000", "10:20:30.040000"));
+  ASSERT_TRUE(here != nullptr && there != nullptr);
+  const std::uint32_t id = IdOf(there->Plot(), "A1");
+  main->Activate(here);
+  QApplication::processEvents();
+  SignalPlot& plot = here->Plot();
+  Drop(Canvas(plot), plot.Canvas().mapFrom(&plot, At(plot, 0, 0.05)), id);
+  ASSERT_EQ(plot.Layout().StripOf(id), 0);
+  EXPECT_EQ(plot.CurvesIn(0), 2u);
+  hostgui::SignalList& list = here->List();
+  ASSERT_NE(list.RowOf(id), nullptr);
+  EXPECT_TRUE(list.RowOf(id)->text(hostgui::SignalList::kLongName).endsWith(U("far.cfg")));
+  // By absolute time: its sample 5 (30,015 s) stands at 0,015 s here.
+  EXPECT_EQ(plot.ValueAt(id, 0.015), 5.0);
+
+  // By trigger, from the list's menu: its trigger (its 0,03 s) at this one's
+  // (0,02 s), so its sample 35 stands at 0,025 s.
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+      if (action->objectName() == QStringLiteral("AlignByTrigger")) action->trigger();
+    menu->close();
+  });
+  const QPoint row = list.visualItemRect(list.RowOf(id)).center();
+  QContextMenuEvent context(QContextMenuEvent::Mouse, row, list.viewport()->mapToGlobal(row));
+  QApplication::sendEvent(list.viewport(), &context);
+  EXPECT_TRUE(plot.AlignedByTrigger(id));
+  EXPECT_EQ(plot.ValueAt(id, 0.025), 1.0);
+  // It stays when the other window closes.
+  ASSERT_TRUE(main->CloseWindow(there));
+  QApplication::processEvents();
+  EXPECT_EQ(plot.ValueAt(id, 0.025), 1.0);
 }
 
 TEST(DigitalEvents, ChangesAreFoundAcrossLongSteadyRunsAndGaps) {
