@@ -6,6 +6,9 @@
 //   Plot/Redraw/n       one whole redraw of a plot (QCustomPlot: axes, ticks,
 //                       grid, legend and the curve) showing all n samples in a
 //                       1,920-pixel wide strip, 400 pixels high;
+//   Plot/RedrawMeasured/n  the same after cursor 1 moved, with the signal
+//                       list beside it reading the values and the
+//                       measurements (RMS, fundamental) at both cursors;
 //   PumpQt              one PumpMessages on the Qt back-end (what a function
 //                       over a signal calls every 256th sample).
 // The goal: a redraw's cost does not grow with the length (under 16 ms for
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "host/gui/MinMaxPyramid.h"
+#include "host/gui/SignalList.h"
 #include "host/gui/SignalPlot.h"
 #include "platform/Application.h"
 #include "platform/qt/QtBackend.h"
@@ -68,9 +72,7 @@ void Columns(benchmark::State& state) {
   state.counters["visited"] = static_cast<double>(visited);
 }
 
-void Redraw(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  hostgui::SignalPlot plot;
+hostgui::PlotSignal LongSignal(std::size_t n) {
   hostgui::PlotSignal strip;
   strip.id = 1;
   strip.shortName = QStringLiteral("U1");
@@ -78,10 +80,20 @@ void Redraw(benchmark::State& state) {
   strip.unit = QStringLiteral("kV");
   strip.colour = Qt::blue;
   strip.raw = PyramidOf(n);
+  return strip;
+}
+
+hostgui::TimeBase LongTime(std::size_t n) {
   hostgui::TimeBase time;
   time.frequency = 10000.0;
   time.length = n;
-  plot.SetSignals({strip}, time);
+  return time;
+}
+
+void Redraw(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  hostgui::SignalPlot plot;
+  plot.SetSignals({LongSignal(n)}, LongTime(n));
   // About 1,920 pixels of curve between the value axis and the right edge.
   plot.resize(static_cast<int>(kColumns) + 90, 400);
   plot.show();
@@ -90,6 +102,28 @@ void Redraw(benchmark::State& state) {
   for (auto _ : state) {
     plot.RedrawNow();
     benchmark::DoNotOptimize(plot.LastPaintVisits());
+  }
+  state.counters["visited"] = static_cast<double>(plot.LastPaintVisits());
+}
+
+void RedrawMeasured(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  hostgui::SignalPlot plot;
+  hostgui::SignalList list(plot);
+  plot.onCursorsChanged = [&] { list.UpdateReadout(); };
+  plot.SetSignals({LongSignal(n)}, LongTime(n));
+  list.Rebuild();
+  plot.resize(static_cast<int>(kColumns) + 90, 400);
+  plot.show();
+  plot.Fit();
+  const double end = plot.WholeTime().to;
+  plot.SetCursor(1, end * 0.75);
+  plot.RedrawNow();
+  std::size_t k = 0;
+  for (auto _ : state) {
+    plot.SetCursor(0, end * (0.25 + 0.001 * static_cast<double>(k++ % 100)));
+    plot.RedrawNow();
+    benchmark::DoNotOptimize(list.topLevelItem(0)->text(hostgui::SignalList::kPhasor1));
   }
   state.counters["visited"] = static_cast<double>(plot.LastPaintVisits());
 }
@@ -113,6 +147,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Pyramid/Build", Build)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(2);
     benchmark::RegisterBenchmark("Pyramid/Columns", Columns)->Arg(n)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Plot/Redraw", Redraw)->Arg(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Plot/RedrawMeasured", RedrawMeasured)->Arg(n)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -8,9 +8,11 @@
 # through a relative run path ($ORIGIN): the installed tree can be moved
 # anywhere. bin/evalon-host is a relative link to the program there (the
 # program resolves its own path through the link). The desktop entry and the
-# icon go where desktops look for them. The settings file Evalon.ini is not
-# installed: the directory is not the user's to write, so the module keeps it
-# in $XDG_CONFIG_HOME/evalon/.
+# icon go where desktops look for them, with the MIME type of the .cff
+# recordings the entry opens. The settings file Evalon.ini is not installed:
+# the marker file beside the program (platform/ProfileFile.h) keeps it per
+# user in $XDG_CONFIG_HOME/evalon/, also for root, who could write the
+# installed folder (and would leave a file there that no package owns).
 include(GNUInstallDirs)
 
 set(EVALON_INSTALL_DIR lib/evalon)
@@ -31,6 +33,9 @@ if(TARGET evalon_help)
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Movaro.hlp DESTINATION ${EVALON_INSTALL_DIR})
 endif()
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/install-links)
+file(WRITE ${PROJECT_BINARY_DIR}/install-links/evalon-settings-per-user
+  "The settings of the program in this folder are kept per user (~/.config/evalon/).\n")
+install(FILES ${PROJECT_BINARY_DIR}/install-links/evalon-settings-per-user DESTINATION ${EVALON_INSTALL_DIR})
 file(CREATE_LINK ../${EVALON_INSTALL_DIR}/evalon-host ${PROJECT_BINARY_DIR}/install-links/evalon-host SYMBOLIC)
 install(FILES ${PROJECT_BINARY_DIR}/install-links/evalon-host DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(EVALON_BUILD_QT)
@@ -38,6 +43,8 @@ if(EVALON_BUILD_QT)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/host/gui/data/evalon-host.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${PROJECT_SOURCE_DIR}/host/gui/data/evalon-mime.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME evalon.xml)
 endif()
 
 # The Debian package: `cpack -G DEB` in the build folder.

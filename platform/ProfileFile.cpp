@@ -114,9 +114,15 @@ ProfileFile::ProfileFile(const std::string& path) : state_(std::make_unique<Stat
   state_->nativePath = NativePath(path);
   const auto separator = path.find_last_of("/\\");
   state_->userPath = UserLocation(separator == std::string::npos ? path : path.substr(separator + 1));
-  // A file moved earlier is found where it went while its home stays closed.
-  if (!FolderWritable(state_->nativePath) && StampOf(NativePath(state_->userPath)).exists)
+  // A file moved earlier is found where it went while its home stays closed;
+  // an installed program's folder sends every user to their own.
+  const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+  if (StampOf(NativePath(folder + kSettingsPerUser)).exists) {
+    MakeFolders(FolderOf(NativePath(state_->userPath)));
     state_->MoveTo(state_->userPath);
+  } else if (!FolderWritable(state_->nativePath) && StampOf(NativePath(state_->userPath)).exists) {
+    state_->MoveTo(state_->userPath);
+  }
   state_->Refresh();
 }
 

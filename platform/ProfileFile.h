@@ -18,7 +18,9 @@
 // and so does a later opening while the original directory is still not
 // writable. Only when that fails as well does a write throw ProfileFileError
 // (and set the last error code); the file on disk and the object are then as
-// before the write.
+// before the write. A folder that holds the marker file kSettingsPerUser (an
+// installed program's, which may be root's to write but is no one user's)
+// keeps no settings file: it is in the per-user location from the start.
 //
 // Reads come from the disk too: a change made by another writer is seen by the
 // next read. The reader never fails: a missing or unreadable file, garbage,
@@ -38,6 +40,8 @@
 #include "platform/Export.h"
 
 namespace platform {
+
+inline constexpr const char* kSettingsPerUser = "evalon-settings-per-user";
 
 class EVALON_PLATFORM_API ProfileFileError : public std::runtime_error {
  public:

@@ -29,7 +29,10 @@ std::optional<recordings::Recording> Read(const std::string& path, std::ostream&
   try {
     return recordings::ReadRecording(path);
   } catch (const std::exception& e) {
-    err << "evalon-host: cannot read the recording " << path << ": " << e.what() << '\n';
+    // A reading error names its file itself: the path once.
+    const std::string what = e.what();
+    err << "evalon-host: cannot read the recording " << (what.starts_with(path + ": ") ? "" : path + ": ") << what
+        << '\n';
     return std::nullopt;
   }
 }

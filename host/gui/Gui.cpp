@@ -95,7 +95,7 @@ int RunGui(int argc, char** argv) {
     int status = 0;
     {
       MainWindow window(link);
-      window.show();
+      window.showMaximized();
       // Opened once the loop runs: an opening runs events of its own, and a
       // window closed meanwhile must end the loop.
       const QStringList recordings = parser.positionalArguments();

@@ -21,7 +21,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -29,10 +32,13 @@
 
 #include "host/gui/AppIcon.h"
 #include "host/gui/ProcessWindow.h"
+#include "host/gui/ReadingErrorText.h"
 #include "host/gui/SignalPlot.h"
+#include "host/gui/ViewMemory.h"
 #include "host/recordings/RecordingFiles.h"
 #include "host/session/RecordingProcess.h"
 #include "platform/AtomicFile.h"
+#include "platform/Backend.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
 #include "plugin/HostShell.h"
@@ -128,7 +134,11 @@ MainWindow::MainWindow(ModuleLink& link, QWidget* parent)
     else
       statusBar()->clearMessage();
   });
-  resize(1100, 760);
+  // The screen's room for windows (its work area), as a viewer is used.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    resize(screen->availableGeometry().size());
+  else
+    resize(1100, 760);
   recent_ = HostSettings().value(QStringLiteral("recent")).toStringList();
   BuildHostMenus();
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { WindowActivated(sub); });
@@ -164,6 +174,9 @@ void MainWindow::BuildHostMenus() {
                                                  QKeySequence(Qt::CTRL | Qt::Key_E), this,
                                                  [this] { ExportFromDialog(); }),
                                  "ActionExport"));
+  windowActions_.push_back(named(file->addAction(QString::fromUtf8("&Печать…"), QKeySequence::Print, this,
+                                                 [this] { PrintFromDialog(); }),
+                                 "ActionPrint"));
   windowActions_.push_back(named(file->addAction(QString::fromUtf8("&Закрыть"), QKeySequence(Qt::CTRL | Qt::Key_F4),
                                                  this, [this] { CloseWindow(ActiveWindow()); }),
                                  "ActionClose"));
@@ -176,12 +189,22 @@ void MainWindow::BuildHostMenus() {
   connect(windows, &QMenu::aboutToShow, this, [this] { RebuildWindowMenu(); });
   RebuildWindowMenu();
 
-  menus_[6]->addAction(QString::fromUtf8("&О программе"), this, [this] {
+  // The help file the module's dialog opens too, beside the program.
+  named(menus_[6]->addAction(QString::fromUtf8("&Содержание"), QKeySequence(Qt::Key_F1), this,
+                             [] {
+                               constexpr std::uint32_t kHelpContents = 0x3;
+                               const std::string host = platform::HostExecutablePath();
+                               const std::size_t cut = host.find_last_of("/\\");
+                               const std::string folder = cut == std::string::npos ? "" : host.substr(0, cut + 1);
+                               platform::CurrentBackend().Help(folder + "Movaro.hlp", kHelpContents, 0);
+                             }),
+        "ActionHelpContents");
+  named(menus_[6]->addAction(QString::fromUtf8("&О программе"), this, [this] {
     QMessageBox::about(this, QString::fromUtf8("О программе"),
                        QString::fromUtf8("evalon-host %1: записи сигналов и модуль вычисления сигналов "
                                          "по заданным выражениям.")
                            .arg(QString::fromLatin1(EVALON_HOST_VERSION)));
-  });
+  }), "ActionAbout");
   for (QMenu* menu : menus_) hostActions_.push_back(menu->actions().isEmpty() ? nullptr : menu->actions().last());
 }
 
@@ -209,8 +232,11 @@ void MainWindow::BuildViewMenu(QMenu* view) {
   });
   autoscaleAction_->setCheckable(true);
   autoscaleAction_->setChecked(true);
-  add("ActionClearCursors", "Убрать &курсоры", {QKeySequence(Qt::Key_Escape)},
-      onPlot([](SignalPlot& plot) { plot.ClearCursors(); }));
+  add("ActionGoToTrigger", "Перейти к &пуску", {QKeySequence(Qt::CTRL | Qt::Key_T)},
+      onPlot([](SignalPlot& plot) { plot.GoToTrigger(); }));
+  // Esc is left to what it closes (tips, menus, boxes): the cursors go only
+  // from the menu.
+  add("ActionClearCursors", "Убрать &курсоры", {}, onPlot([](SignalPlot& plot) { plot.ClearCursors(); }));
   view->addSeparator();
   add("ActionHideSteady", "Скрыть &неизменные дискретные сигналы", {},
       onPlot([](SignalPlot& plot) { plot.HideSteadyDigital(); }));
@@ -330,14 +356,17 @@ QPoint MainWindow::CascadePosition(const QSize& size) const {
 ProcessWindow* MainWindow::OpenRecording(const std::filesystem::path& path, int scale, std::string* error) {
   QProcess process = 0;
   std::optional<LoadedRecording> loaded;
-  auto fail = [&](const QString& reason) {
-    if (error != nullptr)
-      *error = "cannot open " + path.string() + ": " + reason.toStdString();
-    else
+  // english: the reader's own words, for the caller that asked for them.
+  auto fail = [&](const QString& reason, const std::string& english) {
+    if (error != nullptr) {
+      const std::string named = path.string() + ": ";
+      *error = "cannot open " + (english.starts_with(named) ? english : named + english);
+    } else {
       ShowError(QString::fromUtf8("Не удалось открыть запись %1:\n%2").arg(QString::fromStdString(path.string()), reason));
+    }
     return nullptr;
   };
-  if (const QString reason = UnreadableReason(path); !reason.isEmpty()) return fail(reason);
+  if (const QString reason = UnreadableReason(path); !reason.isEmpty()) return fail(reason, reason.toStdString());
   try {
     loaded = loader_.Load(path);
     if (!loaded) return nullptr;  // cancelled
@@ -347,7 +376,7 @@ ProcessWindow* MainWindow::OpenRecording(const std::filesystem::path& path, int 
     if (const std::string note = hostsession::SamplingNote(loaded->recording); !note.empty())
       std::cerr << "evalon-host: " << path.string() << ": " << note << '\n';
   } catch (const std::exception& e) {
-    return fail(QString::fromStdString(e.what()));
+    return fail(ReadingErrorText(path, e.what()), e.what());
   }
   const std::uint32_t handle = nextHandle_++;
   auto* window = new ProcessWindow(handle, process, std::move(loaded->recording), path, std::move(loaded->pyramids));
@@ -359,6 +388,24 @@ ProcessWindow* MainWindow::OpenRecording(const std::filesystem::path& path, int 
   windows_[sub] = window;
   order_.push_back(window);
   window->installEventFilter(this);
+  // A signal dragged from another window's list is drawn in this one.
+  window->Plot().findSignal = [this, window](std::uint32_t id) -> std::optional<ForeignSignal> {
+    for (ProcessWindow* other : order_) {
+      if (other == window) continue;
+      const SignalPlot& plot = other->Plot();
+      const PlotSignal* s = plot.Find(id);
+      if (s == nullptr || plot.IsForeign(id)) continue;
+      ForeignSignal foreign;
+      foreign.signal = *s;
+      foreign.signal.source = QString::fromStdString(other->Path().filename().string());
+      foreign.signal.created = false;  // not this window's to delete or save
+      foreign.clock = plot.Clock();
+      foreign.start = plot.Time().start;
+      foreign.trigger = plot.Time().trigger;
+      return foreign;
+    }
+    return std::nullopt;
+  };
   connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
   // The start event first: the module knows the process before it is current.
   link_.OpenWindow(handle, process);
@@ -367,6 +414,7 @@ ProcessWindow* MainWindow::OpenRecording(const std::filesystem::path& path, int 
   sub->resize(size.boundedTo(room.expandedTo(QSize(480, 320))));
   sub->move(CascadePosition(sub->size()));
   sub->show();
+  if (const std::optional<SavedView> view = RecallView(path)) window->Plot().RestoreView(*view);
   area_->setActiveSubWindow(sub);
   if (activeHandle_ != handle) WindowActivated(sub);
   RememberRecent(path);
@@ -422,6 +470,7 @@ void MainWindow::WindowClosing(ProcessWindow* window) {
   const auto it = std::find(order_.begin(), order_.end(), window);
   if (it == order_.end()) return;
   order_.erase(it);
+  RememberView(window->Path(), window->Plot().SaveView());
   for (auto sub = windows_.begin(); sub != windows_.end(); ++sub)
     if (sub->second == window) {
       windows_.erase(sub);
@@ -621,7 +670,10 @@ bool MainWindow::ExportPicture(const QString& path) {
   ProcessWindow* window = ActiveWindow();
   if (window == nullptr) return false;
   QString reason = UnwritableReason(path.toStdString());
-  if (reason.isEmpty() && window->Plot().SavePicture(path, &reason)) return true;
+  // A PDF is the printed page: the header and the readout with the plot.
+  const bool pdf = QFileInfo(path).suffix().toLower() == QStringLiteral("pdf");
+  if (reason.isEmpty() && (pdf ? window->SavePdf(path, &reason) : window->Plot().SavePicture(path, &reason)))
+    return true;
   ShowError(QString::fromUtf8("Не удалось сохранить рисунок %1:\n%2").arg(path, reason));
   return false;
 }
@@ -633,11 +685,26 @@ void MainWindow::ExportFromDialog() {
   const QString suggested = QString::fromStdString((current.parent_path() / (current.stem().string() + ".png")).string());
   QString filter;
   QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8("Экспорт рисунка"), suggested,
-                                              QString::fromUtf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"), &filter,
-                                              QFileDialog::DontUseNativeDialog);
+                                              QString::fromUtf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg);;"
+                                                                "Страница PDF (*.pdf)"),
+                                              &filter, QFileDialog::DontUseNativeDialog);
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += filter.contains(QStringLiteral("svg")) ? ".svg" : ".png";
+  if (QFileInfo(path).suffix().isEmpty())
+    path += filter.contains(QStringLiteral("svg")) ? ".svg" : filter.contains(QStringLiteral("pdf")) ? ".pdf" : ".png";
   ExportPicture(path);
+}
+
+void MainWindow::PrintFromDialog() {
+  ProcessWindow* window = ActiveWindow();
+  if (window == nullptr) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setDocName(QString::fromStdString(window->Path().filename().string()));
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PrintDialog"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  QString reason;
+  if (!window->Print(printer, &reason)) ShowError(QString::fromUtf8("Не удалось напечатать:\n%1").arg(reason));
 }
 
 void MainWindow::ShowError(const QString& text) {

@@ -7,8 +7,9 @@
 // 0 when none is left).
 //
 // The menu: the host's own commands (open, recent files, save, export
-// picture, close, exit; the view: zoom, fit, Y autoscale, cursors, value
-// scale; the window list) and the commands that plug-ins placed through the
+// picture or PDF, print, close, exit; the view: zoom, fit, the trigger, Y
+// autoscale, cursors, value scale; the window list; help: contents (F1, the
+// help file beside the program) and about) and the commands that plug-ins placed through the
 // host shell object, rebuilt whenever its menu model changes. A placement
 // names the host menu (Place1: 0 "Файл", 1 "Правка", 2 "Вид", 3 "Процесс",
 // 4 "Окно", 5 "Сервис", 6 "Справка"; any other value "Сервис") and the index
@@ -18,7 +19,10 @@
 // click procedure through the shell, and while the module computes (its busy
 // cursor is up) the status bar says so.
 //
-// New windows open in a cascade that stays inside the visible area. Files
+// The main window opens at the screen's work area; new windows open in a
+// cascade that stays inside the visible area, and each takes the plot view
+// its recording was last left in (ViewMemory.h). A window's plot takes
+// signals dragged from the other windows' lists (SignalPlot::findSignal). Files
 // dropped on the window open as recordings; the last opened ones are in
 // "Последние записи" (kept in the user's settings, QSettings "evalon"/
 // "evalon-host"). Closing a window, or quitting, with computed signals not
@@ -27,7 +31,7 @@
 //
 // Window handles are 32-bit numbers from 1 on, never reused while the host
 // runs. Failures to read or write a recording are shown in a message box
-// and change nothing else.
+// (a reading error in Russian, ReadingErrorText.h) and change nothing else.
 #pragma once
 
 #include <cstdint>
@@ -86,7 +90,8 @@ class MainWindow final : public QMainWindow {
   bool ConfirmDiscard(const std::vector<ProcessWindow*>& windows);
   // The value scale of the active window, as the View menu switches it.
   void SetValueScale(int scale);
-  // Writes the active window's plot as a picture (PNG or SVG by suffix).
+  // Writes the active window's plot as a picture (PNG or SVG by suffix), or
+  // its page (header, plot, readout) as PDF.
   bool ExportPicture(const QString& path);
 
   QMdiArea& Area() const { return *area_; }
@@ -122,6 +127,7 @@ class MainWindow final : public QMainWindow {
   void OpenFromDialog();
   bool SaveFromDialog(ProcessWindow* window);
   void ExportFromDialog();
+  void PrintFromDialog();
   void ShowError(const QString& text);
   QPoint CascadePosition(const QSize& size) const;
 

@@ -43,6 +43,7 @@ class MinMaxPyramid {
 
   std::size_t Size() const { return samples_.size(); }
   float Sample(std::size_t i) const { return samples_[i]; }
+  std::span<const float> Samples() const { return samples_; }
   // Minimum and maximum of every sample.
   Range Whole() const { return whole_; }
 

@@ -3,10 +3,18 @@
 
 #include <algorithm>
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QLabel>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "host/gui/EventList.h"
 #include "host/gui/Palette.h"
 #include "host/gui/SignalList.h"
 #include "host/gui/SignalPlot.h"
@@ -62,8 +70,12 @@ ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings:
       path_(std::move(path)),
       splitter_(new QSplitter(Qt::Horizontal, this)),
       readout_(new QLabel),
+      lineFrequency_(new QDoubleSpinBox),
+      reference_(new QComboBox),
       plot_(new SignalPlot),
       list_(new SignalList(*plot_)),
+      tabs_(new QTabWidget),
+      events_(new EventList(*plot_)),
       prepared_(std::move(pyramids)) {
   setObjectName(QStringLiteral("ProcessWindow%1").arg(handle_));
   auto* layout = new QVBoxLayout(this);
@@ -75,12 +87,31 @@ ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings:
   readout_->setWordWrap(true);
   readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   sideLayout->addWidget(readout_);
-  sideLayout->addWidget(list_, 1);
+  auto* measures = new QFormLayout;
+  measures->setContentsMargins(0, 0, 0, 0);
+  lineFrequency_->setObjectName(QStringLiteral("LineFrequency"));
+  lineFrequency_->setRange(1, 1000);
+  lineFrequency_->setDecimals(2);
+  lineFrequency_->setSuffix(QString::fromUtf8(" Гц"));
+  lineFrequency_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  const std::optional<double> lf = recording_.comtrade ? recording_.comtrade->lineFrequency : std::nullopt;
+  lineFrequency_->setValue(lf && *lf > 0 ? *lf : SignalList::kDefaultLineFrequency);
+  lineFrequency_->setToolTip(QString::fromUtf8("Частота сети: её период берут действующие значения и основная гармоника"));
+  reference_->setObjectName(QStringLiteral("ReferenceSignal"));
+  reference_->setToolTip(QString::fromUtf8("Сигнал, от которого отсчитываются углы основной гармоники"));
+  measures->addRow(QString::fromUtf8("Частота сети:"), lineFrequency_);
+  measures->addRow(QString::fromUtf8("Опорный сигнал:"), reference_);
+  sideLayout->addLayout(measures);
+  tabs_->setObjectName(QStringLiteral("SideTabs"));
+  tabs_->addTab(list_, QString::fromUtf8("Сигналы"));
+  tabs_->addTab(events_, QString::fromUtf8("События"));
+  sideLayout->addWidget(tabs_, 1);
   splitter_->addWidget(side);
   splitter_->addWidget(plot_);
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({460, 700});
+  connect(splitter_, &QSplitter::splitterMoved, this, [this] { sideSetByUser_ = true; });
   layout->addWidget(splitter_);
 
   plot_->onLayoutChanged = [this] { list_->Rebuild(); };
@@ -89,6 +120,11 @@ ProcessWindow::ProcessWindow(std::uint32_t handle, QProcess process, recordings:
     UpdateReadout();
   };
   list_->onDeleteRequested = [this](std::uint32_t id) { DeleteSignal(id); };
+  list_->SetLineFrequency(lineFrequency_->value());
+  connect(lineFrequency_, &QDoubleSpinBox::valueChanged, this, [this](double hz) { list_->SetLineFrequency(hz); });
+  connect(reference_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) list_->SetReference(reference_->itemData(index).toUInt());
+  });
   setWindowTitle(Title());
   platform::CurrentBackend().SetRedrawHandler(handle_, [this] { Refresh(); });
   Refresh();
@@ -214,6 +250,8 @@ void ProcessWindow::Refresh() {
   time.times = times_;
   plot_->SetSignals(std::move(signals), time);
   list_->Rebuild();
+  FillReferenceBox();
+  events_->Rebuild();
   setWindowModified(HasUnsavedSignals());
 }
 
@@ -248,6 +286,90 @@ bool ProcessWindow::DeleteSignal(std::uint32_t id) {
   pyramids_.erase(id);
   Refresh();
   return true;
+}
+
+QStringList ProcessWindow::PageHeader() const {
+  QStringList lines{QString::fromUtf8("Запись: ") + QString::fromStdString(path_.filename().string())};
+  QStringList where;
+  if (!recording_.station.empty())
+    where.append(QString::fromUtf8("подстанция: ") + platform::qt::ToQString(recording_.station));
+  if (!recording_.device.empty())
+    where.append(QString::fromUtf8("устройство: ") + platform::qt::ToQString(recording_.device));
+  if (!where.isEmpty()) lines.append(where.join(QStringLiteral("; ")));
+  QStringList when;
+  if (const auto start = WallClockOf(recording_.start)) when.append(QString::fromUtf8("начало: ") + WallClockText(*start));
+  if (recording_.comtrade)
+    if (const auto trigger = WallClockOf(recording_.comtrade->trigger))
+      when.append(QString::fromUtf8("пуск: ") + WallClockText(*trigger));
+  if (!when.isEmpty()) lines.append(when.join(QStringLiteral("; ")));
+  // The cursors' times, when there are cursors.
+  if (plot_->CursorKey(0) || plot_->CursorKey(1)) lines.append(readout_->text().split(QChar('\n')));
+  return lines;
+}
+
+QStringList ProcessWindow::PageReadout() const {
+  QStringList lines;
+  for (const PlotSignal& s : plot_->Signals()) {
+    if (!plot_->Layout().Visible(s.id)) continue;
+    QStringList values;
+    for (int k = 0; k < SignalPlot::kCursors; ++k)
+      if (const auto key = plot_->CursorKey(k))
+        if (const auto v = plot_->ValueAt(s.id, *key))
+          values.append(QString::fromUtf8("%1: %2").arg(k + 1).arg(NumberText(*v)));
+    if (values.isEmpty()) continue;
+    const QString unit = s.unit.trimmed().isEmpty() ? QString() : QStringLiteral(" ") + s.unit.trimmed();
+    lines.append(s.shortName + QStringLiteral(" (") + values.join(QStringLiteral(", ")) + unit + QChar(')'));
+  }
+  return lines;
+}
+
+bool ProcessWindow::Print(QPrinter& printer, QString* error) {
+  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+  if (plot_->PaintPage(printer, QRect(QPoint(0, 0), page.size()), PageHeader(), PageReadout())) return true;
+  if (error != nullptr) *error = QString::fromUtf8("принтер не начал печать");
+  return false;
+}
+
+bool ProcessWindow::SavePdf(const QString& path, QString* error) {
+  QPdfWriter pdf(path);
+  pdf.setTitle(QString::fromStdString(path_.filename().string()));
+  pdf.setCreator(QStringLiteral("evalon-host"));
+  pdf.setPageOrientation(QPageLayout::Landscape);
+  pdf.setResolution(150);
+  const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
+  if (plot_->PaintPage(pdf, QRect(QPoint(0, 0), page.size()), PageHeader(), PageReadout())) return true;
+  if (error != nullptr) *error = QString::fromUtf8("файл не записан");
+  return false;
+}
+
+void ProcessWindow::FitSideWidth() {
+  if (sideSetByUser_ || width() <= 0) return;
+  int columns = 0;
+  for (int c = 0; c < list_->columnCount(); ++c) columns += list_->isColumnHidden(c) ? 0 : list_->columnWidth(c);
+  // Beside the columns: the list's frame and scroll bar, the tab's and the side's margins.
+  const int need = columns + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width() + 16;
+  const int side = std::min(need, width() / 3);
+  splitter_->setSizes({side, std::max(0, width() - side - splitter_->handleWidth())});
+}
+
+void ProcessWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitSideWidth();
+}
+
+void ProcessWindow::FillReferenceBox() {
+  // The user's choice stays while its signal does; else the default.
+  std::uint32_t chosen = list_->Reference();
+  if (plot_->Find(chosen) == nullptr) chosen = list_->DefaultReference();
+  {
+    const QSignalBlocker block(reference_);
+    reference_->clear();
+    reference_->addItem(QString::fromUtf8("(нет)"), 0U);
+    for (const PlotSignal& s : plot_->Signals())
+      if (!s.digital) reference_->addItem(s.shortName, s.id);
+    reference_->setCurrentIndex(std::max(0, reference_->findData(chosen)));
+  }
+  list_->SetReference(reference_->currentData().toUInt());
 }
 
 void ProcessWindow::UpdateReadout() {

@@ -13,8 +13,16 @@
 // the palette's colours in channel order, computed ones their own colour,
 // or the palette's next one when the module gave its default (Palette.h).
 //
-// Above the list, the readout: the cursors' times, their difference and its
-// frequency, and the calendar times when the recording has a start time.
+// Beside the list, on a tab of its own, the changes of the digital channels
+// (EventList.h). Above them, the readout: the cursors' times, their difference and its
+// frequency, and the calendar times when the recording has a start time;
+// and what the list's measurements take: the line frequency (the COMTRADE
+// recording's, else 50 Hz; the user may change it) and the reference signal
+// of the angles (the first voltage unless the user picks another).
+//
+// Paper: a page of the window (Print, SavePdf) holds the recording's header
+// (file, station, device, start, trigger), the plot as shown and the cursors'
+// readout with the values of the shown signals at them.
 //
 // Unsaved work: the window knows which computed signals it holds that were
 // not written since it opened or was last saved (HasUnsavedSignals); the
@@ -30,17 +38,23 @@
 #include <memory>
 #include <set>
 
+#include <QStringList>
 #include <QWidget>
 
 #include "host/gui/MinMaxPyramid.h"
 #include "host/quandle/Store.h"
 #include "host/recordings/Recording.h"
 
+class QComboBox;
+class QPrinter;
+class QDoubleSpinBox;
 class QLabel;
 class QSplitter;
+class QTabWidget;
 
 namespace hostgui {
 
+class EventList;
 class SignalList;
 class SignalPlot;
 
@@ -77,8 +91,20 @@ class ProcessWindow final : public QWidget {
 
   SignalPlot& Plot() const { return *plot_; }
   SignalList& List() const { return *list_; }
+  // The changes of the digital channels, on a tab beside the list.
+  EventList& Events() const { return *events_; }
+  QTabWidget& SideTabs() const { return *tabs_; }
   QLabel& Readout() const { return *readout_; }
+  QDoubleSpinBox& LineFrequencyBox() const { return *lineFrequency_; }
+  QComboBox& ReferenceBox() const { return *reference_; }
   QString Title() const;
+  // The lines above the plot on a page (the recording, then the cursors'
+  // times), and below it (each shown signal's values at the cursors).
+  QStringList PageHeader() const;
+  QStringList PageReadout() const;
+  // Prints one page; writes it as PDF. False, with the reason, when it cannot.
+  bool Print(QPrinter& printer, QString* error = nullptr);
+  bool SavePdf(const QString& path, QString* error = nullptr);
   // One line about the recording for the status bar.
   QString Summary() const;
 
@@ -86,6 +112,11 @@ class ProcessWindow final : public QWidget {
   std::shared_ptr<const MinMaxPyramid> PyramidOf(const quandle::Signal& signal, std::size_t channel);
   std::set<QSignal> CreatedHandles() const;
   void UpdateReadout();
+  void FillReferenceBox();
+  // The list as wide as its columns need, at most a third of the window,
+  // until the user moves the splitter.
+  void FitSideWidth();
+  void resizeEvent(QResizeEvent* event) override;
 
   std::uint32_t handle_;
   QProcess process_;
@@ -93,11 +124,16 @@ class ProcessWindow final : public QWidget {
   std::filesystem::path path_;
   QSplitter* splitter_;
   QLabel* readout_;
+  QDoubleSpinBox* lineFrequency_;
+  QComboBox* reference_;
   SignalPlot* plot_;
   SignalList* list_;
+  QTabWidget* tabs_;
+  EventList* events_;
   std::map<QSignal, std::shared_ptr<const MinMaxPyramid>> pyramids_;
   PreparedPyramids prepared_;
   std::shared_ptr<const std::vector<double>> times_;  // of an unevenly sampled recording
+  bool sideSetByUser_ = false;
   std::set<QSignal> saved_;  // the computed signals the last save (or the file) holds
 };
 

@@ -7,13 +7,6 @@
 
 namespace hostgui {
 
-namespace {
-
-constexpr double kLaneLow = 0.15;
-constexpr double kLaneHigh = 0.85;
-
-}  // namespace
-
 PyramidGraph::PyramidGraph(QCPAxis* keyAxis, QCPAxis* valueAxis, std::shared_ptr<const MinMaxPyramid> samples,
                            SampleClock clock, double factor)
     : QCPAbstractPlottable(keyAxis, valueAxis), samples_(std::move(samples)), clock_(std::move(clock)), factor_(factor) {

@@ -36,6 +36,10 @@ class PyramidGraph final : public QCPAbstractPlottable {
   PyramidGraph(QCPAxis* keyAxis, QCPAxis* valueAxis, std::shared_ptr<const MinMaxPyramid> samples,
                SampleClock clock, double factor);
 
+  // Where in its lane a digital trace's 0 and 1 are drawn.
+  static constexpr double kLaneLow = 0.15;
+  static constexpr double kLaneHigh = 0.85;
+
   // Draws the trace in a lane (digital) instead of at its values.
   void SetLane(std::optional<int> lane) { lane_ = lane; }
 

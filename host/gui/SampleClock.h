@@ -3,7 +3,8 @@
 // without a frequency, when the axis counts samples); unevenly sampled, at
 // the time recorded for it (ascending seconds), so that the plot shows the
 // recording's own time, its gaps included. Lookups by time cost O(1) evenly
-// and O(log n) unevenly. Copies share the recorded times.
+// and O(log n) unevenly. Copies share the recorded times. A clock may be
+// shifted by an offset (another recording's samples on this one's axis).
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,15 @@ class SampleClock {
   bool Uneven() const { return times_ != nullptr; }
   // The typical distance between samples (the median's, unevenly).
   double Step() const { return step_; }
-  double KeyOf(std::size_t sample) const { return times_ ? (*times_)[sample] : static_cast<double>(sample) * step_; }
+  double KeyOf(std::size_t sample) const {
+    return offset_ + (times_ ? (*times_)[sample] : static_cast<double>(sample) * step_);
+  }
+  // The same samples, offset seconds later (the offset replaces any before).
+  SampleClock Shifted(double offset) const {
+    SampleClock shifted = *this;
+    shifted.offset_ = offset;
+    return shifted;
+  }
   double First() const { return count_ > 0 ? KeyOf(0) : 0; }
   double Last() const { return count_ > 0 ? KeyOf(count_ - 1) : 0; }
   // The first sample at or after key (Count() when there is none).
@@ -36,6 +45,7 @@ class SampleClock {
   double step_ = 1.0;
   std::size_t count_ = 0;
   std::shared_ptr<const std::vector<double>> times_;
+  double offset_ = 0;
 };
 
 }  // namespace hostgui

@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "host/gui/CycleMeasure.h"
 #include "host/gui/SignalPlot.h"
+#include "host/gui/UnitText.h"
 
 namespace hostgui {
 
@@ -39,7 +41,16 @@ SignalList::SignalList(SignalPlot& plot, QWidget* parent) : QTreeWidget(parent),
   setObjectName(QStringLiteral("SignalList"));
   setColumnCount(kColumnCount);
   setHeaderLabels({QString::fromUtf8("Сигнал"), QString::fromUtf8("Наименование"), QString::fromUtf8("Ед."),
-                   QString::fromUtf8("Курсор 1"), QString::fromUtf8("Курсор 2"), QString::fromUtf8("2 − 1")});
+                   QString::fromUtf8("Курсор 1"), QString::fromUtf8("Курсор 2"), QString::fromUtf8("2 − 1"),
+                   QString::fromUtf8("Действ. 1"), QString::fromUtf8("Основная 1"), QString::fromUtf8("Действ. 2"),
+                   QString::fromUtf8("Основная 2")});
+  for (int k = 0; k < SignalPlot::kCursors; ++k) {
+    headerItem()->setToolTip(kRms1 + 2 * k,
+                             QString::fromUtf8("Действующее значение за период сети, кончающийся у курсора %1").arg(k + 1));
+    headerItem()->setToolTip(kPhasor1 + 2 * k,
+                             QString::fromUtf8("Основная гармоника (действующее значение и угол от опорного сигнала) "
+                                               "за период сети, кончающийся у курсора %1").arg(k + 1));
+  }
   setRootIsDecorated(false);
   setIndentation(10);
   setUniformRowHeights(true);
@@ -56,6 +67,7 @@ SignalList::SignalList(SignalPlot& plot, QWidget* parent) : QTreeWidget(parent),
   setColumnWidth(kLongName, 108);
   setColumnWidth(kUnit, 34);
   for (int c = kCursor1; c <= kDifference; ++c) setColumnWidth(c, 64);
+  for (int c = kRms1; c < kColumnCount; ++c) setColumnWidth(c, (c - kRms1) % 2 == 0 ? 76 : 136);
   connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) { Checked(item, column); });
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
     if (rebuilding_ || item == nullptr) return;
@@ -69,7 +81,7 @@ QTreeWidgetItem* SignalList::MakeRow(std::uint32_t id) {
   item->setData(kName, kIdRole, id);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled |
                  Qt::ItemIsDropEnabled);
-  for (int c = kCursor1; c <= kDifference; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  for (int c = kCursor1; c < kColumnCount; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   FillRow(*item);
   return item;
 }
@@ -80,8 +92,9 @@ void SignalList::FillRow(QTreeWidgetItem& item) {
   if (s == nullptr) return;
   item.setText(kName, s->shortName);
   item.setIcon(kName, Swatch(s->colour));
-  item.setText(kLongName, s->longName);
-  item.setToolTip(kLongName, s->longName);
+  const QString longName = s->source.isEmpty() ? s->longName : s->longName + QString::fromUtf8(" — ") + s->source;
+  item.setText(kLongName, longName);
+  item.setToolTip(kLongName, longName);
   item.setText(kUnit, s->unit);
   const Qt::CheckState check = plot_.Layout().Visible(id) ? Qt::Checked : Qt::Unchecked;
   if (item.data(kName, Qt::CheckStateRole).isNull() || item.checkState(kName) != check)
@@ -151,8 +164,75 @@ void SignalList::UpdateReadout() {
     item->setText(kCursor1, have[0] ? NumberText(value[0]) : QString());
     item->setText(kCursor2, have[1] ? NumberText(value[1]) : QString());
     item->setText(kDifference, have[0] && have[1] ? NumberText(value[1] - value[0]) : QString());
+    for (int k = 0; k < SignalPlot::kCursors; ++k) FillMeasurements(*item, k, shown ? (k == 0 ? a : b) : std::nullopt);
   }
   rebuilding_ = was;
+}
+
+namespace {
+
+CycleValues Measure(const SignalPlot& plot, std::uint32_t id, double key, double lineFrequency) {
+  const PlotSignal* s = plot.Find(id);
+  const std::optional<std::size_t> at = plot.SampleAt(id, key);
+  if (s == nullptr || s->digital || !s->raw || !at || !(lineFrequency > 0) || !(plot.Time().frequency > 0))
+    return {};
+  return MeasureCycle(s->raw->Samples(), *at, plot.Time().frequency / lineFrequency, s->factor);
+}
+
+}  // namespace
+
+void SignalList::FillMeasurements(QTreeWidgetItem& item, int cursor, std::optional<double> key) {
+  const int rmsColumn = kRms1 + 2 * cursor, phasorColumn = kPhasor1 + 2 * cursor;
+  const PlotSignal* s = plot_.Find(IdOf(&item));
+  CycleValues m;
+  if (key && s != nullptr) m = Measure(plot_, s->id, *key, lineFrequency_);
+  QString rms, phasor, tip;
+  switch (m.status) {
+    case CycleValues::Status::Ok: {
+      rms = QuantityText(m.rms, s->unit);
+      phasor = QuantityText(m.magnitude, s->unit);
+      const CycleValues ref = reference_ != 0 ? Measure(plot_, reference_, *key, lineFrequency_) : CycleValues{};
+      if (ref.status == CycleValues::Status::Ok && ref.magnitude > 0)
+        phasor += QString::fromUtf8(" ∠ ") + NumberText(RelativeAngle(m.angle, ref.angle), 4) + QString::fromUtf8("°");
+      break;
+    }
+    case CycleValues::Status::TooEarly:
+      rms = phasor = QString::fromUtf8("меньше периода");
+      tip = QString::fromUtf8("От начала записи до курсора меньше одного периода сети: значения нет");
+      break;
+    case CycleValues::Status::Gap:
+      rms = phasor = QString::fromUtf8("пропуск");
+      tip = QString::fromUtf8("В периоде до курсора нет части отсчётов: значения нет");
+      break;
+    case CycleValues::Status::NoPeriod: break;
+  }
+  item.setText(rmsColumn, rms);
+  item.setText(phasorColumn, phasor);
+  item.setToolTip(rmsColumn, tip);
+  item.setToolTip(phasorColumn, tip);
+}
+
+void SignalList::SetLineFrequency(double hz) {
+  if (!(hz > 0) || hz == lineFrequency_) return;
+  lineFrequency_ = hz;
+  UpdateReadout();
+}
+
+void SignalList::SetReference(std::uint32_t id) {
+  if (id == reference_) return;
+  reference_ = id;
+  UpdateReadout();
+}
+
+std::uint32_t SignalList::DefaultReference() const {
+  std::uint32_t first = 0;
+  for (const PlotSignal& s : plot_.Signals()) {
+    if (s.digital) continue;
+    if (first == 0) first = s.id;
+    const QString base = SplitUnit(s.unit).base;
+    if (base == QString::fromUtf8("В") || base == QStringLiteral("V")) return s.id;
+  }
+  return first;
 }
 
 QTreeWidgetItem* SignalList::RowOf(std::uint32_t id) const {
@@ -283,6 +363,22 @@ void SignalList::contextMenuEvent(QContextMenuEvent* event) {
     plot_.EditLayout([&](StripLayout& l) { return l.Separate(id); });
   });
   separate->setEnabled(layout.Strips()[static_cast<std::size_t>(strip)].size() > 1);
+  const auto at = static_cast<std::size_t>(strip);
+  QAction* common = menu.addAction(QString::fromUtf8("Общая ось значений полосы"), this,
+                                   [this, at](bool on) { plot_.SetCommonAxis(at, on); });
+  common->setObjectName(QStringLiteral("CommonAxis"));
+  common->setCheckable(true);
+  common->setChecked(plot_.CommonAxis(at));
+  common->setEnabled(plot_.CommonAxis(at) || plot_.CanShareAxis(at));
+  common->setToolTip(QString::fromUtf8("Одна ось для всех сигналов полосы (когда их единицы совпадают)"));
+  if (plot_.IsForeign(id)) {
+    QAction* trigger = menu.addAction(QString::fromUtf8("Совместить по пуску"), this,
+                                      [this, id](bool on) { plot_.SetAlignByTrigger(id, on); });
+    trigger->setObjectName(QStringLiteral("AlignByTrigger"));
+    trigger->setCheckable(true);
+    trigger->setChecked(plot_.AlignedByTrigger(id));
+    trigger->setToolTip(QString::fromUtf8("Сигнал другой записи: по пуску, иначе по абсолютному времени"));
+  }
   menu.addSeparator();
   QAction* remove = menu.addAction(QString::fromUtf8("Удалить сигнал"), this, [this, id] { RequestDelete(id); });
   remove->setShortcut(QKeySequence::Delete);

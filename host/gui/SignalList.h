@@ -7,16 +7,24 @@
 //     between rows gives it a strip of its own there; dragging it onto a
 //     strip of the plot overlays it too;
 //   - Ctrl+Up/Ctrl+Down move the current row's strip, the context menu has
-//     the same and "Отделить" (a strip of its own again);
+//     the same, "Отделить" (a strip of its own again) and "Общая ось
+//     значений полосы" (one value axis for a strip whose units agree);
 //   - Delete (or the context menu) asks the window to delete a computed
 //     signal (onDeleteRequested); recorded signals cannot be deleted.
 // The list follows the plot after every change of the layout (Rebuild: new
 // rows where the strips changed, the same rows refreshed where they did not),
 // and refreshes its value columns when the cursors move.
+//
+// Beside the instantaneous values, the measurements of each analogue signal
+// at each cursor over the line period that ends there (CycleMeasure.h): the
+// RMS, and the fundamental's RMS with its angle from the reference signal.
+// They carry the signal's unit with an SI prefix (UnitText.h); a cursor less
+// than a period from the start shows "меньше периода" and no value.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QTreeWidget>
 
@@ -26,7 +34,12 @@ class SignalPlot;
 
 class SignalList final : public QTreeWidget {
  public:
-  enum Column { kName, kLongName, kUnit, kCursor1, kCursor2, kDifference, kColumnCount };
+  enum Column {
+    kName, kLongName, kUnit, kCursor1, kCursor2, kDifference,
+    kRms1, kPhasor1, kRms2, kPhasor2,
+    kColumnCount
+  };
+  static constexpr double kDefaultLineFrequency = 50;
 
   explicit SignalList(SignalPlot& plot, QWidget* parent = nullptr);
 
@@ -41,6 +54,15 @@ class SignalList final : public QTreeWidget {
 
   // Moves the strip of a signal up (-1) or down (+1).
   void MoveStripOf(std::uint32_t id, int direction);
+
+  // The line frequency whose period the measurements take (Hz).
+  double LineFrequency() const { return lineFrequency_; }
+  void SetLineFrequency(double hz);
+  // The signal the angles are measured from (0: none, angles not shown).
+  std::uint32_t Reference() const { return reference_; }
+  void SetReference(std::uint32_t id);
+  // The first analogue signal in volts, else the first analogue one (0: none).
+  std::uint32_t DefaultReference() const;
 
   std::function<void(std::uint32_t)> onDeleteRequested;
 
@@ -60,6 +82,10 @@ class SignalList final : public QTreeWidget {
   bool RowsFollowLayout() const;
   void Checked(QTreeWidgetItem* item, int column);
   void RequestDelete(std::uint32_t id);
+  void FillMeasurements(QTreeWidgetItem& item, int cursor, std::optional<double> key);
+
+  double lineFrequency_ = kDefaultLineFrequency;
+  std::uint32_t reference_ = 0;
 
   SignalPlot& plot_;
   bool rebuilding_ = false;

@@ -19,6 +19,7 @@
 
 #include "host/gui/CustomPlot.h"
 #include "host/gui/PyramidGraph.h"
+#include "host/gui/UnitText.h"
 
 namespace hostgui {
 
@@ -46,6 +47,48 @@ QString JoinedUnits(const std::vector<const PlotSignal*>& members) {
   for (const PlotSignal* s : members)
     if (!s->unit.trimmed().isEmpty() && !units.contains(s->unit.trimmed())) units.append(s->unit.trimmed());
   return units.join(QStringLiteral(", "));
+}
+
+// Tick labels of values counted in a prefixed unit: the ticks stay where
+// they are, their numbers are divided.
+class ScaledTicker final : public QCPAxisTicker {
+ public:
+  void SetDivisor(double divisor) { divisor_ = divisor; }
+
+ protected:
+  QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
+    return QCPAxisTicker::getTickLabel(tick / divisor_, locale, formatChar, precision);
+  }
+
+ private:
+  double divisor_ = 1;
+};
+
+ScaledTicker& TickerOf(QCPAxis& axis) {
+  auto ticker = qSharedPointerDynamicCast<ScaledTicker>(axis.ticker());
+  if (!ticker) {
+    ticker = QSharedPointer<ScaledTicker>::create();
+    axis.setTicker(ticker);
+  }
+  return *ticker;
+}
+
+// The axis's unit with the prefix its range needs, and its title: the
+// signal's name and unit, or the unit alone where the strip is too low for
+// both (the legend names the signal too).
+void PrefixAxis(QCPAxis& axis, const QString& name, const QString& unit) {
+  const PrefixedUnit split = SplitUnit(unit);
+  int exponent = 0;
+  if (split.prefixable) {
+    const QCPRange r = axis.range();
+    exponent = PrefixExponent(std::max(std::abs(r.lower), std::abs(r.upper)) * split.scale);
+  }
+  TickerOf(axis).SetDivisor(std::pow(10.0, exponent) / split.scale);
+  const QString shown = split.prefixable ? UnitWithPrefix(split, exponent) : unit.trimmed();
+  const QString full = name.isEmpty() ? shown : shown.isEmpty() ? name : name + QStringLiteral(", ") + shown;
+  const int room = axis.axisRect()->height();
+  const bool fits = room <= 1 || QFontMetrics(axis.labelFont()).horizontalAdvance(full) <= room;
+  axis.setLabel(fits || shown.isEmpty() ? full : shown);
 }
 
 QLocale PlotLocale() {
@@ -109,6 +152,10 @@ void SignalPlot::SetSignals(std::vector<PlotSignal> signals, TimeBase time) {
   signals_ = std::move(signals);
   time_ = std::move(time);
   clock_ = time_.times ? SampleClock(SecondsPerSample(), time_.times) : SampleClock(SecondsPerSample(), time_.length);
+  for (const ForeignSignal& foreign : foreign_) {
+    signals_.push_back(foreign.signal);
+    PlaceForeign(signals_.back(), foreign);
+  }
   std::vector<StripLayout::Entry> entries;
   for (const PlotSignal& s : signals_) entries.push_back({s.id, s.digital, s.position});
   layout_.Update(entries);
@@ -124,6 +171,115 @@ bool SignalPlot::EditLayout(const std::function<bool(StripLayout&)>& edit) {
   Rebuild();
   if (onLayoutChanged) onLayoutChanged();
   return true;
+}
+
+std::map<std::uint32_t, QString> SignalPlot::SavedNames() const {
+  std::map<std::uint32_t, QString> names;
+  std::map<QString, int> seen;
+  for (const PlotSignal& s : signals_) {
+    const int n = seen[s.shortName]++;
+    names[s.id] = n == 0 ? s.shortName : s.shortName + QStringLiteral("#%1").arg(n);
+  }
+  return names;
+}
+
+void SignalPlot::PlaceForeign(PlotSignal& signal, const ForeignSignal& foreign) const {
+  double offset = 0;
+  if (foreign.byTrigger && foreign.trigger && time_.trigger)
+    offset = *time_.trigger - *foreign.trigger;
+  else if (time_.start && foreign.start)
+    offset = SecondsBetween(*time_.start, *foreign.start);
+  signal.clock = foreign.clock.Shifted(offset);
+}
+
+bool SignalPlot::AddForeign(const ForeignSignal& foreign, std::size_t strip) {
+  if (Find(foreign.signal.id) != nullptr || strip >= layout_.Strips().size() || IsDigitalStrip(strip)) return false;
+  const std::uint32_t target = StripKey(strip);
+  foreign_.push_back(foreign);
+  foreign_.back().signal.position = -1;
+  signals_.push_back(foreign_.back().signal);
+  PlaceForeign(signals_.back(), foreign_.back());
+  std::vector<StripLayout::Entry> entries;
+  for (const PlotSignal& s : signals_) entries.push_back({s.id, s.digital, s.position});
+  layout_.Update(entries);
+  // Into the strip it was dropped on, wherever the new signal came in.
+  EditLayout([&](StripLayout& layout) {
+    return layout.Overlay(foreign.signal.id, static_cast<std::size_t>(layout.StripOf(target)));
+  });
+  return true;
+}
+
+bool SignalPlot::IsForeign(std::uint32_t id) const {
+  return std::any_of(foreign_.begin(), foreign_.end(), [id](const ForeignSignal& f) { return f.signal.id == id; });
+}
+
+bool SignalPlot::AlignedByTrigger(std::uint32_t id) const {
+  for (const ForeignSignal& f : foreign_)
+    if (f.signal.id == id) return f.byTrigger;
+  return false;
+}
+
+void SignalPlot::SetAlignByTrigger(std::uint32_t id, bool byTrigger) {
+  for (ForeignSignal& f : foreign_)
+    if (f.signal.id == id) {
+      f.byTrigger = byTrigger;
+      for (PlotSignal& s : signals_)
+        if (s.id == id) PlaceForeign(s, f);
+    }
+  Rebuild();
+  if (onCursorsChanged) onCursorsChanged();
+}
+
+SavedView SignalPlot::SaveView() const {
+  const std::map<std::uint32_t, QString> named = SavedNames();
+  SavedView saved;
+  for (const StripLayout::Strip& strip : layout_.Strips()) {
+    std::vector<QString> names;
+    for (std::uint32_t id : strip) {
+      const auto it = named.find(id);
+      names.push_back(it != named.end() ? it->second : QString());
+      if (!layout_.Visible(id)) saved.hidden.push_back(names.back());
+      if (commonAxis_.contains(id)) saved.common.push_back(names.back());
+    }
+    saved.strips.push_back(std::move(names));
+  }
+  saved.time = view_;
+  return saved;
+}
+
+void SignalPlot::RestoreView(const SavedView& saved) {
+  std::map<QString, std::uint32_t> ids;
+  for (const auto& [id, name] : SavedNames()) ids[name] = id;
+  auto SignalNamed = [&](const QString& name) -> std::uint32_t {
+    const auto it = ids.find(name);
+    return it != ids.end() ? it->second : 0;
+  };
+  StripLayout layout = layout_;
+  std::size_t at = 0;
+  for (const std::vector<QString>& names : saved.strips) {
+    std::vector<std::uint32_t> members;
+    for (const QString& name : names)
+      if (const std::uint32_t id = SignalNamed(name); id != 0 && layout.Contains(id)) members.push_back(id);
+    if (members.empty()) continue;
+    // The strips before `at` are done: the first signal starts strip `at`,
+    // the others join it.
+    layout.MoveToNewStrip(members.front(), at);
+    for (std::size_t k = 1; k < members.size(); ++k)
+      layout.Overlay(members[k], static_cast<std::size_t>(layout.StripOf(members.front())));
+    ++at;
+  }
+  for (const PlotSignal& s : signals_) layout.SetVisible(s.id, true);
+  for (const QString& name : saved.hidden)
+    if (const std::uint32_t id = SignalNamed(name)) layout.SetVisible(id, false);
+  commonAxis_.clear();
+  for (const QString& name : saved.common)
+    if (const std::uint32_t id = SignalNamed(name)) commonAxis_.insert(id);
+  layout_ = layout;
+  manualValues_.clear();
+  if (saved.time)
+    SetTimeView(saved.time->from, saved.time->to);
+  Rebuild();
+  if (onLayoutChanged) onLayoutChanged();
 }
 
 double SignalPlot::SecondsPerSample() const { return time_.frequency > 0 ? 1.0 / time_.frequency : 1.0; }
@@ -296,9 +452,7 @@ void SignalPlot::BuildStrip(StripView& view) {
     values->setSubTicks(false);
     values->setTickLength(0, 0);
     values->grid()->setVisible(false);
-    QFont small = canvas_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    values->setTickLabelFont(small);
+    values->setTickLabelFont(canvas_->font());
     values->setRange(0, lanes);
   } else {
     values->setLabel(JoinedUnits(members));
@@ -311,14 +465,35 @@ void SignalPlot::BuildStrip(StripView& view) {
     legend->setMargins(QMargins(4, 1, 4, 1));
     legend->setIconSize(16, 8);
   }
+  const bool own = !view.digital && members.size() > 1 && !CommonAxis(view.strip);
   for (std::size_t k = 0; k < members.size(); ++k) {
     const PlotSignal& s = *members[k];
-    auto* graph = new PyramidGraph(time, values, s.raw, clock_, s.factor);
+    QCPAxis* axis = values;
+    if (own) {
+      // Left, right, then outwards on either side.
+      if (k == 1) axis = rect->axis(QCPAxis::atRight);
+      if (k >= 2) axis = rect->addAxis(k % 2 == 0 ? QCPAxis::atLeft : QCPAxis::atRight);
+      axis->setVisible(true);
+      axis->setTicks(true);
+      axis->setTickLabels(true);
+      const QColor ink = Ink(s.colour);
+      for (auto setPen : {&QCPAxis::setBasePen, &QCPAxis::setTickPen, &QCPAxis::setSubTickPen}) (axis->*setPen)(QPen(ink, 0));
+      axis->setTickLabelColor(ink);
+      axis->setLabelColor(ink);
+      axis->setLabel(s.unit.trimmed().isEmpty() ? s.shortName : s.shortName + QStringLiteral(", ") + s.unit.trimmed());
+      if (k > 0) axis->grid()->setVisible(false);
+    }
+    auto* graph = new PyramidGraph(time, axis, s.raw, s.clock ? *s.clock : clock_, s.factor);
     graph->setPen(QPen(Ink(s.colour), view.digital ? 1.4 : 1.0));
-    graph->setName(s.unit.trimmed().isEmpty() ? s.shortName : s.shortName + QStringLiteral(", ") + s.unit.trimmed());
+    graph->setName((s.unit.trimmed().isEmpty() ? s.shortName : s.shortName + QStringLiteral(", ") + s.unit.trimmed()) +
+                   (s.source.isEmpty() ? QString() : QStringLiteral(" (") + s.source + QChar(')')));
     if (view.digital) graph->SetLane(lanes - 1 - static_cast<int>(k));
     if (legend != nullptr) graph->addToLegend(legend);
     view.graphs.push_back(graph);
+    view.axes.push_back(axis);
+    view.ids.push_back(s.id);
+    view.names.push_back(own ? s.shortName : QString());
+    view.units.push_back(own ? s.unit : JoinedUnits(members));
   }
   if (time_.trigger) {
     auto* mark = new QCPItemStraightLine(canvas_);
@@ -343,11 +518,40 @@ void SignalPlot::BuildTimeAxis() {
   QCPAxis* axis = timeRect_->axis(QCPAxis::atBottom);
   axis->grid()->setVisible(false);
   axis->setSubTicks(true);
-  QString title = time_.frequency > 0 ? QString::fromUtf8("t, с") : QString::fromUtf8("номер отсчёта");
-  if (time_.start) title += QString::fromUtf8("; 0 = ") + WallClockText(*time_.start);
-  if (time_.trigger) title += QString::fromUtf8("; пуск (красная линия) ") + KeyText(*time_.trigger, time_.frequency > 0);
-  axis->setLabel(title);
   axis->setLabelPadding(2);
+  TitleTimeAxis();
+}
+
+void SignalPlot::TitleTimeAxis() {
+  if (timeRect_ == nullptr) return;
+  QCPAxis* axis = timeRect_->axis(QCPAxis::atBottom);
+  QString title = QString::fromUtf8("номер отсчёта");
+  double divisor = 1;
+  if (time_.frequency > 0) {
+    // Seconds, milliseconds or microseconds: what keeps the span's numbers short.
+    const double span = view_.to - view_.from;
+    const char* unit = span >= 1 ? "t, с" : span >= 1e-3 ? "t, мс" : "t, мкс";
+    divisor = span >= 1 ? 1 : span >= 1e-3 ? 1e-3 : 1e-6;
+    title = QString::fromUtf8(unit);
+  }
+  TickerOf(*axis).SetDivisor(divisor);
+  // The longest title that fits the axis whole: the trigger's colour, then
+  // the start go first when the window is narrow.
+  const QString start = time_.start ? QString::fromUtf8("; 0 = ") + WallClockText(*time_.start) : QString();
+  const QString trigger = time_.trigger ? KeyText(*time_.trigger, time_.frequency > 0) : QString();
+  const QStringList candidates = {
+      title + start + (time_.trigger ? QString::fromUtf8("; пуск (красная линия) ") + trigger : QString()),
+      title + start + (time_.trigger ? QString::fromUtf8("; пуск ") + trigger : QString()),
+      title + (time_.trigger ? QString::fromUtf8("; пуск ") + trigger : QString()), title};
+  const QFontMetrics fm(axis->labelFont());
+  const int room = timeRect_->width();
+  QString chosen = candidates.back();
+  for (const QString& candidate : candidates)
+    if (room <= 1 || fm.horizontalAdvance(candidate) <= room) {
+      chosen = candidate;
+      break;
+    }
+  axis->setLabel(chosen);
 }
 
 void SignalPlot::ApplyView() {
@@ -356,6 +560,7 @@ void SignalPlot::ApplyView() {
     FitValues(view);
   }
   if (timeRect_ != nullptr) timeRect_->axis(QCPAxis::atBottom)->setRange(view_.from, view_.to);
+  TitleTimeAxis();
   Replot();
 }
 
@@ -365,22 +570,119 @@ void SignalPlot::FitValues(StripView& view) {
     values->setRange(0, static_cast<double>(view.graphs.size()));
     return;
   }
-  const auto manual = manualValues_.find(StripKey(view.strip));
-  if (manual != manualValues_.end()) {
-    values->setRange(manual->second.from, manual->second.to);
-    return;
-  }
-  MinMaxPyramid::Range range;
   const KeyRange keys = autoscale_ ? view_ : WholeTime();
-  for (const PyramidGraph* graph : view.graphs) range.Add(graph->ValueRange(keys.from, keys.to));
-  double lo = range.empty ? -1 : range.min, hi = range.empty ? 1 : range.max;
-  if (!(hi > lo)) {
-    const double pad = std::max(std::abs(lo) * 0.1, 1.0);
-    lo -= pad;
-    hi += pad;
+  // Each axis to its own graphs (all of them for a common axis).
+  for (std::size_t k = 0; k < view.axes.size(); ++k) {
+    QCPAxis* axis = view.axes[k];
+    if (k > 0 && axis == view.axes[k - 1]) continue;
+    const std::uint32_t key = k == 0 ? StripKey(view.strip) : view.ids[k];
+    const auto manual = manualValues_.find(key);
+    if (manual != manualValues_.end()) {
+      axis->setRange(manual->second.from, manual->second.to);
+      PrefixAxis(*axis, view.names[k], view.units[k]);
+      continue;
+    }
+    MinMaxPyramid::Range range;
+    for (std::size_t g = 0; g < view.graphs.size(); ++g)
+      if (view.axes[g] == axis) range.Add(view.graphs[g]->ValueRange(keys.from, keys.to));
+    double lo = range.empty ? -1 : range.min, hi = range.empty ? 1 : range.max;
+    if (!(hi > lo)) {
+      const double pad = std::max(std::abs(lo) * 0.1, 1.0);
+      lo -= pad;
+      hi += pad;
+    }
+    const double pad = (hi - lo) * 0.05;
+    axis->setRange(lo - pad, hi + pad);
+    PrefixAxis(*axis, view.names[k], view.units[k]);
   }
-  const double pad = (hi - lo) * 0.05;
-  values->setRange(lo - pad, hi + pad);
+}
+
+const SignalPlot::StripView* SignalPlot::ViewOf(std::size_t strip) const {
+  for (const StripView& view : views_)
+    if (view.strip == strip) return &view;
+  return nullptr;
+}
+
+void SignalPlot::ChangeValueAxes(std::size_t strip,
+                                 const std::function<KeyRange(KeyRange, const QCPAxis&)>& change) {
+  const StripView* view = ViewOf(strip);
+  if (view == nullptr || view->digital) return;
+  for (std::size_t k = 0; k < view->axes.size(); ++k) {
+    if (k > 0 && view->axes[k] == view->axes[k - 1]) continue;
+    const QCPRange r = view->axes[k]->range();
+    KeyRange next = change({r.lower, r.upper}, *view->axes[k]);
+    if (!(next.to != next.from)) continue;
+    if (next.from > next.to) std::swap(next.from, next.to);
+    manualValues_[k == 0 ? StripKey(strip) : view->ids[k]] = next;
+  }
+  ApplyView();
+  ChangedView();
+}
+
+bool SignalPlot::CommonAxis(std::size_t strip) const {
+  // Every visible signal of the strip was put on it: one that joins later
+  // (of another unit, or not) gives each its own axis again.
+  if (strip >= layout_.Strips().size() || !CanShareAxis(strip)) return false;
+  const auto& members = layout_.Strips()[strip];
+  return std::all_of(members.begin(), members.end(),
+                     [&](std::uint32_t id) { return !layout_.Visible(id) || commonAxis_.contains(id); });
+}
+
+bool SignalPlot::CanShareAxis(std::size_t strip) const {
+  if (strip >= layout_.Strips().size() || IsDigitalStrip(strip)) return false;
+  QStringList units;
+  for (std::uint32_t id : layout_.Strips()[strip])
+    if (const PlotSignal* s = Find(id); s != nullptr && layout_.Visible(id) && !units.contains(s->unit.trimmed()))
+      units.append(s->unit.trimmed());
+  return units.size() == 1;
+}
+
+bool SignalPlot::SetCommonAxis(std::size_t strip, bool common) {
+  if (strip >= layout_.Strips().size() || (common && !CanShareAxis(strip))) return false;
+  if (common == CommonAxis(strip)) return true;
+  for (std::uint32_t id : layout_.Strips()[strip]) {
+    if (common)
+      commonAxis_.insert(id);
+    else
+      commonAxis_.erase(id);
+    manualValues_.erase(id);
+  }
+  Rebuild();
+  ChangedView();
+  if (onLayoutChanged) onLayoutChanged();
+  return true;
+}
+
+std::vector<SignalPlot::ValueAxis> SignalPlot::ValueAxes(std::size_t onScreenIndex) const {
+  std::vector<ValueAxis> out;
+  if (onScreenIndex >= views_.size()) return out;
+  const StripView& view = views_[onScreenIndex];
+  for (std::size_t k = 0; k < view.axes.size(); ++k) {
+    const QCPAxis* axis = view.axes[k];
+    if (k > 0 && axis == view.axes[k - 1]) continue;
+    ValueAxis info;
+    info.label = axis->label();
+    info.font = axis->labelFont();
+    for (const QString& tick : axis->tickVectorLabels()) info.ticks.append(tick);
+    info.colour = axis->tickLabelColor();
+    info.range = {axis->range().lower, axis->range().upper};
+    info.left = axis->axisType() == QCPAxis::atLeft;
+    // The axis's band beside the rect: the axes of a side stand one after
+    // the other, each at its offset and as wide as its margin.
+    const QRect r = view.rect->rect();
+    const QList<QCPAxis*> side = view.rect->axes(axis->axisType());
+    const auto at = side.indexOf(const_cast<QCPAxis*>(axis));
+    const QMargins margins = view.rect->margins();
+    const int from = axis->offset();
+    const int to = at + 1 < side.size() ? side[at + 1]->offset()
+                                        : (info.left ? margins.left() : margins.right());
+    const int width = std::max(0, to - from);
+    const QRect band = info.left ? QRect(r.left() - from - width, r.top(), width, r.height())
+                                 : QRect(r.right() + 1 + from, r.top(), width, r.height());
+    info.rect = QRect(canvas_->mapTo(this, band.topLeft()), band.size());
+    out.push_back(info);
+  }
+  return out;
 }
 
 void SignalPlot::PlaceCursors() {
@@ -479,6 +781,13 @@ void SignalPlot::GoToStart() { SetTimeView(WholeTime().from, WholeTime().from + 
 
 void SignalPlot::GoToEnd() { SetTimeView(WholeTime().to - (view_.to - view_.from), WholeTime().to); }
 
+bool SignalPlot::GoToTrigger() {
+  if (!time_.trigger) return false;
+  const double half = (view_.to - view_.from) / 2;
+  SetTimeView(*time_.trigger - half, *time_.trigger + half);
+  return true;
+}
+
 void SignalPlot::Fit() {
   manualValues_.clear();
   SetTimeView(WholeTime().from, WholeTime().to);
@@ -533,16 +842,31 @@ void SignalPlot::SetValueView(std::size_t strip, double from, double to) {
   ChangedView();
 }
 
-void SignalPlot::ZoomValue(std::size_t strip, double factor) {
-  const KeyRange r = ValueView(strip);
-  const double c = (r.from + r.to) / 2, half = (r.to - r.from) / 2 * factor;
-  SetValueView(strip, c - half, c + half);
+void SignalPlot::ZoomValue(std::size_t strip, double factor, std::optional<int> aroundY) {
+  if (ViewOf(strip) == nullptr) {
+    const KeyRange r = ValueView(strip);
+    const double c = (r.from + r.to) / 2, half = (r.to - r.from) / 2 * factor;
+    SetValueView(strip, c - half, c + half);
+    return;
+  }
+  const std::optional<int> y = aroundY ? std::optional<int>(canvas_->mapFrom(this, QPoint(0, *aroundY)).y()) : std::nullopt;
+  ChangeValueAxes(strip, [factor, y](KeyRange r, const QCPAxis& axis) {
+    const double c = y ? axis.pixelToCoord(*y) : (r.from + r.to) / 2;
+    return KeyRange{c - (c - r.from) * factor, c + (r.to - c) * factor};
+  });
 }
 
 void SignalPlot::PanValue(std::size_t strip, double fraction) {
-  const KeyRange r = ValueView(strip);
-  const double shift = (r.to - r.from) * fraction;
-  SetValueView(strip, r.from + shift, r.to + shift);
+  if (ViewOf(strip) == nullptr) {
+    const KeyRange r = ValueView(strip);
+    const double shift = (r.to - r.from) * fraction;
+    SetValueView(strip, r.from + shift, r.to + shift);
+    return;
+  }
+  ChangeValueAxes(strip, [fraction](KeyRange r, const QCPAxis&) {
+    const double shift = (r.to - r.from) * fraction;
+    return KeyRange{r.from + shift, r.to + shift};
+  });
 }
 
 void SignalPlot::ScrollStrips(int delta) {
@@ -574,13 +898,30 @@ std::optional<double> SignalPlot::CursorKey(int which) const {
   return cursors_[static_cast<std::size_t>(which)];
 }
 
-std::optional<double> SignalPlot::ValueAt(std::uint32_t id, double key) const {
-  const PlotSignal* s = Find(id);
-  if (s == nullptr || !s->raw || s->raw->Size() == 0 || clock_.Count() == 0) return std::nullopt;
+std::optional<std::size_t> SignalPlot::SampleAt(double key) const {
+  if (clock_.Count() == 0) return std::nullopt;
   // Half a sample beyond the first and the last still reads them.
   if (key < clock_.First() - clock_.Step() / 2 || key > clock_.Last() + clock_.Step() / 2) return std::nullopt;
-  const std::size_t i = clock_.Nearest(key);
-  if (i >= s->raw->Size()) return std::nullopt;
+  return clock_.Nearest(key);
+}
+
+std::optional<std::size_t> SignalPlot::SampleAt(std::uint32_t id, double key) const {
+  const PlotSignal* s = Find(id);
+  if (s == nullptr || !s->clock) return SampleAt(key);
+  const SampleClock& clock = *s->clock;
+  if (clock.Count() == 0 || key < clock.First() - clock.Step() / 2 || key > clock.Last() + clock.Step() / 2)
+    return std::nullopt;
+  return clock.Nearest(key);
+}
+
+double SignalPlot::KeyOfSample(std::size_t sample) const { return clock_.KeyOf(sample); }
+
+std::optional<double> SignalPlot::ValueAt(std::uint32_t id, double key) const {
+  const PlotSignal* s = Find(id);
+  if (s == nullptr || !s->raw || s->raw->Size() == 0) return std::nullopt;
+  const std::optional<std::size_t> at = SampleAt(id, key);
+  if (!at || *at >= s->raw->Size()) return std::nullopt;
+  const std::size_t i = *at;
   const double raw = s->raw->Sample(i);
   if (s->digital) return std::isnan(raw) ? raw : (raw != 0 ? 1.0 : 0.0);
   return raw * s->factor;
@@ -674,7 +1015,69 @@ std::vector<std::pair<QString, QRect>> SignalPlot::TimeTickLabels() const {
   return labels;
 }
 
+std::vector<std::pair<QString, QRect>> SignalPlot::LaneLabels(std::size_t onScreenIndex) const {
+  std::vector<std::pair<QString, QRect>> labels;
+  if (onScreenIndex >= views_.size() || !views_[onScreenIndex].digital) return labels;
+  const QCPAxisRect* rect = views_[onScreenIndex].rect;
+  const QCPAxis* axis = rect->axis(QCPAxis::atLeft);
+  const QFontMetrics fm(axis->tickLabelFont());
+  const QVector<double> ticks = axis->tickVector();
+  const QVector<QString> texts = axis->tickVectorLabels();
+  const int right = rect->left() - axis->tickLengthOut() - axis->tickLabelPadding();
+  for (int i = static_cast<int>(ticks.size()) - 1; i >= 0; --i) {
+    if (i >= texts.size()) continue;
+    const double y = axis->coordToPixel(ticks[i]);
+    const int w = fm.horizontalAdvance(texts[i]);
+    const QRect r(right - w, static_cast<int>(std::lround(y - fm.height() / 2.0)), w, fm.height());
+    labels.emplace_back(texts[i], QRect(canvas_->mapTo(this, r.topLeft()), r.size()));
+  }
+  return labels;
+}
+
+std::pair<int, int> SignalPlot::LaneLevels(std::size_t onScreenIndex, int lane) const {
+  if (onScreenIndex >= views_.size()) return {0, 0};
+  const QCPAxis* axis = views_[onScreenIndex].rect->axis(QCPAxis::atLeft);
+  return {static_cast<int>(std::lround(axis->coordToPixel(lane + PyramidGraph::kLaneLow))),
+          static_cast<int>(std::lround(axis->coordToPixel(lane + PyramidGraph::kLaneHigh)))};
+}
+
 // --- export ----------------------------------------------------------------
+
+bool SignalPlot::PaintPage(QPaintDevice& device, const QRect& page, const QStringList& header,
+                           const QStringList& readout) {
+  QCPPainter painter;
+  if (!painter.begin(&device)) return false;
+  painter.setMode(QCPPainter::pmVectorized);
+  painter.setMode(QCPPainter::pmNoCaching);
+  const int line = QFontMetrics(painter.font(), &device).lineSpacing();
+  int y = page.top();
+  for (const QString& text : header) {
+    painter.drawText(QRect(page.left(), y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter, text);
+    y += line;
+  }
+  y += line / 2;
+  // The readout in as many columns as keep it to about eight lines.
+  const int count = static_cast<int>(readout.size());
+  const int columns = std::clamp((count + 7) / 8, 1, 4);
+  const int rows = (count + columns - 1) / columns;
+  const QRect area(page.left(), y, page.width(), std::max(line, page.bottom() - y - rows * line - line));
+  const QSize size = canvas_->size();
+  if (size.width() > 0 && size.height() > 0) {
+    const double scale = std::min(static_cast<double>(area.width()) / size.width(),
+                                  static_cast<double>(area.height()) / size.height());
+    painter.save();
+    painter.translate(area.topLeft());
+    painter.scale(scale, scale);
+    canvas_->toPainter(&painter, size.width(), size.height());
+    painter.restore();
+    y += static_cast<int>(size.height() * scale) + line / 2;
+  }
+  const int column = page.width() / columns;
+  for (int i = 0; i < count; ++i)
+    painter.drawText(QRect(page.left() + i / rows * column, y + i % rows * line, column, line),
+                     Qt::AlignLeft | Qt::AlignVCenter, readout[i]);
+  return painter.end();
+}
 
 bool SignalPlot::SavePicture(const QString& path, QString* error) {
   const QString suffix = QFileInfo(path).suffix().toLower();
@@ -738,6 +1141,11 @@ bool SignalPlot::MousePress(QMouseEvent* event) {
   pressView_ = view_;
   pressStrip_ = StripAt(at);
   pressValues_ = pressStrip_ >= 0 ? ValueView(static_cast<std::size_t>(pressStrip_)) : KeyRange{};
+  pressAxes_.clear();
+  if (const StripView* view = pressStrip_ >= 0 ? ViewOf(static_cast<std::size_t>(pressStrip_)) : nullptr)
+    for (std::size_t k = 0; k < view->axes.size(); ++k)
+      if (k == 0 || view->axes[k] != view->axes[k - 1])
+        pressAxes_.push_back({view->axes[k]->range().lower, view->axes[k]->range().upper});
   dragButton_ = event->button();
   dragCursor_ = event->button() == Qt::LeftButton ? CursorNear(at.x()) : -1;
   drag_ = dragCursor_ >= 0 ? Drag::Cursor : Drag::Pending;
@@ -766,16 +1174,19 @@ bool SignalPlot::MouseMove(QMouseEvent* event) {
       const double perPixel = (pressView_.to - pressView_.from) / std::max(1, timeRect_ ? timeRect_->width() : 1);
       const double shift = (pressAt_.x() - at.x()) * perPixel;
       SetTimeView(pressView_.from + shift, pressView_.to + shift);
-      if (pressStrip_ >= 0 && manualValues_.contains(StripKey(static_cast<std::size_t>(pressStrip_)))) {
-        const QCPAxisRect* rect = nullptr;
-        for (const StripView& view : views_)
-          if (static_cast<int>(view.strip) == pressStrip_) rect = view.rect;
-        if (rect != nullptr) {
-          const double perRow = (pressValues_.to - pressValues_.from) / std::max(1, rect->height());
-          const double lift = (at.y() - pressAt_.y()) * perRow;
-          SetValueView(static_cast<std::size_t>(pressStrip_), pressValues_.from + lift, pressValues_.to + lift);
+      if (pressStrip_ >= 0 && manualValues_.contains(StripKey(static_cast<std::size_t>(pressStrip_))))
+        if (const StripView* view = ViewOf(static_cast<std::size_t>(pressStrip_))) {
+          // Every axis of the strip by the same number of pixels, from where it was pressed.
+          const int rows = std::max(1, view->rect->height());
+          const double pixels = at.y() - pressAt_.y();
+          std::size_t k = 0;
+          ChangeValueAxes(view->strip, [&](KeyRange r, const QCPAxis&) {
+            const KeyRange from = k < pressAxes_.size() ? pressAxes_[k] : r;
+            ++k;
+            const double lift = pixels * (from.to - from.from) / rows;
+            return KeyRange{from.from + lift, from.to + lift};
+          });
         }
-      }
       break;
     }
     case Drag::Band:
@@ -804,13 +1215,10 @@ bool SignalPlot::MouseRelease(QMouseEvent* event) {
 void SignalPlot::ZoomToBand(const QRect& band) {
   if (band.width() >= kClickSlop) SetTimeView(KeyAt(band.left()), KeyAt(band.right()));
   if (band.height() < kBandMinHeight || pressStrip_ < 0) return;
-  for (const StripView& view : views_)
-    if (static_cast<int>(view.strip) == pressStrip_) {
-      QCPAxis* values = view.rect->axis(QCPAxis::atLeft);
-      const QRect inCanvas(canvas_->mapFrom(this, band.topLeft()), canvas_->mapFrom(this, band.bottomRight()));
-      SetValueView(view.strip, values->pixelToCoord(inCanvas.bottom()), values->pixelToCoord(inCanvas.top()));
-      return;
-    }
+  const QRect inCanvas(canvas_->mapFrom(this, band.topLeft()), canvas_->mapFrom(this, band.bottomRight()));
+  ChangeValueAxes(static_cast<std::size_t>(pressStrip_), [&](KeyRange, const QCPAxis& axis) {
+    return KeyRange{axis.pixelToCoord(inCanvas.bottom()), axis.pixelToCoord(inCanvas.top())};
+  });
 }
 
 bool SignalPlot::Wheel(QWheelEvent* event) {
@@ -821,12 +1229,13 @@ bool SignalPlot::Wheel(QWheelEvent* event) {
   const QPoint at = canvas_->mapTo(this, event->position().toPoint());
   const Qt::KeyboardModifiers mods = event->modifiers();
   const double zoom = std::pow(kWheelZoom, steps);
-  if ((mods & Qt::ControlModifier) != 0) {
+  const bool ctrl = (mods & Qt::ControlModifier) != 0, shift = (mods & Qt::ShiftModifier) != 0;
+  if (ctrl && shift) {
     ZoomTime(zoom, KeyAt(at.x()));
-  } else if ((mods & Qt::ShiftModifier) != 0) {
+  } else if (shift) {
     PanTime(-steps * kKeyPan);
-  } else if ((mods & Qt::AltModifier) != 0) {
-    if (const int strip = StripAt(at); strip >= 0) ZoomValue(static_cast<std::size_t>(strip), zoom);
+  } else if (ctrl || (mods & Qt::AltModifier) != 0) {
+    if (const int strip = StripAt(at); strip >= 0) ZoomValue(static_cast<std::size_t>(strip), zoom, at.y());
   } else if (onScreen_.size() < layout_.ShownStrips().size()) {
     ScrollStrips(steps > 0 ? -1 : 1);
   } else {
@@ -854,6 +1263,7 @@ bool SignalPlot::Key(QKeyEvent* event) {
       return true;
     case Qt::Key_Home: GoToStart(); return true;
     case Qt::Key_End: GoToEnd(); return true;
+    case Qt::Key_T: return GoToTrigger();
     case Qt::Key_Plus:
     case Qt::Key_Equal: ZoomTime(0.5); return true;
     case Qt::Key_Minus: ZoomTime(2.0); return true;
@@ -876,6 +1286,16 @@ bool SignalPlot::Drop(QDropEvent* event) {
   if (!ok || strip < 0) {
     event->ignore();
     return false;
+  }
+  // A signal of another window: drawn here, aligned in time.
+  if (!layout_.Contains(id)) {
+    const std::optional<ForeignSignal> foreign = findSignal ? findSignal(id) : std::nullopt;
+    if (!foreign || !AddForeign(*foreign, static_cast<std::size_t>(strip))) {
+      event->ignore();
+      return false;
+    }
+    event->acceptProposedAction();
+    return true;
   }
   EditLayout([&](StripLayout& layout) { return layout.Overlay(id, static_cast<std::size_t>(strip)); });
   event->acceptProposedAction();

@@ -13,9 +13,10 @@
 //
 // The user's part, with the mouse:
 //   wheel            scrolls the strips when they do not all fit, else zooms
-//                    time around the pointer; Ctrl+wheel zooms time, Shift+
-//                    wheel pans it, Alt+wheel zooms the values of the strip
-//                    under the pointer
+//                    time around the pointer; Ctrl+wheel (or Alt+wheel, which
+//                    window managers often take) zooms the values of the
+//                    strip under the pointer around it, Ctrl+Shift+wheel
+//                    zooms time around it, Shift+wheel pans time
 //   left drag        pans time (and the values of a strip zoomed by hand)
 //   Ctrl+left drag,  rubber band: zooms time to the band and, for a band
 //   right drag       more than a few pixels high, that strip's values
@@ -24,9 +25,20 @@
 //   double click     shows everything (Fit)
 //   hovering         a tip with the time and the strip's values there
 // and the keyboard (when the plot has the focus): Left/Right pan time, Home/
-// End go to the start/end, +/- zoom time, Up/Down pan and Ctrl+Up/Down zoom
+// End go to the start/end, T to the trigger, +/- zoom time, Up/Down pan and Ctrl+Up/Down zoom
 // the values of the current strip, PageUp/PageDown scroll the strips,
 // Ctrl+Left/Right move cursor 1 by one sample, Ctrl+Shift+Left/Right cursor 2.
+//
+// Signals overlaid in one strip each have a value axis of their own, in the
+// trace's colour (left, right, then left and right again further out), fitted
+// to that signal alone: a current of hundreds of amperes over a voltage of
+// thousands of volts is as readable as alone. A strip whose signals share a
+// unit may be switched to one common axis (SetCommonAxis). Zooming or
+// panning a strip's values by hand acts on all its axes alike.
+//
+// Value axes count in the SI prefix their range needs ("кВ" for hundreds of
+// thousands of volts, "мА" for thousandths of an ampere), the time axis in
+// seconds, milliseconds or microseconds by the span shown.
 //
 // Y autoscale (on by default) fits each strip to what its visible signals do
 // in the visible time range after every change of it; off, a strip shows its
@@ -46,11 +58,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "host/gui/MinMaxPyramid.h"
@@ -59,9 +74,11 @@
 #include "host/gui/TimeText.h"
 
 class QCustomPlot;
+class QCPAxis;
 class QCPAxisRect;
 class QCPItemStraightLine;
 class QCPItemText;
+class QPaintDevice;
 class QRubberBand;
 class QScrollBar;
 
@@ -82,6 +99,20 @@ struct PlotSignal {
   bool digital = false;
   bool created = false;       // made by the module
   std::int32_t position = -1;  // a new signal's strip index from the top (-1: after the previous one)
+  // A signal of another open recording: its samples on this plot's axis,
+  // and that recording's name (shown in the legend and the list).
+  std::optional<SampleClock> clock;
+  QString source;
+};
+
+// A signal of another recording, as a plot takes it in: the signal, the
+// samples' clock of that recording, and what aligns them to this one.
+struct ForeignSignal {
+  PlotSignal signal;
+  SampleClock clock;
+  std::optional<WallClock> start;
+  std::optional<double> trigger;  // seconds from its first sample
+  bool byTrigger = false;         // aligned by the triggers, else by the calendar time
 };
 
 struct TimeBase {
@@ -98,10 +129,21 @@ struct KeyRange {
   double to = 0;
 };
 
+// What the user made of a plot, by signal names (the n-th signal of a name
+// after the first as "name#n"), so that it can be laid on the same recording
+// when it opens again: the strips top to bottom, the hidden signals, those
+// on a common axis, and the time view.
+struct SavedView {
+  std::vector<std::vector<QString>> strips;
+  std::vector<QString> hidden;
+  std::vector<QString> common;
+  std::optional<KeyRange> time;
+};
+
 class SignalPlot final : public QWidget {
  public:
   static constexpr int kMinStripHeight = 80;  // analogue, inside its axes
-  static constexpr int kLaneHeight = 14;      // one digital trace
+  static constexpr int kLaneHeight = 22;      // one digital trace: a step of 15 pixels, a line of label
   static constexpr int kCursors = 2;
 
   explicit SignalPlot(QWidget* parent = nullptr);
@@ -115,6 +157,10 @@ class SignalPlot final : public QWidget {
   const TimeBase& Time() const { return time_; }
 
   const StripLayout& Layout() const { return layout_; }
+  SavedView SaveView() const;
+  // Lays a saved view over the current signals: names it does not know are
+  // passed over, signals it does not name stay below in their strips.
+  void RestoreView(const SavedView& saved);
   // Changes the layout (edit returns whether it changed anything), then
   // redraws and tells onLayoutChanged.
   bool EditLayout(const std::function<bool(StripLayout&)>& edit);
@@ -129,6 +175,8 @@ class SignalPlot final : public QWidget {
   void PanTime(double fraction);
   void GoToStart();
   void GoToEnd();
+  // Centres the view on the trigger (the span kept); false without one.
+  bool GoToTrigger();
   // The whole recording, every strip autoscaled again.
   void Fit();
   // Hides the digital signals that never change (a relay recording has
@@ -141,8 +189,27 @@ class SignalPlot final : public QWidget {
   // The value range of a layout strip, and changing it by hand.
   KeyRange ValueView(std::size_t strip) const;
   void SetValueView(std::size_t strip, double from, double to);
-  void ZoomValue(std::size_t strip, double factor);
+  // Around the value at the height y of this widget, or the middle.
+  void ZoomValue(std::size_t strip, double factor, std::optional<int> aroundY = std::nullopt);
   void PanValue(std::size_t strip, double fraction);
+  // One value axis for all of a strip's signals, or one each (the default).
+  // A common axis needs the strip's visible signals to share a unit (false
+  // when refused); a signal that joins the strip later gives each its own
+  // axis again until the user asks anew.
+  bool CommonAxis(std::size_t strip) const;
+  bool CanShareAxis(std::size_t strip) const;
+  bool SetCommonAxis(std::size_t strip, bool common);
+  // The value axes of an on-screen strip as drawn, outermost last per side.
+  struct ValueAxis {
+    QString label;
+    QColor colour;  // of its trace; black for a common axis
+    KeyRange range;
+    bool left = true;
+    QRect rect;  // in this widget: the axis with its tick labels and title
+    QFont font;  // of the title
+    QStringList ticks;  // the tick labels of the last redraw
+  };
+  std::vector<ValueAxis> ValueAxes(std::size_t onScreenIndex) const;
   // The strip the keyboard's value keys act on (the list's current signal).
   std::size_t CurrentStrip() const { return currentStrip_; }
   void SetCurrentStrip(std::size_t strip) { currentStrip_ = strip; }
@@ -153,6 +220,12 @@ class SignalPlot final : public QWidget {
   std::optional<double> CursorKey(int which) const;
   // A signal's value at a key (its nearest sample); none outside the signal.
   std::optional<double> ValueAt(std::uint32_t id, double key) const;
+  // The sample nearest a key; none outside the recording (or, with a
+  // signal, outside that signal's recording).
+  std::optional<std::size_t> SampleAt(double key) const;
+  std::optional<std::size_t> SampleAt(std::uint32_t id, double key) const;
+  // The key of a sample.
+  double KeyOfSample(std::size_t sample) const;
 
   // Scrolling through strips that do not all fit: the first shown strip (an
   // index into Layout().ShownStrips()) and how many are on screen.
@@ -170,6 +243,9 @@ class SignalPlot final : public QWidget {
   // The x coordinate of a key in this widget.
   int XOf(double key) const;
 
+  // Draws a page on a printer or PDF: the header lines, the plot as shown
+  // (as vectors, scaled to fit) and the readout lines in columns under it. False when the device takes no painting.
+  bool PaintPage(QPaintDevice& device, const QRect& page, const QStringList& header, const QStringList& readout);
   // Writes the picture as PNG or SVG (by the suffix). False, with the
   // reason, when it cannot.
   bool SavePicture(const QString& path, QString* error = nullptr);
@@ -189,6 +265,22 @@ class SignalPlot final : public QWidget {
   // The time axis's title, and the rectangles of its tick labels as drawn.
   QString TimeAxisTitle() const;
   std::vector<std::pair<QString, QRect>> TimeTickLabels() const;
+  // The names of a digital on-screen strip's lanes, as drawn, top to bottom,
+  // and the pixel rows of a lane's low and high level.
+  std::vector<std::pair<QString, QRect>> LaneLabels(std::size_t onScreenIndex) const;
+  std::pair<int, int> LaneLevels(std::size_t onScreenIndex, int lane) const;
+
+  // Signals of other recordings: drawn aligned by absolute (calendar) time,
+  // or by trigger (each recording's trigger at the same place); without the
+  // times that takes, from the first samples. findSignal answers a signal
+  // handle dropped on the plot that this plot does not hold.
+  std::function<std::optional<ForeignSignal>(std::uint32_t)> findSignal;
+  bool AddForeign(const ForeignSignal& foreign, std::size_t strip);
+  bool IsForeign(std::uint32_t id) const;
+  void SetAlignByTrigger(std::uint32_t id, bool byTrigger);
+  bool AlignedByTrigger(std::uint32_t id) const;
+  // The plot's own clock (what another plot aligns a signal of this one by).
+  const SampleClock& Clock() const { return clock_; }
 
   std::function<void()> onCursorsChanged;
   std::function<void()> onLayoutChanged;
@@ -203,19 +295,29 @@ class SignalPlot final : public QWidget {
     std::size_t strip = 0;
     QCPAxisRect* rect = nullptr;
     std::vector<PyramidGraph*> graphs;
+    std::vector<QCPAxis*> axes;         // graph k's value axis
+    std::vector<std::uint32_t> ids;     // graph k's signal
+    std::vector<QString> names;         // graph k's axis: the signal's name (none on a shared axis)
+    std::vector<QString> units;         // and its unit
     bool digital = false;
     std::array<QCPItemStraightLine*, kCursors> cursors{};
   };
 
   void Rebuild();
+  // Every signal's name in a saved view.
+  std::map<std::uint32_t, QString> SavedNames() const;
   void BuildStrip(StripView& view);
   void BuildTimeAxis();
+  void TitleTimeAxis();
   int HeightOf(std::size_t strip) const;
   int TimeAxisHeight() const;
   bool IsDigitalStrip(std::size_t strip) const;
   std::uint32_t StripKey(std::size_t strip) const;
   void ApplyView();
   void FitValues(StripView& view);
+  const StripView* ViewOf(std::size_t strip) const;
+  // Sets every value axis of an on-screen strip by hand: change(its range, axis).
+  void ChangeValueAxes(std::size_t strip, const std::function<KeyRange(KeyRange, const QCPAxis&)>& change);
   void PlaceCursors();
   void Replot();
   void ChangedView();
@@ -233,13 +335,17 @@ class SignalPlot final : public QWidget {
   QCustomPlot* canvas_;
   QScrollBar* scroll_;
   QRubberBand* band_;
+  void PlaceForeign(PlotSignal& signal, const ForeignSignal& foreign) const;
+
   std::vector<PlotSignal> signals_;
+  std::vector<ForeignSignal> foreign_;
   TimeBase time_;
   SampleClock clock_;
   StripLayout layout_;
   KeyRange view_;
   bool autoscale_ = true;
-  std::map<std::uint32_t, KeyRange> manualValues_;  // by the strip's first signal
+  std::map<std::uint32_t, KeyRange> manualValues_;  // by the axis's signal (the strip's first for a common one)
+  std::set<std::uint32_t> commonAxis_;               // signals put on their strip's common axis
   std::size_t currentStrip_ = 0;
   std::array<std::optional<double>, kCursors> cursors_{};
   std::size_t firstShown_ = 0;
@@ -257,6 +363,7 @@ class SignalPlot final : public QWidget {
   KeyRange pressView_;
   int pressStrip_ = -1;
   KeyRange pressValues_;
+  std::vector<KeyRange> pressAxes_;  // every value axis of the pressed strip
   int dragCursor_ = -1;
 };
 

@@ -2,8 +2,10 @@
 #include "platform/qt/HelpWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStringDecoder>
 #include <QPointer>
 #include <QTextBrowser>
@@ -59,7 +61,17 @@ bool HelpWindow::Run(const std::string& nativePath, std::uint32_t command, std::
     return false;
 
   const QFileInfo file(QString::fromStdString(nativePath));
-  if (nativePath.empty() || !file.isFile() || !file.isReadable()) return false;
+  if (nativePath.empty()) return false;
+  if (!file.isFile() || !file.isReadable()) {
+    // Said, not silent: the user learns where the help was looked for.
+    QMessageBox box(QMessageBox::Warning, ToQString("Справка"_w),
+                    ToQString("Файл справки не найден:"_w) + QChar('\n') +
+                        QDir::toNativeSeparators(file.absoluteFilePath()),
+                    QMessageBox::Ok, QApplication::activeModalWidget());
+    box.setObjectName(QStringLiteral("HelpMissingBox"));
+    box.exec();
+    return false;
+  }
 
   // Owned by the window that is modal now, so that it is not blocked by it.
   QWidget* owner = QApplication::activeModalWidget();

@@ -2,7 +2,8 @@
 // written as HTML (whatever its extension) in a QTextBrowser. A context
 // number opens the topic whose anchor is "context-<number>"; the finder
 // (index) command opens the anchor "index"; the contents command the top of
-// the file. A file that cannot be read is refused (false) and nothing opens.
+// the file. A file that cannot be read is refused (false): a box says where it
+// was looked for, and no help window opens.
 //
 // One window per process, made on first use. It belongs to the window that
 // is modal when it opens (so that it stays usable beside a modal dialog, as

@@ -224,6 +224,19 @@ TEST_F(ProfileFileTest, UnwritableDirectorySendsTheFileToTheUserLocation) {
   EXPECT_EQ(later.ReadInteger("COMMON", "OldPrmStckDpt", 0), 1);
 }
 
+TEST_F(ProfileFileTest, AnInstalledProgramsFolderKeepsEveryUsersSettingsInTheirOwn) {
+  // The folder takes files (root's would too): the marker decides.
+  WriteBytes(Path(platform::kSettingsPerUser), "");
+  {
+    ProfileFile ini(Path("Evalon.ini"));
+    EXPECT_TRUE(ini.MovedToUserLocation());
+    ini.WriteInteger("COMMON", "OldPrmStckDpt", 4);
+  }
+  EXPECT_FALSE(fs::exists(Path("Evalon.ini")));
+  EXPECT_EQ(ReadBytes(UserFile("Evalon.ini")), "[COMMON]\r\nOldPrmStckDpt=4\r\n");
+  EXPECT_EQ(ProfileFile(Path("Evalon.ini")).ReadInteger("COMMON", "OldPrmStckDpt", 0), 4);
+}
+
 TEST_F(ProfileFileTest, RefusedDirectoryTakesTheOldContentAlong) {
   const std::string path = Path("Evalon.ini");
   const std::string old = "[COMMON]\r\nOldPrmStckDpt=2\r\n";

@@ -134,8 +134,17 @@ TEST_F(QtBackendTest, HelpOpensTheFileAtAContextOrItsIndex) {
   ASSERT_TRUE(backend().Help(file1251, HELP_FINDER, 0));
   EXPECT_EQ(platform::qt::HelpWindow::Current()->Topic(), QStringLiteral("index"));
 
+  // A missing help file is said, with where it was looked for.
+  QString said;
+  auto readAndClose = [&](QWidget* box) {
+    said = static_cast<QMessageBox*>(box)->text();
+    box->close();
+  };
+  qttest::WhenModal(QStringLiteral("HelpMissingBox"), readAndClose);
   EXPECT_FALSE(backend().Help(file1251 + ".missing", HELP_CONTEXT, 22000));
-  EXPECT_FALSE(backend().Help("", HELP_CONTEXT, 22000));
+  EXPECT_TRUE(said.startsWith(QString::fromUtf8("Файл справки не найден:"))) << said.toStdString();
+  EXPECT_TRUE(said.endsWith(QStringLiteral(".missing"))) << said.toStdString();
+  EXPECT_FALSE(backend().Help("", HELP_CONTEXT, 22000));  // no help file named: nothing to say where
   platform::qt::HelpWindow::Current()->close();
   std::remove(path.c_str());
 }

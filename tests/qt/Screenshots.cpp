@@ -2,7 +2,10 @@
 // windows: the formula dialog with an expression typed in; the main window
 // with the sample feeder recording, the signal the module computed from it
 // and the two cursors; and a real relay recording around its trigger: the
-// phase currents and voltages overlaid, and the digital channels that act.
+// phase currents and voltages overlaid, and the digital channels that act;
+// the measurements at the cursors, the list of digital changes, and a
+// current over a voltage, each on its own value axis; the printed page; a
+// current of a second recording drawn in the first, aligned by trigger.
 //
 //   evalon-screenshots OUT_DIR [RELAY_RECORDING [LONG_RECORDING]]
 //
@@ -22,13 +25,18 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 
+#include "host/gui/EventList.h"
 #include "host/gui/MainWindow.h"
 #include "host/gui/ProcessWindow.h"
 #include "host/gui/SignalList.h"
@@ -147,6 +155,9 @@ int main(int argc, char** argv) {
       for (const auto& s : p.Signals())
         if (!s.digital && std::find(kept.begin(), kept.end(), s.id) == kept.end())
           p.EditLayout([&](hostgui::StripLayout& layout) { return layout.SetVisible(s.id, false); });
+      // Each phase group on one axis, as the user switches them.
+      for (const auto& group : {kCurrents, kVoltages})
+        p.SetCommonAxis(static_cast<std::size_t>(p.Layout().StripOf(IdOf(p, group[0]))), true);
       p.HideSteadyDigital();
       const double trigger = p.Time().trigger.value_or(p.WholeTime().to / 2);
       p.SetTimeView(trigger - 0.04, trigger + 0.16);
@@ -154,6 +165,62 @@ int main(int argc, char** argv) {
       p.SetCursor(1, trigger + 0.1);
       relay->List().SetCurrentSignal(kept.front());
       ok = Save(main, out / "relay-recording.png") && ok;
+
+      // The measurements at the cursors, one period after the trigger: the
+      // list widened to show them.
+      p.SetCursor(0, trigger + 0.02);
+      if (auto* splitter = relay->findChild<QSplitter*>()) splitter->setSizes({900, 340});
+      ok = Save(main, out / "cursor-measurements.png") && ok;
+      // The digital channels' changes, the second one clicked.
+      if (auto* splitter = relay->findChild<QSplitter*>()) splitter->setSizes({520, 720});
+      relay->SideTabs().setCurrentWidget(&relay->Events());
+      QTreeWidget& events = relay->Events().Rows();
+      if (events.topLevelItemCount() > 1) {
+        QApplication::processEvents();
+        QTest::mouseClick(events.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          events.visualItemRect(events.topLevelItem(1)).center());
+      }
+      ok = Save(main, out / "digital-events.png") && ok;
+      relay->SideTabs().setCurrentIndex(0);
+
+      // A phase current over its voltage, each on an axis of its own.
+      const std::uint32_t ula = IdOf(p, kVoltages[0]), ila = IdOf(p, kCurrents[0]);
+      p.EditLayout([&](hostgui::StripLayout& layout) {
+        return layout.Overlay(ila, static_cast<std::size_t>(layout.StripOf(ula)));
+      });
+      for (int k = 1; k < 3; ++k)
+        p.EditLayout([&](hostgui::StripLayout& layout) { return layout.SetVisible(IdOf(p, kVoltages[k]), false); });
+      ok = Save(main, out / "overlay-axes.png") && ok;
+
+      // The printed page (as the PDF export writes it), drawn into a picture
+      // of an A4 landscape page at 100 dpi.
+      QImage page(1169, 827, QImage::Format_RGB32);
+      page.fill(Qt::white);
+      const bool drawn = p.PaintPage(page, page.rect().adjusted(40, 40, -40, -40), relay->PageHeader(),
+                                     relay->PageReadout());
+      const auto pageFile = out / "print-page.png";
+      const bool pageSaved = drawn && page.save(QString::fromStdString(pageFile.string()));
+      std::cout << (pageSaved ? "written: " : "NOT written: ") << pageFile.string() << '\n';
+      ok = pageSaved && ok;
+
+      // A phase current of another recording beside it (the other one of
+      // the same collection, when it is there), aligned by the triggers.
+      const std::filesystem::path second = std::filesystem::path(argv[2]).parent_path() / "test2.cfg";
+      if (std::filesystem::exists(second)) {
+        hostgui::ProcessWindow* far = main.OpenRecording(second);
+        if (far == nullptr) return 1;
+        const std::uint32_t id = IdOf(far->Plot(), "1-Ia");
+        main.Activate(relay);
+        relay->parentWidget()->showMaximized();
+        QApplication::processEvents();
+        const auto strip = static_cast<std::size_t>(p.Layout().StripOf(IdOf(p, kCurrents[1])));
+        if (const auto foreign = p.findSignal ? p.findSignal(id) : std::nullopt) {
+          p.AddForeign(*foreign, strip);
+          p.SetAlignByTrigger(id, true);
+          relay->List().SetCurrentSignal(id);
+          ok = Save(main, out / "two-recordings.png") && ok;
+        }
+      }
     }
     if (argc == 4) {
       // The whole screen while the long recording opens: the window and
