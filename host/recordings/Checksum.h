@@ -5,10 +5,13 @@
 // or writing the file.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+// Debian's xxHash, header-only (its functions inlined here, no library to
+// link on any system the module is built for).
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace recordings {
 
@@ -20,10 +23,7 @@ class Checksum {
   std::uint64_t Value() const;
 
  private:
-  std::array<std::uint64_t, 4> lanes_;
-  std::array<unsigned char, 32> pending_{};  // a stripe begun
-  std::size_t pendingSize_ = 0;
-  std::uint64_t total_ = 0;
+  XXH64_state_t state_;
 };
 
 std::uint64_t ChecksumOf(std::string_view bytes);
