@@ -126,11 +126,8 @@ SIZE OuterSize(int width, int height, DWORD style, DWORD exStyle, bool menu) {
 }
 
 unsigned ModifiersOf(const MSG& msg) {
-  unsigned modifiers = kNoModifier;
-  if (GetKeyState(VK_SHIFT) < 0) modifiers |= kShift;
-  if (GetKeyState(VK_CONTROL) < 0) modifiers |= kCtrl;
-  if (GetKeyState(VK_MENU) < 0 || (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29)) != 0))
-    modifiers |= kAlt;
+  unsigned modifiers = HeldModifiers();
+  if (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29)) != 0) modifiers |= kAlt;
   return modifiers;
 }
 
@@ -463,14 +460,7 @@ bool Win32FormPeer::PreTranslate(const MSG& msg) {
     case WM_SYSKEYDOWN: {
       const auto key = static_cast<Key>(msg.wParam & 0xFFFF);
       const unsigned modifiers = ModifiersOf(msg);
-      if (form_.UserKeyDown(key, modifiers)) return true;
-      if (key != Key::Tab || (modifiers & (kCtrl | kAlt)) != 0) return false;
-      // Tab goes along the form's tab order, unless a memo types it.
-      if (auto* memo = dynamic_cast<Memo*>(form_.ActiveControl()); memo != nullptr && memo->WantTabs()) return false;
-      form_.Dispatch([this, modifiers] {
-        if (Control* next = form_.NextTabStop((modifiers & kShift) != 0)) form_.FocusControl(*next);
-      });
-      return true;
+      return form_.UserKeyDown(key, modifiers);
     }
     case WM_SYSCHAR:
       return form_.UserAccelerator(static_cast<char>(msg.wParam));

@@ -367,6 +367,14 @@ class RadioView final : public Win32View {
 
 }  // namespace
 
+unsigned HeldModifiers() {
+  unsigned modifiers = kNoModifier;
+  if (GetKeyState(VK_SHIFT) < 0) modifiers |= kShift;
+  if (GetKeyState(VK_CONTROL) < 0) modifiers |= kCtrl;
+  if (GetKeyState(VK_MENU) < 0) modifiers |= kAlt;
+  return modifiers;
+}
+
 std::string WindowText(HWND window) {
   const int length = GetWindowTextLengthA(window);
   if (length <= 0) return {};

@@ -54,6 +54,9 @@ inline constexpr const char* kControlClass = "EvalonControl";
 std::string WindowText(HWND window);
 // Whether a text box's caret may have moved after the message.
 bool IsCaretMessage(UINT message);
+// The modifier keys held now (kShift, kCtrl, kAlt), as the keyboard state
+// of the message being handled gives them.
+unsigned HeldModifiers();
 
 class Win32View : public ControlPeer {
  public:
