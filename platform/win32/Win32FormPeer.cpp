@@ -259,15 +259,30 @@ void Win32FormPeer::BuildControls() {
 
 void Win32FormPeer::AddTooltips(Win32View& view) {
   if (tooltip_ == nullptr || view.Model().Kind() == ControlKind::Panel) return;
-  for (HWND window : view.Windows()) {
-    TOOLINFOA tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(window);
-    tool.lpszText = LPSTR_TEXTCALLBACKA;
-    SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  }
+  for (HWND window : view.Windows()) AddTooltip(window);
+}
+
+void Win32FormPeer::AddTooltip(HWND window) {
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(window);
+  tool.lpszText = LPSTR_TEXTCALLBACKA;
+  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32FormPeer::WindowReplaced(HWND old, HWND made, Win32View& view) {
+  byWindow_.erase(old);
+  byWindow_[made] = &view;
+  if (tooltip_ == nullptr || view.Model().Kind() == ControlKind::Panel) return;
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(old);
+  SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  AddTooltip(made);
 }
 
 // --- lookups ---------------------------------------------------------------------------

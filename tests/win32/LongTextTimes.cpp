@@ -52,11 +52,13 @@ void CALLBACK PlayForm(HWND, UINT, UINT_PTR timer, DWORD) {
       {"a sum of 1 MB", RepeatedTo("U1+", 1'000'000) + "U1"},
       {"100000 nested parentheses", std::string(100'000, '(') + "U1" + std::string(100'000, ')')},
   };
-  HWND memo = automation::FindNamed(form, "MemoExpr");
   const UINT accept = automation::FindMenuShortCut(GetMenu(form), "F9");
   const automation::DialogWatch boxes(
       [](HWND box) { automation::PressButton(box, automation::DefaultButton(box)); });
   for (const Text& t : texts) {
+    // Found by name each time, as a UI-automation tool finds it: the box may
+    // be another window for a text of another shape.
+    HWND memo = automation::FindNamed(form, "MemoExpr");
     SetFocus(memo);
     const auto set = Clock::now();
     SendMessageA(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.text.c_str()));
