@@ -20,6 +20,12 @@
 //                        what the process held before it, in items (the
 //                        memory of one signal of n floats): what the accept
 //                        keeps alive at its worst;
+//   LongText/<kind>      a long expression put into the expression box and
+//                        accepted by F9 over 1000 samples: 100 KB on one
+//                        line, 200 KB of blanks around U1*I1, a sum of 1 MB
+//                        and 100,000 nested parentheses (refused: too deep).
+//                        The time must grow with the length, not its square;
+//                        it is the same row on every back-end;
 //   Memory/...           what a hundred F9 accepts over one recording keep:
 //                        "held MB" is the evaluator's samples after them,
 //                        without and with ReleaseUnreachableSamples after
@@ -201,6 +207,40 @@ void AcceptPeak(benchmark::State& state) {
   state.counters["peak MB"] = items * 4.0 * n / 1e6;
 }
 
+// The long texts of LongText, each about its size in bytes.
+std::string RepeatedTo(const std::string& piece, std::size_t size) {
+  std::string text;
+  text.reserve(size + piece.size());
+  while (text.size() < size) text += piece;
+  return text;
+}
+
+std::string LongExpression(int kind) {
+  switch (kind) {
+    case 0: return RepeatedTo("SQRT(SQR(U1)+SQR(U2))+", 100'000) + "U1";
+    case 1: return std::string(100'000, ' ') + "U1*I1" + std::string(100'000, ' ');
+    case 2: return RepeatedTo("U1+", 1'000'000) + "U1";
+    default: return std::string(100'000, '(') + "U1" + std::string(100'000, ')');
+  }
+}
+
+void LongText(benchmark::State& state) {
+  const std::string expression = LongExpression(static_cast<int>(state.range(0)));
+  bench::DropProcess();
+  const bench::SignalProcess& p = bench::ProcessOf(1000);
+  const std::uint32_t window = Host().Open(p.process);
+  Host().Run([&](platform::headless::FormDriver& user) {
+    for (auto _ : state) {
+      user.SetText("MemoExpr", expression);
+      user.SetText("EditEdIzm", "");
+      user.Click("MnuOK");
+    }
+  });
+  Host().Close(window);
+  bench::DropProcess();
+  state.counters["KB"] = static_cast<double>(expression.size()) / 1000.0;
+}
+
 void RegisterAll() {
   for (const std::int64_t n : {100'000, 1'000'000, 10'000'000}) {
     for (const char* e : kExpressions) {
@@ -212,6 +252,11 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("HandOver", HandOver)
         ->Arg(n)->Iterations(IterationsFor(n))->Unit(benchmark::kMillisecond)->UseRealTime();
   }
+  const char* const longKinds[] = {"100 KB on one line", "200 KB of blanks", "a sum of 1 MB",
+                                   "100000 nested parentheses"};
+  for (int kind = 0; kind < 4; ++kind)
+    benchmark::RegisterBenchmark((std::string("LongText/") + longKinds[kind]).c_str(), LongText)
+        ->Arg(kind)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("Open/channels", Open)->Arg(1000)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("UniqueShortName/taken", UniqueName)->Arg(0)->Arg(10)
       ->Unit(benchmark::kMicrosecond);

@@ -90,3 +90,43 @@ function(evalon_add_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
   endif()
 endfunction()
+
+# GCC 12 at -O3 (a Release build) reports -Wrestrict inside libstdc++'s
+# std::string when a short literal is assigned to or prepended to a string
+# (`s = "T"`, `"." + name`): the inlined _M_replace is seen with impossible
+# sizes. It is a known false positive of GCC 12 (GCC bug 105329 and those
+# closed as its duplicates). The files where it fires are listed here, each
+# with the target that compiles it; only they, and only with GCC 12, build
+# without that one warning. Called once, after every target is defined.
+function(evalon_gcc12_restrict_false_positives)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 12
+     OR NOT CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    return()
+  endif()
+  set(files
+    evalon_support support/Strings.cpp
+    evalon_support support/EdIzm.cpp
+    evalon_support_app support/app/VersionInfo.cpp
+    platform platform/AtomicFile.cpp
+    platform platform/FileSystem.cpp
+    evalon_dialog dialog/Accept.cpp
+    Quandle host/quandle/QuandleExports.cpp
+    evalon_recordings host/recordings/Comtrade.cpp
+    evalon_recordings host/recordings/ComtradeAscii.cpp
+    evalon_recordings host/recordings/ComtradeConfig.cpp
+    evalon_recordings host/recordings/CsvRecording.cpp
+    evalon_host_batch host/batch/BatchOutput.cpp
+    evalon_bench_support bench/BenchSupport.cpp
+    bench_recordings bench/RecordingBench.cpp
+    support_units_test tests/support/EdIzmTest.cpp
+    dialog_version_info_test tests/dialog/form/VersionInfoTest.cpp
+    recordings_test tests/host/recordings/ComtradeFixture.cpp
+    recordings_test tests/host/recordings/ComtradeLayoutsTest.cpp)
+  while(files)
+    list(POP_FRONT files target file)
+    if(TARGET ${target})
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS -Wno-restrict)
+    endif()
+  endwhile()
+endfunction()

@@ -60,9 +60,10 @@ class tNameList {
 // applications, assignments) that Parse follows before it gives up with
 // ESintax(NestingTooDeepMessage()), so that no text can exhaust the stack of
 // the host's thread. A level costs one frame (signs, functions) to four
-// (assignments: Factor, Assignment, Expression, Term). Measured at the limit,
-// the costliest text (a chain of assignments) takes about 0.6 MB of stack in
-// an optimised build and 1.6 MB in a debug build with AddressSanitizer.
+// (assignments: Factor, Assignment, Expression, Term). At the limit the
+// costliest text (a chain of assignments) fits in half of a usual thread
+// stack, in an optimised build and in a debug build with AddressSanitizer
+// alike (the parser's tests parse it on such a thread).
 inline constexpr int kMaxNesting = 2000;
 
 // "Слишком глубокая вложенность выражения": the message of that ESintax.

@@ -85,6 +85,17 @@ Backend& CurrentBackend() {
 
 bool HasBackend() { return installed.load() != nullptr; }
 
+Backend& InstallUnlessInstalled(const std::function<std::unique_ptr<Backend>()>& make) {
+  if (installed.load(std::memory_order_acquire) == nullptr) {
+    std::unique_ptr<Backend> made = make();
+    if (!made) throw std::logic_error("InstallBackend: no back-end given");
+    Backend* expected = nullptr;
+    // Installed by someone else in between: that one stays.
+    if (installed.compare_exchange_strong(expected, made.get())) static_cast<void>(made.release());
+  }
+  return CurrentBackend();
+}
+
 BusyCursor::BusyCursor() : previous_(CurrentBackend().CurrentCursor()) {
   CurrentBackend().SetCursor(Cursor::Busy);
 }

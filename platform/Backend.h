@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -101,6 +102,21 @@ EVALON_PLATFORM_API void InstallBackend(std::unique_ptr<Backend> backend);
 EVALON_PLATFORM_API Backend& CurrentBackend();
 // Whether a back-end is installed.
 EVALON_PLATFORM_API bool HasBackend();
+
+// Installs the back-end make() builds unless one is installed, and returns
+// the installed one (make is not called then).
+EVALON_PLATFORM_API Backend& InstallUnlessInstalled(const std::function<std::unique_ptr<Backend>()>& make);
+
+// The Install() of a back-end kind: installs a T unless a back-end is
+// installed, and returns it; std::logic_error naming kind when the
+// installed back-end is of another kind.
+template <class T>
+T& InstallBackendOf(const char* kind) {
+  auto* installed = dynamic_cast<T*>(&InstallUnlessInstalled([] { return std::make_unique<T>(); }));
+  if (installed == nullptr)
+    throw std::logic_error(std::string("a platform back-end other than the ") + kind + " one is installed");
+  return *installed;
+}
 
 // Shows the busy cursor for its lifetime and restores the previous one.
 class EVALON_PLATFORM_API BusyCursor {

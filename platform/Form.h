@@ -31,8 +31,9 @@
 //
 // The keyboard, as the platform routes it: a back-end reports every key
 // pressed in the form to UserKeyDown before the focused control sees it
-// (menu short-cuts, Enter, Esc), an accelerator to UserAccelerator, and
-// moves the focus with Tab in TabOrder().
+// (menu short-cuts, Enter, Esc, Tab), an accelerator to UserAccelerator, and
+// the keys of a focused grid to StringGrid::UserKey. The back-ends decide no
+// key themselves: they only translate their toolkit's keys into Key.
 //
 // The modal loop: ShowModal sets the modal result to None, runs OnShow and the
 // back-end's loop; each user action is one Dispatch, which catches an
@@ -177,7 +178,10 @@ class EVALON_PLATFORM_API Form {
   // - Enter without Alt: a focused memo that takes it breaks the line
   //   (Memo::UserEnter), else the focused button or else the default button
   //   is clicked;
-  // - Esc without modifiers clicks the cancel button.
+  // - Esc without modifiers clicks the cancel button;
+  // - Tab without Alt: a focused memo that wants tabs keeps it
+  //   (Memo::UserTab), else the focus moves to NextTabStop (backwards with
+  //   Shift); not taken when no control can take the focus.
   // Each runs as one action of the modal loop.
   bool UserKeyDown(Key key, unsigned modifiers);
   // Alt + character (1251): focuses the target of the first visible,
@@ -206,6 +210,7 @@ class EVALON_PLATFORM_API Form {
   void IndexComponents();
   bool RunShortCut(ShortCut pressed);
   bool PressEnter(unsigned modifiers);
+  bool PressTab(unsigned modifiers);
   void BindEvents(Component& component, const std::vector<EventBinding>& bindings);
   const FormHandlers::Handler& HandlerFor(const std::string& where, const EventBinding& binding) const;
   void RunFormEvent(std::string_view event);

@@ -1,5 +1,5 @@
 // The keyboard of a form, as the platform routes it: menu short-cuts, the
-// default and cancel buttons, accelerators and the tab order.
+// default and cancel buttons, Tab, accelerators and the tab order.
 #include <algorithm>
 
 #include "platform/Form.h"
@@ -63,6 +63,15 @@ bool Form::PressEnter(unsigned modifiers) {
   return false;
 }
 
+bool Form::PressTab(unsigned modifiers) {
+  if (auto* memo = dynamic_cast<Memo*>(focused_); memo && memo->UserTab((modifiers & kCtrl) != 0))
+    return true;
+  Control* next = NextTabStop((modifiers & kShift) != 0);
+  if (next == nullptr) return false;
+  FocusControl(*next);
+  return true;
+}
+
 bool Form::UserKeyDown(Key key, unsigned modifiers) {
   bool taken = false;
   Dispatch([&] {
@@ -70,6 +79,8 @@ bool Form::UserKeyDown(Key key, unsigned modifiers) {
       taken = true;
     } else if (key == Key::Enter && (modifiers & kAlt) == 0) {
       taken = PressEnter(modifiers);
+    } else if (key == Key::Tab && (modifiers & kAlt) == 0) {
+      taken = PressTab(modifiers);
     } else if (key == Key::Escape && modifiers == kNoModifier) {
       Button* cancel = CancelButton();
       taken = cancel != nullptr && cancel->UserClick();

@@ -4,13 +4,11 @@
 // The module's long loops pump messages every 256 samples and then call
 // Sleep(0). On the platform that returns at once unless another thread is
 // ready to run. Here the nearest call, sched_yield (std::this_thread::yield),
-// enters the kernel every time, about 1 µs on the machines we run on: a third
-// of a pass over a signal. The scheduler preempts a busy thread anyway; what
-// the yield adds is a chance for other ready threads between time slices, and
-// once a millisecond gives them that. So Yield() counts its calls, reads the
-// steady clock only every kCallsPerClockCheck calls (a few ns each time), and
-// really yields only when kInterval has passed since the last real yield.
-// A call that does neither costs an increment and a compare.
+// enters the kernel every time, which costs about as much as a good part of
+// a pass over a signal. The scheduler preempts a busy thread anyway; what the
+// yield adds is a chance for other ready threads between time slices, and
+// once a millisecond gives them that: Yield() really yields only when the
+// gate (platform/ClockGate.h) opens.
 //
 // One object per back-end; not thread-safe (back-ends run on one thread).
 // Nothing here throws.
@@ -19,30 +17,24 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/ClockGate.h"
+
 namespace platform {
 
 class SliceYield {
  public:
-  static constexpr unsigned kCallsPerClockCheck = 16;
+  static constexpr unsigned kCallsPerClockCheck = ClockGate::kCallsPerClockCheck;
   static constexpr std::chrono::microseconds kInterval{1000};
 
   void Yield() {
-    if (++calls_ < kCallsPerClockCheck) return;
-    calls_ = 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < kInterval) return;
-    last_ = now;
-    ++yields_;
-    std::this_thread::yield();
+    if (gate_.Pass()) std::this_thread::yield();
   }
 
   // How often Yield() really gave up the thread (for tests of the gate).
-  unsigned long long Yields() const { return yields_; }
+  unsigned long long Yields() const { return gate_.Passes(); }
 
  private:
-  unsigned calls_ = 0;
-  std::chrono::steady_clock::time_point last_{};
-  unsigned long long yields_ = 0;
+  ClockGate gate_{kInterval};
 };
 
 }  // namespace platform

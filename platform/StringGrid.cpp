@@ -101,10 +101,42 @@ bool StringGrid::UserDoubleClickCell(int col, int row) {
   });
 }
 
-bool StringGrid::UserMoveRow(int delta) {
+int StringGrid::PageRows() const {
+  const int rowHeight = std::max(std::get<GridSettings>(Description().settings).rowHeight, 1);
+  return std::max((Height() - fixedRows_ * rowHeight) / rowHeight, 1);
+}
+
+bool StringGrid::UserKey(Key key, unsigned modifiers) {
+  if ((modifiers & kAlt) != 0) return false;
+  const bool ctrl = (modifiers & kCtrl) != 0;
+  const bool rows = RowSelect();
+  int col = col_, row = row_;
+  if (ctrl) {
+    switch (key) {
+      case Key::Home: col = fixedCols_; row = fixedRows_; break;
+      case Key::End: col = colCount_ - 1; row = rowCount_ - 1; break;
+      default: return false;
+    }
+  } else {
+    switch (key) {
+      case Key::Up: --row; break;
+      case Key::Down: ++row; break;
+      case Key::PageUp: row -= PageRows(); break;
+      case Key::PageDown: row += PageRows(); break;
+      case Key::Left: if (!rows) --col; break;
+      case Key::Right: if (!rows) ++col; break;
+      case Key::Home:
+        if (rows) row = fixedRows_; else col = fixedCols_;
+        break;
+      case Key::End:
+        if (rows) row = rowCount_ - 1; else col = colCount_ - 1;
+        break;
+      default: return false;
+    }
+  }
   return UserAction([&] {
     if (!Enabled()) return false;
-    ClampCurrent(col_, row_ + delta);
+    ClampCurrent(col, row);
     return true;
   });
 }

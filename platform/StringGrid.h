@@ -18,6 +18,7 @@
 
 #include "platform/Control.h"
 #include "platform/Export.h"
+#include "platform/Keys.h"
 
 namespace platform {
 
@@ -55,8 +56,19 @@ class EVALON_PLATFORM_API StringGrid final : public Control {
   // Both clicks of a double-click on a cell (on a fixed one, the current
   // cell stays and OnDblClick still runs).
   bool UserDoubleClickCell(int col, int row);
-  // Up/Down move the current row by delta.
-  bool UserMoveRow(int delta);
+  // A key pressed in the focused grid, as the platform's grid takes it
+  // (Shift changes nothing; false for a key the grid does not take):
+  // - Up/Down: the row before/after; PageUp/PageDown: a page of rows (the
+  //   rows below the fixed ones that fit in Height(), at least one);
+  // - Left/Right: the column before/after; Home/End: the first/last
+  //   column that can be selected. Under whole-row selection the column
+  //   stays: Left/Right take the key and move nothing, Home/End go to the
+  //   first/last row;
+  // - Ctrl+Home/Ctrl+End: the first/last cell that can be selected.
+  // The current cell stops at the edges of the selectable cells.
+  bool UserKey(Key key, unsigned modifiers);
+  // The rows PageUp and PageDown move by.
+  int PageRows() const;
 
  private:
   void Resize(int rows, int cols);

@@ -256,6 +256,12 @@ bool Memo::UserEnter(bool ctrl) {
   return UserType(kCrLf);
 }
 
+bool Memo::UserTab(bool ctrl) {
+  if (!WantTabs() || ctrl) return false;
+  UserType("\t");
+  return true;
+}
+
 Edit::Edit(Form& owner, const ControlDescription& description, Control* parent)
     : TextControl(owner, description, parent, false,
                   std::get<EditSettings>(description.settings).readOnly,

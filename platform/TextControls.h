@@ -113,6 +113,10 @@ class EVALON_PLATFORM_API Memo final : public TextControl {
   // Enter in the memo: a line break at the caret when the memo wants returns
   // or Ctrl is held; false (the key goes on to the form) otherwise.
   bool UserEnter(bool ctrl);
+  // Tab (or Shift+Tab) in the memo: a memo that wants tabs keeps the key and
+  // types a tab at the caret (nothing when it is read-only or disabled); with
+  // Ctrl, or in a memo that does not want tabs, false (the focus moves on).
+  bool UserTab(bool ctrl);
 };
 
 class EVALON_PLATFORM_API Edit final : public TextControl {

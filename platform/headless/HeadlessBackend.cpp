@@ -22,19 +22,7 @@ int Automation::AnswerMessageBox(const MessageBoxRequest& box) {
 HeadlessBackend::HeadlessBackend() = default;
 HeadlessBackend::~HeadlessBackend() = default;
 
-HeadlessBackend& HeadlessBackend::Install() {
-  if (!HasBackend()) {
-    try {
-      InstallBackend(std::make_unique<HeadlessBackend>());
-    } catch (const std::logic_error&) {
-      // Installed by someone else in between: take what is there.
-    }
-  }
-  auto* headless = dynamic_cast<HeadlessBackend*>(&CurrentBackend());
-  if (headless == nullptr)
-    throw std::logic_error("a platform back-end other than the headless one is installed");
-  return *headless;
-}
+HeadlessBackend& HeadlessBackend::Install() { return InstallBackendOf<HeadlessBackend>("headless"); }
 
 void HeadlessBackend::Reset() {
   driver_ = &defaultDriver_;
@@ -133,7 +121,7 @@ void HeadlessBackend::Sleep(unsigned ms) {
   ++sleepCalls_;
   if (!realSleep_) return;
   if (ms == 0)
-    slice_.Yield();  // gated by time: a real yield costs ~1 µs
+    slice_.Yield();  // gated by time: a real yield enters the kernel
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

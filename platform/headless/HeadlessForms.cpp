@@ -94,18 +94,11 @@ void HeadlessForm::RunModal() {
   if (form_.Showing()) form_.CancelModal();
 }
 
-bool HeadlessForm::MoveTab(bool backwards) {
-  Control* next = form_.NextTabStop(backwards);
-  if (next == nullptr) return false;
-  form_.FocusControl(*next);
-  return true;
-}
-
 bool HeadlessForm::EditKey(Control& focused, Key key, unsigned modifiers) {
   const bool shift = (modifiers & kShift) != 0;
+  if (auto* grid = dynamic_cast<StringGrid*>(&focused)) return grid->UserKey(key, modifiers);
   const int step = key == Key::Up ? -1 : key == Key::Down ? 1 : 0;
   if (step != 0) {
-    if (auto* grid = dynamic_cast<StringGrid*>(&focused)) return grid->UserMoveRow(step);
     if (auto* list = dynamic_cast<ListBox*>(&focused)) return list->UserMove(step);
     if (auto* spin = dynamic_cast<SpinEdit*>(&focused)) return spin->UserStep(-step);
     if (auto* radio = dynamic_cast<RadioGroup*>(&focused)) {
@@ -135,17 +128,8 @@ bool HeadlessForm::EditKey(Control& focused, Key key, unsigned modifiers) {
 bool HeadlessForm::PressKey(Key key, unsigned modifiers) {
   if (form_.UserKeyDown(key, modifiers)) return true;
   Control* focused = form_.ActiveControl();
-  switch (key) {
-    case Key::Tab:
-      if (auto* memo = dynamic_cast<Memo*>(focused); memo && memo->WantTabs() && (modifiers & kCtrl) == 0)
-        return memo->UserType("\t");
-      return MoveTab((modifiers & kShift) != 0);
-    case Key::Space:
-      if (auto* button = dynamic_cast<Button*>(focused)) return button->UserClick();
-      break;
-    default:
-      break;
-  }
+  if (key == Key::Space)
+    if (auto* button = dynamic_cast<Button*>(focused)) return button->UserClick();
   if ((modifiers & kAlt) != 0 && (modifiers & kCtrl) == 0) {
     const char typed = TypedChar(key, kNoModifier);
     if (typed != '\0') return PressAccelerator(typed);

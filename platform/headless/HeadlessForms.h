@@ -13,13 +13,12 @@
 // ShowModal.
 //
 // Keys (PressKey) go first to the form (Form::UserKeyDown: menu short-cuts,
-// Enter, Esc); then, as a toolkit's controls would take them: Tab moves the
-// focus to the next control that can take it in Form::TabOrder (Shift+Tab
-// back; a memo that wants tabs types one); Space clicks a focused button;
-// Alt+letter is an accelerator (Form::UserAccelerator); text keys
-// (Backspace, Delete, Left, Right, Home, End, letters, digits, Space) edit
-// the focused text box; Up/Down move in a grid, list, radio group or spin
-// box.
+// Enter, Esc, Tab); then, as a toolkit's controls would take them: Space
+// clicks a focused button; Alt+letter is an accelerator
+// (Form::UserAccelerator); a focused grid takes its keys (StringGrid::UserKey);
+// text keys (Backspace, Delete, Left, Right, Home, End, letters, digits,
+// Space) edit the focused text box; Up/Down move in a list, radio group or
+// spin box.
 //
 // Text measurement is a fixed metric of an 8-point MS Sans Serif-like font
 // (TextWidth below), whatever font the form names, so hint tests are
@@ -71,7 +70,6 @@ class EVALON_PLATFORM_API HeadlessForm final : public FormPeer {
   bool PressAccelerator(char character);
 
  private:
-  bool MoveTab(bool backwards);
   bool EditKey(Control& focused, Key key, unsigned modifiers);
 
   HeadlessBackend& backend_;

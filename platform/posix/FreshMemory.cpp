@@ -17,7 +17,7 @@ constexpr std::uintptr_t kPage = 4096;
 
 // Whether the pages at first and last (page addresses) are both in memory:
 // a buffer the heap hands out again mostly is, and populating it would only
-// walk its pages again (here about 150 ns a page, for nothing).
+// walk its pages again, for nothing.
 bool AlreadyBacked(std::uintptr_t first, std::uintptr_t last) {
   unsigned char resident[2] = {0, 0};
   return mincore(reinterpret_cast<void*>(first), kPage, &resident[0]) == 0 &&

@@ -123,30 +123,17 @@ QtBackend::~QtBackend() = default;
 QtBackend& QtBackend::Install() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
     throw std::logic_error("the Qt back-end needs a QApplication, made before it is installed");
-  if (!HasBackend()) {
-    try {
-      InstallBackend(std::make_unique<QtBackend>());
-    } catch (const std::logic_error&) {
-      // Installed by someone else in between: take what is there.
-    }
-  }
-  auto* qt = dynamic_cast<QtBackend*>(&CurrentBackend());
-  if (qt == nullptr) throw std::logic_error("a platform back-end other than the Qt one is installed");
+  QtBackend& qt = InstallBackendOf<QtBackend>("Qt");
   SpeakRussian(*QCoreApplication::instance());
-  return *qt;
+  return qt;
 }
 
 bool QtBackend::ProcessMessages() {
-  if (++callsSinceCheck_ >= kCallsPerClockCheck) {
-    callsSinceCheck_ = 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastPump_ >= kPumpInterval && !inPump_) {
-      lastPump_ = now;
-      ++pumpRounds_;
-      inPump_ = true;
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      inPump_ = false;
-    }
+  // A call from a handler that the round runs does not start another.
+  if (!inPump_ && pump_.Pass()) {
+    inPump_ = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    inPump_ = false;
   }
   const bool quit = quitSeen_;
   quitSeen_ = false;
@@ -207,7 +194,7 @@ void QtBackend::SetCursor(Cursor cursor) {
 
 void QtBackend::Sleep(unsigned ms) {
   if (ms == 0)
-    slice_.Yield();  // gated by time: a real yield costs ~1 µs
+    slice_.Yield();  // gated by time: a real yield enters the kernel
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

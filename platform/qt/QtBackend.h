@@ -4,10 +4,9 @@
 //
 // Messages: ProcessMessages lets Qt handle what is pending. The module calls
 // it every 256 samples of a long computation, far more often than a person
-// can notice, so it is gated by time: it reads the clock only every
-// kCallsPerClockCheck calls, and runs a round of Qt's event processing only
-// when kPumpInterval has passed since the last one. A call that does not run
-// one costs a counter increment. A quit request (PostQuit) is a posted event:
+// can notice, so it is gated by time (platform/ClockGate.h): a round of Qt's
+// event processing runs only when kPumpInterval has passed since the last
+// one. A call that does not run one costs a counter increment. A quit request (PostQuit) is a posted event:
 // met inside ProcessMessages it is taken out and reported (the caller posts
 // it again, see app/AppUtils.h); met by any other event loop, the modal
 // one of a form or the host's own, it quits the application
@@ -27,6 +26,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/ClockGate.h"
 #include "platform/SliceYield.h"
 #include "platform/qt/Export.h"
 
@@ -38,7 +38,7 @@ class QtForms;
 
 class EVALON_PLATFORM_QT_API QtBackend final : public Backend {
  public:
-  static constexpr unsigned kCallsPerClockCheck = 16;
+  static constexpr unsigned kCallsPerClockCheck = ClockGate::kCallsPerClockCheck;
   static constexpr std::chrono::milliseconds kPumpInterval{10};
 
   QtBackend();
@@ -62,7 +62,7 @@ class EVALON_PLATFORM_QT_API QtBackend final : public Backend {
 
   // How many rounds of Qt's event processing ProcessMessages ran (for tests
   // of the gate; no timing is read from it).
-  std::uint64_t PumpRounds() const { return pumpRounds_; }
+  std::uint64_t PumpRounds() const { return pump_.Passes(); }
   // The quit request was met by a loop outside ProcessMessages.
   void QuitRequestArrived();
 
@@ -70,9 +70,7 @@ class EVALON_PLATFORM_QT_API QtBackend final : public Backend {
   std::unique_ptr<QtForms> forms_;
   std::unique_ptr<QObject> quitReceiver_;
   Cursor cursor_ = Cursor::Default;
-  unsigned callsSinceCheck_ = 0;
-  std::chrono::steady_clock::time_point lastPump_{};
-  std::uint64_t pumpRounds_ = 0;
+  ClockGate pump_{kPumpInterval};
   bool inPump_ = false;
   SliceYield slice_;  // Sleep(0)
   bool quitSeen_ = false;

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -29,9 +30,20 @@ class DoubleClickView : public View {
   }
 };
 
+// The grid's keys go to the grid (StringGrid::UserKey), whatever it makes of
+// them: the table's own moves and its search by typed characters would make
+// another cell current than the grid's rules do.
 class GridWidget final : public DoubleClickView<QTableWidget> {
  public:
   using DoubleClickView::DoubleClickView;
+  std::function<void(Key, unsigned)> onKey;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const ShortCut pressed = FromQtKey(event->key(), event->modifiers());
+    if (pressed && onKey) onKey(pressed.key, pressed.modifiers);
+    event->accept();
+  }
 };
 
 // The list in newspaper columns: items run down a column and on into the
@@ -100,6 +112,7 @@ QtStringGridPeer::QtStringGridPeer(StringGrid& grid, QWidget* parent)
     grid_.UserSelectCell(col, row + HeaderRows());
   });
   widget_->onDoubleClick = [this] { grid_.UserDoubleClick(); };
+  widget_->onKey = [this](Key key, unsigned modifiers) { grid_.UserKey(key, modifiers); };
   // The header is the first fixed row: a double-click there selects nothing.
   QObject::connect(header, &QHeaderView::sectionDoubleClicked, widget_,
                    [this](int) { grid_.UserDoubleClick(); });

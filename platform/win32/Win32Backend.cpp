@@ -115,18 +115,7 @@ Win32Backend::Win32Backend()
 
 Win32Backend::~Win32Backend() = default;
 
-Win32Backend& Win32Backend::Install() {
-  if (!HasBackend()) {
-    try {
-      InstallBackend(std::make_unique<Win32Backend>());
-    } catch (const std::logic_error&) {
-      // Installed by someone else in between: take what is there.
-    }
-  }
-  auto* backend = dynamic_cast<Win32Backend*>(&CurrentBackend());
-  if (backend == nullptr) throw std::logic_error("a platform back-end other than the Win32 one is installed");
-  return *backend;
-}
+Win32Backend& Win32Backend::Install() { return InstallBackendOf<Win32Backend>("Win32"); }
 
 HINSTANCE Win32Backend::Instance() {
   static const char anchor = 0;
@@ -167,22 +156,16 @@ bool Win32Backend::DeliverPending() {
 }
 
 bool Win32Backend::ProcessMessages() {
-  if (!pumpDue_) {
-    if (++callsSinceCheck_ < kCallsPerClockCheck) return false;
-    callsSinceCheck_ = 0;
-    if (std::chrono::steady_clock::now() - lastPump_ < kPumpInterval) return false;
-  }
-  pumpDue_ = false;
-  callsSinceCheck_ = 0;
-  ++pumpRounds_;
+  if (!pump_.Pass()) return false;
   const bool quit = DeliverPending();
-  lastPump_ = std::chrono::steady_clock::now();
+  // The interval counts from the round's end: a round may have run a dialog.
+  pump_.Restart();
   return quit;
 }
 
 void Win32Backend::PostQuit() {
   PostQuitMessage(static_cast<int>(quitCode_));
-  pumpDue_ = true;
+  pump_.Open();
 }
 
 int Win32Backend::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {

@@ -11,8 +11,7 @@
 // runs inside the module's long computations (every 256 samples), where a
 // call into the system for an empty queue costs more than the samples do: it
 // looks at the queue only when kPumpInterval has passed since it last did
-// (reading the clock every kCallsPerClockCheck calls), and at once after a
-// PostQuit. A WM_QUIT it meets is taken out and reported (its exit code is
+// (platform/ClockGate.h), and at once after a PostQuit. A WM_QUIT it meets is taken out and reported (its exit code is
 // kept for the next PostQuit); one met by a form's modal loop closes the form
 // (cancelled) and is posted again for the host's own loop.
 //
@@ -36,6 +35,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/ClockGate.h"
 #include "platform/SliceYield.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -45,7 +45,7 @@ class Win32Forms;
 
 class Win32Backend final : public Backend {
  public:
-  static constexpr unsigned kCallsPerClockCheck = 16;
+  static constexpr unsigned kCallsPerClockCheck = ClockGate::kCallsPerClockCheck;
   static constexpr std::chrono::milliseconds kPumpInterval{10};
 
   Win32Backend();
@@ -76,7 +76,7 @@ class Win32Backend final : public Backend {
   void QuitMet(WPARAM exitCode) { quitCode_ = exitCode; }
 
   // How many rounds ProcessMessages really ran (for tests of the gate).
-  std::uint64_t PumpRounds() const { return pumpRounds_; }
+  std::uint64_t PumpRounds() const { return pump_.Passes(); }
   // Sets the busy cursor on a window of ours that asks (WM_SETCURSOR).
   bool SetBusyCursorIfBusy() const;
 
@@ -94,10 +94,7 @@ class Win32Backend final : public Backend {
 
   std::unique_ptr<Win32Forms> forms_;
   Cursor cursor_ = Cursor::Default;
-  unsigned callsSinceCheck_ = 0;
-  bool pumpDue_ = true;
-  std::chrono::steady_clock::time_point lastPump_{};
-  std::uint64_t pumpRounds_ = 0;
+  ClockGate pump_{kPumpInterval, true};  // the first call pumps
   WPARAM quitCode_ = 0;
   SliceYield slice_;
   HtmlHelpOpener htmlHelpOpener_;

@@ -126,11 +126,8 @@ SIZE OuterSize(int width, int height, DWORD style, DWORD exStyle, bool menu) {
 }
 
 unsigned ModifiersOf(const MSG& msg) {
-  unsigned modifiers = kNoModifier;
-  if (GetKeyState(VK_SHIFT) < 0) modifiers |= kShift;
-  if (GetKeyState(VK_CONTROL) < 0) modifiers |= kCtrl;
-  if (GetKeyState(VK_MENU) < 0 || (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29)) != 0))
-    modifiers |= kAlt;
+  unsigned modifiers = HeldModifiers();
+  if (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29)) != 0) modifiers |= kAlt;
   return modifiers;
 }
 
@@ -262,15 +259,30 @@ void Win32FormPeer::BuildControls() {
 
 void Win32FormPeer::AddTooltips(Win32View& view) {
   if (tooltip_ == nullptr || view.Model().Kind() == ControlKind::Panel) return;
-  for (HWND window : view.Windows()) {
-    TOOLINFOA tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(window);
-    tool.lpszText = LPSTR_TEXTCALLBACKA;
-    SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  }
+  for (HWND window : view.Windows()) AddTooltip(window);
+}
+
+void Win32FormPeer::AddTooltip(HWND window) {
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(window);
+  tool.lpszText = LPSTR_TEXTCALLBACKA;
+  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32FormPeer::WindowReplaced(HWND old, HWND made, Win32View& view) {
+  byWindow_.erase(old);
+  byWindow_[made] = &view;
+  if (tooltip_ == nullptr || view.Model().Kind() == ControlKind::Panel) return;
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(old);
+  SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  AddTooltip(made);
 }
 
 // --- lookups ---------------------------------------------------------------------------
@@ -463,14 +475,7 @@ bool Win32FormPeer::PreTranslate(const MSG& msg) {
     case WM_SYSKEYDOWN: {
       const auto key = static_cast<Key>(msg.wParam & 0xFFFF);
       const unsigned modifiers = ModifiersOf(msg);
-      if (form_.UserKeyDown(key, modifiers)) return true;
-      if (key != Key::Tab || (modifiers & (kCtrl | kAlt)) != 0) return false;
-      // Tab goes along the form's tab order, unless a memo types it.
-      if (auto* memo = dynamic_cast<Memo*>(form_.ActiveControl()); memo != nullptr && memo->WantTabs()) return false;
-      form_.Dispatch([this, modifiers] {
-        if (Control* next = form_.NextTabStop((modifiers & kShift) != 0)) form_.FocusControl(*next);
-      });
-      return true;
+      return form_.UserKeyDown(key, modifiers);
     }
     case WM_SYSCHAR:
       return form_.UserAccelerator(static_cast<char>(msg.wParam));

@@ -82,6 +82,9 @@ class Win32FormPeer final : public FormPeer {
 
   // A new child window id.
   UINT NextId() { return nextId_++; }
+  // A view made made in place of its window old (which it destroys next):
+  // the lookups and the hint follow.
+  void WindowReplaced(HWND old, HWND made, Win32View& view);
 
   // The form window's procedure.
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -90,6 +93,7 @@ class Win32FormPeer final : public FormPeer {
   void BuildMenu();
   void BuildControls();
   void AddTooltips(Win32View& view);
+  void AddTooltip(HWND window);
   void LayoutAll(const Control* parent);
   void FocusOnShow();
   void Centre();

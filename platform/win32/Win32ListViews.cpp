@@ -19,8 +19,8 @@ namespace {
 // NM_DBLCLK (the first click selected already), a click on the header as
 // LVN_COLUMNCLICK (a fixed cell: nothing is selected); the list view's own
 // changes of its selection are not reported: the grid's current cell is
-// shown back after every click. Up, Down, PageUp, PageDown, Home and End
-// move the current row.
+// shown back after every click. The arrows, PageUp, PageDown, Home and End
+// go to the grid (StringGrid::UserKey).
 class GridView final : public Win32View {
  public:
   GridView(Win32FormPeer& form, StringGrid& grid, HWND parent)
@@ -79,20 +79,18 @@ class GridView final : public Win32View {
   bool Filter(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
     result = 0;
     if (message == WM_KEYDOWN) {
-      const int page = std::max(static_cast<int>(SendMessageA(Window(), LVM_GETCOUNTPERPAGE, 0, 0)), 1);
-      int delta = 0;
+      // The grid decides its keys; the list view's own moves (and its
+      // search by typed characters) would show a cell the grid does not
+      // have as current.
       switch (wParam) {
-        case VK_UP: delta = -1; break;
-        case VK_DOWN: delta = 1; break;
-        case VK_PRIOR: delta = -page; break;
-        case VK_NEXT: delta = page; break;
-        case VK_HOME: delta = -grid_.RowCount(); break;
-        case VK_END: delta = grid_.RowCount(); break;
+        case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT:
+        case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+          grid_.UserKey(static_cast<Key>(wParam), HeldModifiers());
+          return true;
         default: return false;
       }
-      grid_.UserMoveRow(delta);
-      return true;
     }
+    if (message == WM_CHAR) return true;
     if (message != WM_NOTIFY) return false;
     const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
     if (header.hwndFrom != ListHeader()) return false;

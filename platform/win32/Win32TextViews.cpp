@@ -1,6 +1,8 @@
 // The Win32 views of the text boxes: the memo and the edit over EDIT, the
 // spin edit over EDIT and an up-down control that has no rules of its own.
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "platform/win32/Win32FormPeer.h"
 #include "platform/win32/Win32Views.h"
@@ -67,18 +69,22 @@ class TextView : public Win32View {
   TextControl& box_;
 };
 
+// The memo. The edit control breaks a long line anew from its start for
+// every line it wraps (Wine's does), so the time to show or edit a line grows
+// with the square of its length. A memo that wraps shows a text with a line
+// longer than kLongestWrappedLine without wrapping (scrolled sideways), and
+// wraps again once no line is that long. The edit control cannot change that
+// style, so the view makes a new one in its place (Recreate): before the old
+// one sees a WM_SETTEXT of such a text, or once the message that made such a
+// text is done.
 class MemoView final : public TextView {
  public:
-  MemoView(Win32FormPeer& form, Memo& memo, HWND parent) : TextView(form, memo) {
-    const auto& s = std::get<MemoSettings>(memo.Description().settings);
-    const bool vertical = s.scrollBars == ScrollBars::Vertical || s.scrollBars == ScrollBars::Both;
-    const bool horizontal = s.scrollBars == ScrollBars::Horizontal || s.scrollBars == ScrollBars::Both;
-    DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
-    if (vertical) style |= WS_VSCROLL;
-    if (horizontal) style |= WS_HSCROLL;
-    if (horizontal || !s.wordWrap) style |= ES_AUTOHSCROLL;
-    if (s.readOnly) style |= ES_READONLY;
-    Create("EDIT", memo.Text(), style, WS_EX_CLIENTEDGE, parent);
+  static constexpr std::size_t kLongestWrappedLine = 4096;
+
+  MemoView(Win32FormPeer& form, Memo& memo, HWND parent)
+      : TextView(form, memo), memo_(memo), settings_(std::get<MemoSettings>(memo.Description().settings)) {
+    wraps_ = WrapsFor(memo.Text());
+    Create("EDIT", memo.Text(), Style(wraps_), WS_EX_CLIENTEDGE, parent);
     const Rendered rendered(*this);
     ShowOwn(Change{Aspect::Selection});
   }
@@ -86,6 +92,77 @@ class MemoView final : public TextView {
     width = 185;
     height = 89;
   }
+
+  bool Filter(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT& result) override {
+    if (message != WM_SETTEXT || window != Edit() || Rendering() || lParam == 0) return false;
+    const char* text = reinterpret_cast<const char*>(lParam);
+    if (WrapsFor(text) == wraps_) return false;
+    // What the edit control would do with the text, done by a new one; the
+    // memo is told as after any WM_SETTEXT.
+    Rebuild(text);
+    WidgetEdited();
+    result = TRUE;
+    return true;
+  }
+
+ protected:
+  void ShowOwn(const Change& change) override {
+    if (change.aspect == Aspect::Text && WrapsFor(memo_.Text()) != wraps_) {
+      if (InMessage()) {
+        rebuildDue_ = true;  // the edit control is busy with its own message
+        return;
+      }
+      Rebuild(memo_.Text());
+    }
+    TextView::ShowOwn(change);
+  }
+
+  void Settled() override {
+    if (!rebuildDue_) return;
+    rebuildDue_ = false;
+    if (WrapsFor(memo_.Text()) == wraps_) return;
+    Rebuild(memo_.Text());
+    const Rendered rendered(*this);
+    TextView::ShowOwn(Change{Aspect::Selection});
+  }
+
+ private:
+  bool WrapsFor(std::string_view text) const {
+    if (!WrapSetting()) return false;
+    std::size_t line = 0;
+    for (const char c : text) {
+      line = c == '\n' || c == '\r' ? 0 : line + 1;
+      if (line > kLongestWrappedLine) return false;
+    }
+    return true;
+  }
+  bool WrapSetting() const {
+    return settings_.wordWrap && settings_.scrollBars != ScrollBars::Horizontal &&
+           settings_.scrollBars != ScrollBars::Both;
+  }
+  DWORD Style(bool wraps) const {
+    const bool vertical = settings_.scrollBars == ScrollBars::Vertical || settings_.scrollBars == ScrollBars::Both;
+    const bool horizontal =
+        settings_.scrollBars == ScrollBars::Horizontal || settings_.scrollBars == ScrollBars::Both;
+    DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
+    if (vertical) style |= WS_VSCROLL;
+    // A long line that does not wrap for its length is scrolled to sideways.
+    if (horizontal || (WrapSetting() && !wraps)) style |= WS_HSCROLL;
+    if (!wraps) style |= ES_AUTOHSCROLL;
+    if (settings_.readOnly) style |= ES_READONLY;
+    return style;
+  }
+  // A new edit control of the other wrapping, showing text.
+  void Rebuild(const std::string& text) {
+    const Rendered rendered(*this);
+    Recreate(0, "EDIT", text, Style(!wraps_), WS_EX_CLIENTEDGE);
+    wraps_ = !wraps_;
+  }
+
+  Memo& memo_;
+  const MemoSettings& settings_;
+  bool wraps_ = true;
+  bool rebuildDue_ = false;
 };
 
 class EditView final : public TextView {

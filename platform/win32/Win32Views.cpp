@@ -68,6 +68,20 @@ bool MovesTheCaret(UINT message) {
 LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                           DWORD_PTR data) {
   auto* view = reinterpret_cast<Win32View*>(data);
+  // Ends the bracket on every way out; the window may be gone by then.
+  struct Bracket {
+    Win32View* view;
+    explicit Bracket(Win32View* v) : view(v) { view->MessageBegins(); }
+    ~Bracket() {
+      try {
+        view->MessageEnds();
+      } catch (...) {
+        // A view shows what it can.
+      }
+    }
+    Bracket(const Bracket&) = delete;
+    Bracket& operator=(const Bracket&) = delete;
+  } bracket(view);
   try {
     if (message == WM_NCDESTROY) {
       RemovePropA(window, kNameProperty);
@@ -367,6 +381,14 @@ class RadioView final : public Win32View {
 
 }  // namespace
 
+unsigned HeldModifiers() {
+  unsigned modifiers = kNoModifier;
+  if (GetKeyState(VK_SHIFT) < 0) modifiers |= kShift;
+  if (GetKeyState(VK_CONTROL) < 0) modifiers |= kCtrl;
+  if (GetKeyState(VK_MENU) < 0) modifiers |= kAlt;
+  return modifiers;
+}
+
 std::string WindowText(HWND window) {
   const int length = GetWindowTextLengthA(window);
   if (length <= 0) return {};
@@ -404,10 +426,42 @@ HWND Win32View::Create(const char* windowClass, const std::string& text, DWORD s
     throw std::runtime_error("Не удалось создать элемент окна "_w + control_.Name() + ": " +
                              SystemErrorText(GetLastError()));
   windows_.push_back(window);
+  Adopt(window);
+  return window;
+}
+
+void Win32View::Adopt(HWND window) {
   SetWindowSubclass(window, ViewProc, 1, reinterpret_cast<DWORD_PTR>(this));
   SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font()), FALSE);
   if (nameAtom_ != 0)
     SetPropA(window, kNameProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(nameAtom_)));
+}
+
+HWND Win32View::Recreate(std::size_t index, const char* windowClass, const std::string& text, DWORD style,
+                         DWORD exStyle) {
+  HWND old = windows_.at(index);
+  HWND parent = GetParent(old);
+  RECT r{};
+  GetWindowRect(old, &r);
+  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+  const auto kept = static_cast<DWORD>(GetWindowLongA(old, GWL_STYLE)) & (WS_VISIBLE | WS_DISABLED);
+  const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(old)));
+  // Made empty and then given the text: a window name is not meant for a
+  // text of any length (an edit control refuses to be made with a long one).
+  HWND window = CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_CLIPSIBLINGS | style | kept, r.left,
+                                r.top, r.right - r.left, r.bottom - r.top, parent, id, Win32Backend::Instance(),
+                                nullptr);
+  if (window == nullptr)
+    throw std::runtime_error("Не удалось создать элемент окна "_w + control_.Name() + ": " +
+                             SystemErrorText(GetLastError()));
+  SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font()), FALSE);
+  SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SetWindowPos(window, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  windows_[index] = window;
+  Adopt(window);
+  form_.WindowReplaced(old, window, *this);
+  if (GetFocus() == old) SetFocus(window);
+  DestroyWindow(old);
   return window;
 }
 

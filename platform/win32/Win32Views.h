@@ -54,6 +54,9 @@ inline constexpr const char* kControlClass = "EvalonControl";
 std::string WindowText(HWND window);
 // Whether a text box's caret may have moved after the message.
 bool IsCaretMessage(UINT message);
+// The modifier keys held now (kShift, kCtrl, kAlt), as the keyboard state
+// of the message being handled gives them.
+unsigned HeldModifiers();
 
 class Win32View : public ControlPeer {
  public:
@@ -84,13 +87,29 @@ class Win32View : public ControlPeer {
   // The subclass procedure's hooks.
   virtual bool Filter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   virtual void After(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The subclass procedure's bracket around every message of the view's
+  // windows; Settled runs when the outermost one is done.
+  void MessageBegins() { ++inMessage_; }
+  void MessageEnds() {
+    if (--inMessage_ == 0) Settled();
+  }
 
  protected:
   // Makes one window of the view (the first is the main one) and
   // subclasses it. parent null: the parent the form peer gives.
   HWND Create(const char* windowClass, const std::string& text, DWORD style, DWORD exStyle = 0,
               HWND parent = nullptr);
+  // A new window in place of the view's window at index, of another style:
+  // at its place, in its z-order, with its id, visibility, enabled state,
+  // font, name and focus; the old one is destroyed. It must not be called
+  // while the old window's own procedure runs (from Filter before the
+  // window saw the message, or from Settled).
+  HWND Recreate(std::size_t index, const char* windowClass, const std::string& text, DWORD style,
+                DWORD exStyle);
   virtual void ShowOwn(const Change& change);
+  // No message of the view's windows is being handled now.
+  virtual void Settled() {}
+  bool InMessage() const { return inMessage_ > 0; }
   bool Rendering() const { return rendering_ > 0; }
   class Rendered {
    public:
@@ -113,6 +132,9 @@ class Win32View : public ControlPeer {
   ATOM nameAtom_ = 0;
   mutable HBRUSH background_ = nullptr;
   int rendering_ = 0;
+  int inMessage_ = 0;
+
+  void Adopt(HWND window);
 };
 
 // The view of each kind of control.

@@ -40,6 +40,8 @@ Qt::Key ToQtKey(Key key) {
     case Key::Enter: return Qt::Key_Return;
     case Key::Escape: return Qt::Key_Escape;
     case Key::Space: return Qt::Key_Space;
+    case Key::PageUp: return Qt::Key_PageUp;
+    case Key::PageDown: return Qt::Key_PageDown;
     case Key::Home: return Qt::Key_Home;
     case Key::End: return Qt::Key_End;
     case Key::Left: return Qt::Key_Left;

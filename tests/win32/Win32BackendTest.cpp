@@ -351,3 +351,62 @@ TEST(Win32Layout, PlacesAlignedChildrenInOrderAndAnchoredOnesByTheirEdges) {
 }
 
 }  // namespace
+
+class MemoForm final : public Form {
+ public:
+  MemoForm() : Form(Description(), FormHandlers()) {}
+
+  static FormDescription Description() {
+    return FormDescription{
+        .name = "FormMemo",
+        .caption = "Проба"_w,
+        .width = 300,
+        .height = 200,
+        .controls = {ControlDescription{.name = "Memo", .width = 280, .height = 60, .align = Align::Top,
+                                        .settings = MemoSettings{.scrollBars = ScrollBars::Vertical}}}};
+  }
+};
+
+// A memo that wraps shows a text with a very long line unwrapped in a new
+// edit control (whose wrapping of such a line would take the square of its
+// length), and wraps again for a text without one: set by the program or by
+// a UI-automation tool's WM_SETTEXT, the window found by its name shows the
+// memo's text and keeps the focus.
+TEST_F(Win32BackendTest, AMemoShowsAVeryLongLineWithoutWrappingIt) {
+  auto form = CreateForm<MemoForm>();
+  win32::Win32FormPeer& peer = win32::Win32Forms::PeerOf(*form);
+  auto& memo = form->Get<Memo>("Memo");
+  const auto window = [&] { return automation::FindNamed(peer.Window(), "Memo"); };
+  const auto wraps = [&] { return (GetWindowLongA(window(), GWL_STYLE) & ES_AUTOHSCROLL) == 0; };
+  const std::string longLine(20'000, '(');
+  const std::string lines = "U1*I1\r\n" + std::string(4000, ' ') + "\r\nU2";
+  wintest::WhenIdle([&] {
+    EXPECT_TRUE(wraps());
+    memo.Focus();
+    memo.SetText(longLine);
+    EXPECT_FALSE(wraps());
+    EXPECT_EQ(win32::WindowText(window()), longLine);
+    EXPECT_EQ(GetFocus(), window());
+    EXPECT_EQ(peer.ControlOf(window()), &memo);
+
+    SendMessageA(window(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lines.c_str()));
+    EXPECT_TRUE(wraps());
+    EXPECT_EQ(memo.Text(), lines);
+    SendMessageA(window(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longLine.c_str()));
+    EXPECT_FALSE(wraps());
+    EXPECT_EQ(memo.Text(), longLine);
+    EXPECT_EQ(win32::WindowText(window()), longLine);
+    EXPECT_EQ(GetFocus(), window());
+    // Typing that makes a line too long takes effect once the key is done.
+    memo.SetText(std::string(4096, 'x'));
+    EXPECT_TRUE(wraps());
+    memo.SetSelStart(4096);
+    SendMessageA(window(), WM_CHAR, 'y', 1);
+    EXPECT_FALSE(wraps());
+    EXPECT_EQ(memo.Text(), std::string(4096, 'x') + "y");
+    EXPECT_EQ(win32::WindowText(window()), memo.Text());
+    EXPECT_EQ(memo.SelStart(), 4097);
+    PostMessageA(peer.Window(), WM_CLOSE, 0, 0);
+  });
+  form->ShowModal();
+}

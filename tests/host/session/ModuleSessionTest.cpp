@@ -29,12 +29,8 @@ class ModuleSessionTest : public ::testing::Test {
 
   QProcess Process() {
     const QProcess p = quandle::CreateProcess(1000.0, 3);
-    quandle::SignalSpec desc;
-    desc.shortName = "U1";
-    desc.longName = "U1";
-    desc.unit = "В"_w;
-    desc.raw = {1, 2, 3};
-    quandle::AddSignal(p, desc);
+    quandle::AddSignal(p, quandle::SignalSpec{.shortName = "U1", .longName = "U1", .unit = "В"_w,
+                                              .raw = {1, 2, 3}});
     return p;
   }
 

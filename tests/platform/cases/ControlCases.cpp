@@ -84,6 +84,7 @@ FormDescription CaseDescription() {
           At({.name = "Other", .caption = "&Другая"_w, .events = {{"OnClick", "OtherClick"}},
               .settings = ButtonSettings{}},
              210, 340, 90, 26),
+          At({.name = "TabMemo", .settings = MemoSettings{.wantTabs = true}}, 430, 10, 160, 60),
       }};
 }
 
@@ -468,6 +469,76 @@ const std::vector<Case> kCases = {
        EXPECT_EQ(focused(), "Spin");  // past the hidden box
        b.PressKey(Key::Tab, kShift);
        EXPECT_EQ(focused(), "Edit");
+     }},
+    {"GridKeysMoveTheCurrentCellByTheGridsRules",
+     [](Bench& b) {
+       CaseForm& f = b.Form();
+       auto& cells = f.Get<StringGrid>("Cells");
+       cells.SetRowCount(10);  // rows 1..9 below the header; a page is 4 rows
+       cells.SetCell(1, 3, "Abs");
+       b.Focus("Cells");
+       struct Step {
+         Key key;
+         unsigned modifiers;
+         int col;
+         int row;
+       };
+       const Step steps[] = {
+           {Key::End, kNoModifier, 2, 1},       {Key::Home, kNoModifier, 1, 1},
+           {Key::Right, kNoModifier, 2, 1},     {Key::Right, kNoModifier, 2, 1},
+           {Key::Left, kNoModifier, 1, 1},      {Key::Left, kNoModifier, 1, 1},  // the fixed column
+           {Key::Up, kNoModifier, 1, 1},        {Key::Down, kShift, 1, 2},
+           {Key::PageDown, kNoModifier, 1, 6},  {Key::PageDown, kNoModifier, 1, 9},
+           {Key::PageUp, kNoModifier, 1, 5},    {Key::PageUp, kNoModifier, 1, 1},
+           {Key::End, kCtrl, 2, 9},             {Key::Home, kCtrl, 1, 1},
+           {KeyOf('A'), kNoModifier, 1, 1},  // no search by typed letters
+       };
+       for (const Step& s : steps) {
+         SCOPED_TRACE("key " + std::to_string(static_cast<int>(s.key)) + " modifiers " +
+                      std::to_string(s.modifiers));
+         b.PressKey(s.key, s.modifiers);
+         EXPECT_EQ(cells.Col(), s.col);
+         EXPECT_EQ(cells.Row(), s.row);
+       }
+       b.ExpectViewsShowTheModel();
+
+       // Under whole-row selection the column stays and Home/End choose rows.
+       auto& grid = f.Get<StringGrid>("Grid");
+       b.Focus("Grid");
+       b.PressKey(Key::End);
+       EXPECT_EQ(grid.Row(), 2);
+       b.PressKey(Key::Right);
+       EXPECT_EQ(grid.Col(), 0);
+       b.PressKey(Key::Home);
+       EXPECT_EQ(grid.Row(), 1);
+       EXPECT_EQ(grid.Col(), 0);
+       EXPECT_EQ(f.Runs("GridDblClick"), 0);
+     }},
+    {"TabInAMemoThatWantsTabsTypesItCtrlTabMovesOn",
+     [](Bench& b) {
+       CaseForm& f = b.Form();
+       const auto focused = [&f] { return f.ActiveControl() != nullptr ? f.ActiveControl()->Name() : ""; };
+       auto& tabs = f.Get<Memo>("TabMemo");
+       b.Type("TabMemo", "a");
+       b.PressKey(Key::Tab);
+       b.PressKey(Key::Tab, kShift);
+       EXPECT_EQ(tabs.Text(), "a\t\t");
+       EXPECT_EQ(tabs.SelStart(), 3);
+       EXPECT_EQ(focused(), "TabMemo");
+       b.PressKey(Key::Tab, kCtrl);
+       EXPECT_EQ(focused(), "Grid");  // round the end of the tab order
+       EXPECT_EQ(tabs.Text(), "a\t\t");
+       // A grid does not keep Tab; a memo that does not want tabs neither.
+       b.PressKey(Key::Tab);
+       EXPECT_EQ(focused(), "Cells");
+       b.Focus("Memo");
+       b.PressKey(Key::Tab);
+       EXPECT_EQ(focused(), "Edit");
+       EXPECT_EQ(f.Get<Memo>("Memo").Text(), "");
+       EXPECT_EQ(f.Runs("MemoChange"), 0);
+       b.Focus("Grid");
+       b.PressKey(Key::Tab, kShift);
+       EXPECT_EQ(focused(), "TabMemo");
      }},
     {"SwatchKeepsItsColourAndADoubleClickClicksOnce",
      [](Bench& b) {
