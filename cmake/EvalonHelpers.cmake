@@ -106,9 +106,9 @@ function(evalon_gcc12_restrict_false_positives)
   set(files
     evalon_support support/Strings.cpp
     evalon_support support/EdIzm.cpp
-    evalon_support_app support/app/VersionInfo.cpp
+    evalon_app app/VersionInfo.cpp
     platform platform/AtomicFile.cpp
-    platform platform/FileSystem.cpp
+    platform platform/posix/FileSystem.cpp
     evalon_dialog dialog/Accept.cpp
     Quandle host/quandle/QuandleExports.cpp
     evalon_recordings host/recordings/Comtrade.cpp

@@ -22,7 +22,7 @@
 
 namespace {
 
-using text::operator""_w;
+using support::operator""_w;
 using Clock = std::chrono::steady_clock;
 
 std::string RepeatedTo(const std::string& piece, std::size_t size) {
@@ -93,10 +93,10 @@ int main(int argc, char** argv) {
   }
   char temp[MAX_PATH + 1] = {};
   GetTempPathA(MAX_PATH, temp);
-  hostapp::SetHostHome(std::string(temp) + "evalon-longtext");
+  hostsession::SetHostHome(std::string(temp) + "evalon-longtext");
   CreateDirectoryA((std::string(temp) + "evalon-longtext").c_str(), nullptr);
 
-  hostapp::ModuleSession module(hostapp::ModuleBesideProgram());
+  hostsession::ModuleSession module(hostsession::ModuleBesideProgram());
   module.Initialize();
   {
     hostapp::RecordingWindows windows(module, std::cerr);
