@@ -111,7 +111,7 @@ void TFormEditFormula::FormCreate() {
   SetUnitBoxByValueScale();
   FillFunctionList();
   colorDialog_.SetColor(colorDemo_.Color());
-  iniFile_ = std::make_unique<platform::ProfileFile>(support::HostDirectory() + "Evalon.ini");
+  iniFile_ = OpenSettingsFile();
   history_ = std::make_unique<tExpressionHistory>(*iniFile_);
 }
 

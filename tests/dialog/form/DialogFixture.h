@@ -73,6 +73,8 @@ class FormulaDialog : public ::testing::Test {
     std::filesystem::remove_all(home_);
     std::filesystem::create_directories(home_);
     platform::SetHostExecutablePath(home_.string() + "/evalon-host");
+    // The per-user settings of the test's own, never the machine's user's.
+    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
     module_ = std::make_unique<testhost::ModuleHost>();
     ASSERT_TRUE(module_->Initialize());
     backend_->SetAutomation(&user_);
@@ -82,6 +84,7 @@ class FormulaDialog : public ::testing::Test {
     module_.reset();
     backend_->SetAutomation(nullptr);
     platform::SetHostExecutablePath("");
+    unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(home_);
     quandle::Reset();
   }
