@@ -192,9 +192,10 @@ void ProfileFile::State::Store(Lines updated) {
     }
   }
   if (error != 0) {
+    ProfileFileError failure("Не удаётся записать файл настроек "_w + s.path + ": " +
+                             SystemErrorText(static_cast<std::uint32_t>(error)));
     SetLastErrorCode(static_cast<std::uint32_t>(error));
-    throw ProfileFileError("Не удаётся записать файл настроек "_w + s.path + ": " +
-                           SystemErrorText(static_cast<std::uint32_t>(error)));
+    throw failure;
   }
   s.lines = std::move(updated);
   s.stamp = StampOf(s.nativePath);
@@ -226,8 +227,12 @@ void ProfileFile::EndBatch(bool commit) {
   try {
     if (write) s.Store(s.lines);
   } catch (...) {
+    // Releasing the lock makes system calls of its own (Windows keeps the
+    // last error per thread): the failure's code is set again after it.
+    const std::uint32_t code = LastErrorCode();
     s.lock.reset();
     s.stale = true;
+    SetLastErrorCode(code);
     throw;
   }
   // The lock goes with the batch.

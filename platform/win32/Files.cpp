@@ -13,7 +13,12 @@ namespace platform {
 
 namespace {
 
+// %APPDATA% as the process's environment gives it (what the user and the
+// documentation call it), else the shell's folder of that name.
 std::string UserSettingsFolder() {
+  char variable[MAX_PATH + 1] = {};
+  const DWORD length = GetEnvironmentVariableA("APPDATA", variable, sizeof variable);
+  if (length > 2 && length < sizeof variable && (variable[1] == ':' || variable[0] == '\\')) return variable;
   char folder[MAX_PATH + 1] = {};
   if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
                                  folder)))
