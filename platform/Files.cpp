@@ -37,6 +37,11 @@ FileStamp StampOf(const std::string& nativePath) {
                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+bool IsFolder(const std::string& nativePath) {
+  struct stat st{};
+  return stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string FolderOf(const std::string& nativePath) {
   const auto slash = nativePath.rfind('/');
   if (slash == std::string::npos) return ".";

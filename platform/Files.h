@@ -29,6 +29,9 @@ struct FileStamp {
 
 EVALON_PLATFORM_API FileStamp StampOf(const std::string& nativePath);
 
+// Whether a folder is at nativePath (a link to one counts).
+EVALON_PLATFORM_API bool IsFolder(const std::string& nativePath);
+
 // The folder that holds a path ("." for a bare name).
 EVALON_PLATFORM_API std::string FolderOf(const std::string& nativePath);
 // Whether the file at nativePath can be written where it is, found out by

@@ -13,7 +13,8 @@
 // A call that does neither costs an increment and a compare.
 //
 // One object per back-end; not thread-safe (back-ends run on one thread).
-// Nothing here throws.
+// Nothing here throws. Clock is the steady clock read (the Win32 back-end
+// gives its own).
 #pragma once
 
 #include <chrono>
@@ -21,7 +22,8 @@
 
 namespace platform {
 
-class SliceYield {
+template <typename Clock = std::chrono::steady_clock>
+class BasicSliceYield {
  public:
   static constexpr unsigned kCallsPerClockCheck = 16;
   static constexpr std::chrono::microseconds kInterval{1000};
@@ -29,7 +31,7 @@ class SliceYield {
   void Yield() {
     if (++calls_ < kCallsPerClockCheck) return;
     calls_ = 0;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     if (now - last_ < kInterval) return;
     last_ = now;
     ++yields_;
@@ -41,8 +43,10 @@ class SliceYield {
 
  private:
   unsigned calls_ = 0;
-  std::chrono::steady_clock::time_point last_{};
+  typename Clock::time_point last_{};
   unsigned long long yields_ = 0;
 };
+
+using SliceYield = BasicSliceYield<>;
 
 }  // namespace platform

@@ -51,6 +51,11 @@ FileStamp StampOf(const std::string& nativePath) {
                                                   info.ftLastWriteTime.dwLowDateTime))};
 }
 
+bool IsFolder(const std::string& nativePath) {
+  const DWORD attributes = GetFileAttributesA(nativePath.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 std::string FolderOf(const std::string& nativePath) {
   const auto slash = nativePath.find_last_of("\\/");
   if (slash == std::string::npos) {

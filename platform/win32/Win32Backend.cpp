@@ -170,13 +170,13 @@ bool Win32Backend::ProcessMessages() {
   if (!pumpDue_) {
     if (++callsSinceCheck_ < kCallsPerClockCheck) return false;
     callsSinceCheck_ = 0;
-    if (std::chrono::steady_clock::now() - lastPump_ < kPumpInterval) return false;
+    if (win32::PerformanceClock::now() - lastPump_ < kPumpInterval) return false;
   }
   pumpDue_ = false;
   callsSinceCheck_ = 0;
   ++pumpRounds_;
   const bool quit = DeliverPending();
-  lastPump_ = std::chrono::steady_clock::now();
+  lastPump_ = win32::PerformanceClock::now();
   return quit;
 }
 

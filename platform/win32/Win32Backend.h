@@ -37,6 +37,7 @@
 
 #include "platform/Backend.h"
 #include "platform/SliceYield.h"
+#include "platform/win32/PerformanceClock.h"
 #include "platform/win32/WindowsApi.h"
 
 namespace platform::win32 {
@@ -96,10 +97,10 @@ class Win32Backend final : public Backend {
   Cursor cursor_ = Cursor::Default;
   unsigned callsSinceCheck_ = 0;
   bool pumpDue_ = true;
-  std::chrono::steady_clock::time_point lastPump_{};
+  win32::PerformanceClock::time_point lastPump_{};
   std::uint64_t pumpRounds_ = 0;
   WPARAM quitCode_ = 0;
-  SliceYield slice_;
+  BasicSliceYield<win32::PerformanceClock> slice_;
   HtmlHelpOpener htmlHelpOpener_;
 };
 
