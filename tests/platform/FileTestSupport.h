@@ -7,7 +7,9 @@
 #include <stdlib.h>
 
 #if defined(_WIN32)
-#include <windows.h>
+#include <process.h>
+
+#include <random>
 #else
 #include <cerrno>
 #endif
@@ -24,8 +26,10 @@ namespace filetest {
 namespace fs = std::filesystem;
 
 #if defined(_WIN32)
-inline constexpr int kIoError = ERROR_WRITE_FAULT;
-inline constexpr int kAccessDenied = ERROR_ACCESS_DENIED;
+// ERROR_WRITE_FAULT and ERROR_ACCESS_DENIED (without windows.h, whose macros
+// clash with the platform's names in the tests that include this).
+inline constexpr int kIoError = 29;
+inline constexpr int kAccessDenied = 5;
 #else
 inline constexpr int kIoError = EIO;
 inline constexpr int kAccessDenied = EACCES;
@@ -56,9 +60,8 @@ class TempFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
 #if defined(_WIN32)
-    for (unsigned n = GetTickCount();; ++n) {
-      dir_ = fs::temp_directory_path() /
-             ("evalon-files-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n));
+    for (unsigned n = std::random_device{}();; ++n) {
+      dir_ = fs::temp_directory_path() / ("evalon-files-" + std::to_string(_getpid()) + "-" + std::to_string(n));
       std::error_code error;
       if (fs::create_directory(dir_, error)) break;
       ASSERT_FALSE(error) << error.message();

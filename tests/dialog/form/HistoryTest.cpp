@@ -219,15 +219,15 @@ TEST_F(History, NameWithALineBreakIsNotRecordedButAccepted) {
 
 TEST_F(History, SettingsThatCannotBeWrittenDoNotStopTheAccept) {
   const QProcess p = StartDefault();
-  setenv("XDG_CONFIG_HOME", HomeFile("config").c_str(), 1);
+  filetest::SetUserConfigFolder(HomeFile("config"));
   platform::SetWriteFaultHook(
-      [](platform::WriteStep, const std::string&) { return EACCES; });
+      [](platform::WriteStep, const std::string&) { return filetest::kAccessDenied; });
   Open([&](Form&, FormDriver& user) {
     user.SetText("MemoExpr", "U1*2");
     user.Click("BitBtnOK");
   });
   platform::SetWriteFaultHook({});
-  unsetenv("XDG_CONFIG_HOME");
+  filetest::SetUserConfigFolder(HomeFile("config"));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Ошибка!"_w);
   EXPECT_EQ(Boxes()[0].text.rfind("Выражение не записано в файл настроек: "_w, 0), 0u);
@@ -309,7 +309,7 @@ TEST_F(SettingsInTwoPlaces, AnEntryWrittenToTheUserLocationIsOfferedAtTheNextOpe
   // entry goes to the per-user file, the old one taken along.
   const std::string home = platform::NativePath(Ini());
   platform::SetWriteFaultHook([home](platform::WriteStep step, const std::string& at) {
-    return step == platform::WriteStep::Open && at == home ? EACCES : 0;
+    return step == platform::WriteStep::Open && at == home ? filetest::kAccessDenied : 0;
   });
   AcceptAll({"2"});
   platform::SetWriteFaultHook({});
