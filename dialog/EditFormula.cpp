@@ -9,6 +9,7 @@
 #include "dialog/SignalParser.h"
 #include "expr/Functions.h"
 #include "platform/Backend.h"
+#include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "plugin/Command.h"
 #include "plugin/ModuleState.h"
@@ -111,7 +112,7 @@ void TFormEditFormula::FormCreate() {
   SetUnitBoxByValueScale();
   FillFunctionList();
   colorDialog_.SetColor(colorDemo_.Color());
-  iniFile_ = OpenSettingsFile();
+  iniFile_ = OpenSettingsFile(support::HostDirectory(), platform::HostExecutablePathExact());
   history_ = std::make_unique<tExpressionHistory>(*iniFile_);
 }
 

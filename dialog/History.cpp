@@ -7,7 +7,6 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
-#include "support/app/AppUtils.h"
 #include "support/LineBreaks.h"
 #include "support/Text1251.h"
 
@@ -73,10 +72,9 @@ std::optional<std::vector<tHistoryEntry>> MergedEntries(const platform::ProfileF
 
 }  // namespace
 
-std::unique_ptr<platform::ProfileFile> OpenSettingsFile() {
-  const std::string folder = support::HostDirectory();
+std::unique_ptr<platform::ProfileFile> OpenSettingsFile(const std::string& folder, bool folderExact) {
   auto ini = std::make_unique<platform::ProfileFile>(folder + "Evalon.ini");
-  if (!platform::HostExecutablePathExact())
+  if (!folderExact)
     ini->Refuse("имя папки программы "_w + folder +
                 " содержит знаки, которых нет в кодировке Windows-1251; файл настроек Evalon.ini в ней "
                 "не читается и не записывается"_w);

@@ -63,12 +63,13 @@ std::string ExpressionForHistory(std::string_view text);
 // A stored expression as the box's text: every ";" becomes CR LF.
 std::string ExpressionFromHistory(std::string_view stored);
 
-// The settings file Evalon.ini in the host's folder. When the host's path
-// cannot be spelled in 1251 (platform::HostExecutablePathExact), the file is
-// refused, with a reason that names the folder: it is read nowhere and
-// written nowhere, not in a folder of a similar name nor in the per-user
-// location, and every write says why.
-std::unique_ptr<platform::ProfileFile> OpenSettingsFile();
+// The settings file Evalon.ini in the host's folder (1251, ending in its
+// separator). When the folder's name cannot be spelled in 1251 (folderExact
+// false: platform::HostExecutablePathExact), the file is refused, with a
+// reason that names the folder: it is read nowhere and written nowhere, not
+// in a folder of a similar name nor in the per-user location, and every
+// write says why.
+std::unique_ptr<platform::ProfileFile> OpenSettingsFile(const std::string& folder, bool folderExact);
 
 class tExpressionHistory {
  public:
