@@ -46,10 +46,17 @@ foreach(package nlohmann_json CLI11)
   set(${package}_DIR ${dir} CACHE PATH "" FORCE)
 endforeach()
 
+# Every function and object in a section of its own, so that a DLL that links
+# the runtime in (evalon_static_runtime) keeps only what it reaches.
+add_compile_options(-ffunction-sections -fdata-sections)
+
 # evalon_static_runtime(<target>): links the C++ runtime and the thread
-# library into the target, for a DLL that must stand alone.
+# library into the target, for a DLL that must stand alone; the sections
+# nothing reaches are dropped, and with them their imports (a host vendor
+# reads the import table). What stays is listed, with why, in
+# help/win32/readme-module.txt.
 function(evalon_static_runtime target)
-  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
 endfunction()
 
 # evalon_import_library(<target> <def file>): an import library made by

@@ -9,6 +9,7 @@
 #include "signals/SignalParser.h"
 #include "expr/Functions.h"
 #include "platform/Backend.h"
+#include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "dialog/Command.h"
 #include "plugin/ModuleState.h"
@@ -111,7 +112,7 @@ void TFormEditFormula::FormCreate() {
   SetUnitBoxByValueScale();
   FillFunctionList();
   colorDialog_.SetColor(colorDemo_.Color());
-  iniFile_ = std::make_unique<platform::ProfileFile>(app::HostDirectory() + "Evalon.ini");
+  iniFile_ = OpenSettingsFile(app::HostDirectory(), platform::HostExecutablePathExact());
   history_ = std::make_unique<tExpressionHistory>(*iniFile_);
 }
 

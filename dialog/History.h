@@ -17,11 +17,21 @@
 // lock (a ProfileFile batch), so that entries recorded by other hosts since
 // the dialog opened are kept: when it throws, or the process dies in it, the
 // file and the depth are as they were before.
+//
+// Reading follows writing: the settings file may have been written in its
+// other place (the per-user location, while the host folder could not be
+// written; or the host folder, before the file moved). When that other
+// place holds entries, the history offered is both files' entries, those of
+// the file written last newest first and then the other's, each entry once
+// (SameEntry), at most kHistoryLimit; a recording then writes that whole history, with
+// the new entry, to the file, so that the next opening offers all of it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class ProfileFile;
@@ -53,6 +63,14 @@ std::string ExpressionForHistory(std::string_view text);
 // A stored expression as the box's text: every ";" becomes CR LF.
 std::string ExpressionFromHistory(std::string_view stored);
 
+// The settings file Evalon.ini in the host's folder (1251, ending in its
+// separator). When the folder's name cannot be spelled in 1251 (folderExact
+// false: platform::HostExecutablePathExact), the file is refused, with a
+// reason that names the folder: it is read nowhere and written nowhere, not
+// in a folder of a similar name nor in the per-user location, and every
+// write says why.
+std::unique_ptr<platform::ProfileFile> OpenSettingsFile(const std::string& folder, bool folderExact);
+
 class tExpressionHistory {
  public:
   // Reads the depth; the cursor stands at depth - 1.
@@ -74,10 +92,14 @@ class tExpressionHistory {
 
  private:
   void WriteEntry(std::int32_t n, const tHistoryEntry& entry);
+  std::vector<tHistoryEntry> RecordMerged(std::vector<tHistoryEntry> merged, const tHistoryEntry& current);
 
   platform::ProfileFile& ini_;
   std::int32_t depth_ = 0;
   std::int32_t cursor_ = -1;
+  // Both places' entries, oldest first, while the other place holds any.
+  bool merging_ = false;
+  std::vector<tHistoryEntry> merged_;
 };
 
 }  // namespace dialog

@@ -28,6 +28,8 @@ const std::string& FilePath() {
   static const std::string path = [] {
     char dir[] = "/tmp/evalon-fuzz-ini-XXXXXX";
     if (mkdtemp(dir) == nullptr) std::abort();
+    // The history also reads the file's per-user place: the run's own.
+    setenv("XDG_CONFIG_HOME", (std::string(dir) + "/config").c_str(), 1);
     return std::string(dir) + "/Evalon.ini";
   }();
   return path;

@@ -15,8 +15,11 @@
 namespace plugin {
 namespace {
 
-// Before any export runs, as the module is loaded.
+// Before any export runs, as the module is loaded (not when its code is
+// linked into a test program, whose runtime is the program's own).
+#if !defined(EVALON_MODULE_IN_PROCESS)
 const bool runtimePrepared = (platform::PrepareModuleRuntime(), true);
+#endif
 
 // Reports an unexpected failure of the command; a failure of the box itself
 // (no platform back-end, say) is swallowed.

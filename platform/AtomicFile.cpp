@@ -297,7 +297,16 @@ AtomicWriteResult WriteLock::WriteMember(std::string_view contents,
   }
   if (error == 0) error = Fill(m, step);
   if (error == 0) error = Publish(m, step);
-  if (error == 0 && (error = RenameIntoPlace(m)) != 0) step = WriteStep::Rename;
+  if (error == 0 && (error = RenameIntoPlace(m)) != 0) {
+    step = WriteStep::Rename;
+    // A file another program holds open, letting it be written but not
+    // replaced (Windows), takes the new contents in place: never diverted.
+    if (m.exists && filesys::IsHeldOpen(error) && filesys::OpenForWriting(m.Path(), m.existing, m.info) == 0) {
+      m.Discard();
+      const int inPlace = WriteInPlace(m, step);
+      return inPlace == 0 ? AtomicWriteResult{} : Failed(step, inPlace);
+    }
+  }
   if (error != 0) {
     m.Discard();
     return Failed(step, error);

@@ -16,7 +16,8 @@
 // moment leaves the old file or the new one, never a torn one; a failure at
 // any step leaves the old file and no temporary file. Where a rename is
 // impossible (a folder the user may not write, holding a file the user may)
-// or would split a hard link, the file is written in place instead: room for
+// or would split a hard link, or (Windows) another program holds the file open
+// sharing its writing but not its replacement, the file is written in place instead: room for
 // the new size is taken first, so that a full disk or a file-size limit fails
 // before a byte changes, but a crash in the middle of such a write tears it.
 //

@@ -163,6 +163,10 @@ int Rename(const std::string& from, const std::string& to);
 int Link(const std::string& existing, const std::string& newPath);
 // An error that says the file system has no second names for files.
 bool IsNoLinks(int error);
+// An error of a rename over a file that another program holds open without
+// letting it be replaced (Windows; never on POSIX): that file can still be
+// written in place where the holder shares writing.
+bool IsHeldOpen(int error);
 int Remove(const std::string& path);
 
 // The names of this layer beside a destination named forName (portable, in

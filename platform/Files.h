@@ -29,10 +29,17 @@ struct FileStamp {
 
 EVALON_PLATFORM_API FileStamp StampOf(const std::string& nativePath);
 
+// Whether a folder is at nativePath (a link to one counts).
+EVALON_PLATFORM_API bool IsFolder(const std::string& nativePath);
+
 // The folder that holds a path ("." for a bare name).
 EVALON_PLATFORM_API std::string FolderOf(const std::string& nativePath);
-// Whether a file may be made in the folder that holds nativePath.
-EVALON_PLATFORM_API bool FolderWritable(const std::string& nativePath);
+// Whether the file at nativePath can be written where it is, found out by
+// doing it rather than by asking for rights (which can lie: ACLs, read-only
+// mounts, a system that answers a probe without making its file): an
+// existing file is opened for writing and left as it is; for a missing one a
+// file of a name of its own is made in the folder and removed at once.
+EVALON_PLATFORM_API bool FileWritable(const std::string& nativePath);
 // Makes a folder and the folders above it that are missing: 0, or the
 // system's code.
 EVALON_PLATFORM_API int MakeFolders(const std::string& nativeFolder);

@@ -3,11 +3,11 @@
 #include "platform/Form.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <typeinfo>
 
 #include "platform/Backend.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "support/Text1251.h"
 
@@ -319,8 +319,7 @@ bool FileDialog::Execute() {
   if (path.empty()) return false;
   // A folder chosen as the file keeps its name, so that the command refuses
   // it as a folder instead of writing a file named after it beside it.
-  std::error_code ec;
-  const bool folder = std::filesystem::is_directory(NativePath(path), ec);
+  const bool folder = IsFolder(NativePath(path));
   request_.fileName = folder ? path : WithDefaultExtension(path, request_.defaultExtension);
   return true;
 }

@@ -20,6 +20,17 @@ namespace platform {
 // else /proc/self/exe resolved (on Windows: what the process's program says
 // through kHostExecutableExport, else its file). Empty when none is known.
 EVALON_PLATFORM_API std::string HostExecutablePath();
+// Whether HostExecutablePath spells the real path: false when a character of
+// the process's own file name has no letter in 1251 (and, on Windows, no
+// short 8.3 name spells it either), so that the path has '?' in its place
+// and names no file of the host's. A path the host set or said is exact.
+EVALON_PLATFORM_API bool HostExecutablePathExact();
+// A path as the system gives it (UTF-8) in 1251, as the module's file
+// calls take it: the path itself where 1251 spells it; on Windows else its
+// short form (the wide API's GetShortPathNameW, for the longest part of
+// it that exists) where that spells it; else with '?' for what cannot be
+// spelled, and exact false.
+EVALON_PLATFORM_API std::string SpelledPath(std::string_view utf8Path, bool& exact);
 // Overrides the host executable's path (an empty path restores the default).
 EVALON_PLATFORM_API void SetHostExecutablePath(const std::string& path);
 // The function a Windows host program exports to tell the module where it is

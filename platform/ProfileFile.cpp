@@ -48,8 +48,11 @@ AtomicWriteOptions WriteOptions() {
 struct ProfileFile::State {
   std::string path;        // 1251, as FileName() gives it
   std::string nativePath;  // the same, as the file system spells it
+  std::string homePath;    // the path it was opened with (1251)
   std::string userPath;    // the per-user location (1251)
   bool moved = false;
+  bool followUser = true;
+  std::string refusal;     // why the file is refused; empty: it is not
   mutable Lines lines;
   mutable FileStamp stamp;
   // An open batch: the model holds changes the disk has not seen yet.
@@ -62,7 +65,7 @@ struct ProfileFile::State {
   // Brings the model in step with the disk when the file changed there; never
   // while a batch holds changes of its own.
   void Refresh() const {
-    if (batchDepth > 0) return;
+    if (batchDepth > 0 || !refusal.empty()) return;
     const FileStamp now = StampOf(nativePath);
     if (now == stamp && !stale) return;
     lines = now.exists ? Parse(ReadWhole(nativePath)) : Lines{};
@@ -91,36 +94,47 @@ struct ProfileFile::State {
 };
 
 void ProfileFile::State::Lock() {
+  if (!refusal.empty()) throw ProfileFileError(refusal);
   lock = std::make_unique<WriteLock>(nativePath);
-  if (!moved && IsPlaceError(lock->Error())) {
+  if (!moved && followUser && IsPlaceError(lock->Error())) {
     const std::string userNative = NativePath(userPath);
     if (MakeFolders(FolderOf(userNative)) == 0) {
       lock.reset();
       auto userLock = std::make_unique<WriteLock>(userNative);
       if (userLock->Error() == 0) {
+        // What the original held goes along where nothing is yet.
+        stale = true;
+        Refresh();
+        const Lines original = lines;
         lock = std::move(userLock);
         MoveTo(userPath);
-      } else {
-        lock = std::make_unique<WriteLock>(nativePath);
+        stale = true;
+        Refresh();
+        if (!stamp.exists) lines = original;
+        return;
       }
+      lock = std::make_unique<WriteLock>(nativePath);
     }
   }
   stale = true;
   Refresh();
 }
 
-ProfileFile::ProfileFile(const std::string& path) : state_(std::make_unique<State>()) {
+ProfileFile::ProfileFile(const std::string& path, Placement placement) : state_(std::make_unique<State>()) {
   state_->path = path;
+  state_->homePath = path;
   state_->nativePath = NativePath(path);
+  state_->followUser = placement == Placement::FollowUser;
   const auto separator = path.find_last_of("/\\");
   state_->userPath = UserLocation(separator == std::string::npos ? path : path.substr(separator + 1));
   // A file moved earlier is found where it went while its home stays closed;
   // an installed program's folder sends every user to their own.
   const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-  if (StampOf(NativePath(folder + kSettingsPerUser)).exists) {
+  if (state_->followUser && StampOf(NativePath(folder + kSettingsPerUser)).exists) {
     MakeFolders(FolderOf(NativePath(state_->userPath)));
     state_->MoveTo(state_->userPath);
-  } else if (!FolderWritable(state_->nativePath) && StampOf(NativePath(state_->userPath)).exists) {
+  } else if (state_->followUser && !FileWritable(state_->nativePath) &&
+             StampOf(NativePath(state_->userPath)).exists) {
     state_->MoveTo(state_->userPath);
   }
   state_->Refresh();
@@ -130,6 +144,12 @@ ProfileFile::~ProfileFile() = default;
 
 const std::string& ProfileFile::FileName() const { return state_->path; }
 bool ProfileFile::MovedToUserLocation() const { return state_->moved; }
+std::string ProfileFile::OtherLocation() const { return state_->moved ? state_->homePath : state_->userPath; }
+
+void ProfileFile::Refuse(const std::string& reason1251) {
+  state_->refusal = reason1251.empty() ? std::string("Файл настроек недоступен"_w) : reason1251;
+  state_->lines = Lines{};
+}
 
 std::string ProfileFile::ReadString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue) const {
@@ -166,7 +186,7 @@ void ProfileFile::State::Store(Lines updated) {
   const std::string content = Serialize(updated);
 
   int error = s.lock->Write(content, WriteOptions()).error;
-  if (error != 0 && !s.moved && IsPlaceError(error)) {
+  if (error != 0 && !s.moved && s.followUser && IsPlaceError(error)) {
     const std::string userNative = NativePath(s.userPath);
     int userError = MakeFolders(FolderOf(userNative));
     if (userError == 0) {
@@ -179,9 +199,10 @@ void ProfileFile::State::Store(Lines updated) {
     }
   }
   if (error != 0) {
+    ProfileFileError failure("Не удаётся записать файл настроек "_w + s.path + ": " +
+                             SystemErrorText(static_cast<std::uint32_t>(error)));
     SetLastErrorCode(static_cast<std::uint32_t>(error));
-    throw ProfileFileError("Не удаётся записать файл настроек "_w + s.path + ": " +
-                           SystemErrorText(static_cast<std::uint32_t>(error)));
+    throw failure;
   }
   s.lines = std::move(updated);
   s.stamp = StampOf(s.nativePath);
@@ -213,8 +234,12 @@ void ProfileFile::EndBatch(bool commit) {
   try {
     if (write) s.Store(s.lines);
   } catch (...) {
+    // Releasing the lock makes system calls of its own (Windows keeps the
+    // last error per thread): the failure's code is set again after it.
+    const std::uint32_t code = LastErrorCode();
     s.lock.reset();
     s.stale = true;
+    SetLastErrorCode(code);
     throw;
   }
   // The lock goes with the batch.

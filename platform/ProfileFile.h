@@ -14,13 +14,19 @@
 // SetWriteFaultHook. When the file cannot be written where it is (its
 // directory takes no new file, or the file is not the user's to write), it
 // moves to the user's own location ($XDG_CONFIG_HOME, else ~/.config, folder
-// "evalon", same file name) and stays there: later reads and writes use it,
-// and so does a later opening while the original directory is still not
-// writable. Only when that fails as well does a write throw ProfileFileError
-// (and set the last error code); the file on disk and the object are then as
-// before the write. A folder that holds the marker file kSettingsPerUser (an
-// installed program's, which may be root's to write but is no one user's)
-// keeps no settings file: it is in the per-user location from the start.
+// "evalon", same file name; %APPDATA%\evalon on Windows), taking what the
+// original held along when nothing is there yet, and stays there: later
+// reads and writes use it, and so does a later opening while the original
+// place still cannot be written (found out by writing, FileWritable). A file
+// that another program holds open is no reason to move: the write waits for
+// it briefly, then writes it in place or fails. Only when the move fails as
+// well does a write throw ProfileFileError (and set the last error code); the
+// file on disk and the object are then as before the write. The file of the
+// other place (OtherLocation) may hold entries written while this one could
+// not be written; a reader that must offer everything reads both.
+// A folder that holds the marker file kSettingsPerUser (an installed
+// program's, which may be root's to write but is no one user's) keeps no
+// settings file: it is in the per-user location from the start.
 //
 // Reads come from the disk too: a change made by another writer is seen by the
 // next read. The reader never fails: a missing or unreadable file, garbage,
@@ -50,9 +56,14 @@ class EVALON_PLATFORM_API ProfileFileError : public std::runtime_error {
 
 class EVALON_PLATFORM_API ProfileFile {
  public:
+  // FollowUser: moves to the per-user location as described above; AsGiven:
+  // stays at the path (a reader of the file there; a write that the place
+  // refuses throws).
+  enum class Placement { FollowUser, AsGiven };
+
   // Opens the file at path (1251); a missing file reads as empty and is
   // created by the first write.
-  explicit ProfileFile(const std::string& path);
+  explicit ProfileFile(const std::string& path, Placement placement = Placement::FollowUser);
   ~ProfileFile();
   ProfileFile(const ProfileFile&) = delete;
   ProfileFile& operator=(const ProfileFile&) = delete;
@@ -61,6 +72,14 @@ class EVALON_PLATFORM_API ProfileFile {
   // with, or its per-user location once it has moved there.
   const std::string& FileName() const;
   bool MovedToUserLocation() const;
+  // The other place of the file (1251): the per-user location while the file
+  // is where it was opened, the path it was opened with once it has moved.
+  std::string OtherLocation() const;
+
+  // Refuses the file from now on, for a reason the caller words (a path the
+  // system cannot be given, say): reads give the defaults, and every write
+  // throws ProfileFileError with the reason, writing nothing anywhere.
+  void Refuse(const std::string& reason1251);
 
   // The value of key in section, or defaultValue when there is none.
   std::string ReadString(const std::string& section, const std::string& key,

@@ -11,7 +11,8 @@
 // gate (platform/ClockGate.h) opens.
 //
 // One object per back-end; not thread-safe (back-ends run on one thread).
-// Nothing here throws.
+// Nothing here throws. Clock is the steady clock read (the Win32 back-end
+// gives its own).
 #pragma once
 
 #include <chrono>
@@ -21,9 +22,10 @@
 
 namespace platform {
 
-class SliceYield {
+template <typename Clock = std::chrono::steady_clock>
+class BasicSliceYield {
  public:
-  static constexpr unsigned kCallsPerClockCheck = ClockGate::kCallsPerClockCheck;
+  static constexpr unsigned kCallsPerClockCheck = BasicClockGate<Clock>::kCallsPerClockCheck;
   static constexpr std::chrono::microseconds kInterval{1000};
 
   void Yield() {
@@ -34,7 +36,9 @@ class SliceYield {
   unsigned long long Yields() const { return gate_.Passes(); }
 
  private:
-  ClockGate gate_{kInterval};
+  BasicClockGate<Clock> gate_{kInterval};
 };
+
+using SliceYield = BasicSliceYield<>;
 
 }  // namespace platform

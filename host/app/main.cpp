@@ -84,6 +84,14 @@ int main(int argc, char** argv) {
                "recordings)",
                "evalon-host");
   app.require_subcommand(0, 1);
+#if defined(_WIN32)
+  app.footer(
+      "Two modes:\n"
+      "  evalon-host RECORDING...   the window mode: a window per recording (COMTRADE .cfg/.cff, .json,\n"
+      "                             .csv) with its signal list and plot; the module's command is under\n"
+      "                             \"\xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB8\xD1\x81\", recordings open from \"\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB\" or by drag and drop\n"
+      "  evalon-host calc ...       the batch mode: the module run without windows");
+#endif
   // The options are --long and -s everywhere; a path may begin with "/"
   // (Windows takes such paths too), which must stay an argument.
   app.allow_windows_style_options(false);

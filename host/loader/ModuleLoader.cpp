@@ -76,6 +76,10 @@ LoadedModule LoadedModule::Load(const std::string& path) {
   return LoadedModule(handle, path, e);
 }
 
+LoadedModule LoadedModule::InProcess(const ModuleExports& exports, const std::string& name) {
+  return LoadedModule(nullptr, name, exports);
+}
+
 LoadedModule::LoadedModule(void* handle, std::string path, const ModuleExports& exports)
     : handle_(handle), path_(std::move(path)), exports_(exports) {}
 

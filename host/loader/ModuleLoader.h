@@ -36,6 +36,9 @@ class LoadedModule {
   // dlopen(path, RTLD_NOW | RTLD_LOCAL) (LoadLibraryA) and all eight
   // exports, or throws.
   static LoadedModule Load(const std::string& path);
+  // A module linked into the program itself (a test's): its exports as
+  // given, nothing to load or unload; name stands for the path.
+  static LoadedModule InProcess(const ModuleExports& exports, const std::string& name);
 
   LoadedModule(LoadedModule&& other) noexcept;
   LoadedModule& operator=(LoadedModule&& other) noexcept;

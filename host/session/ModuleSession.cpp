@@ -1,6 +1,8 @@
 // The module driven as the host drives it.
 #include "host/session/ModuleSession.h"
 
+#include <utility>
+
 namespace hostsession {
 namespace {
 
@@ -11,6 +13,8 @@ bool IsPlacedCommand(const host::MenuItem& item) { return item.click != nullptr 
 
 ModuleSession::ModuleSession(const std::string& modulePath)
     : module_(host::LoadedModule::Load(modulePath)) {}
+
+ModuleSession::ModuleSession(host::LoadedModule module) : module_(std::move(module)) {}
 
 ModuleSession::~ModuleSession() {
   if (initialized_) Shutdown();

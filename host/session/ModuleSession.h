@@ -33,6 +33,8 @@ namespace hostsession {
 class ModuleSession {
  public:
   explicit ModuleSession(const std::string& modulePath);
+  // A module already at hand (LoadedModule::InProcess).
+  explicit ModuleSession(host::LoadedModule module);
   ~ModuleSession();
   ModuleSession(const ModuleSession&) = delete;
   ModuleSession& operator=(const ModuleSession&) = delete;

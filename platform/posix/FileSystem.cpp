@@ -478,6 +478,9 @@ int Link(const std::string& existing, const std::string& newPath) {
 // link a file that is not theirs.
 bool IsNoLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK; }
 
+// An open file never stops a rename on POSIX systems.
+bool IsHeldOpen(int) { return false; }
+
 int Remove(const std::string& path) {
   const At at(path);
   if (at.Error() != 0) return at.Error();

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "platform/Paths.h"
 
@@ -35,14 +37,36 @@ FileStamp StampOf(const std::string& nativePath) {
                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+bool IsFolder(const std::string& nativePath) {
+  struct stat st{};
+  return stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string FolderOf(const std::string& nativePath) {
   const auto slash = nativePath.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : nativePath.substr(0, slash);
 }
 
-bool FolderWritable(const std::string& nativePath) {
-  return access(FolderOf(nativePath).c_str(), W_OK | X_OK) == 0;
+bool FileWritable(const std::string& nativePath) {
+  const int file = open(nativePath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (file >= 0) {
+    struct stat st{};
+    const bool regular = fstat(file, &st) == 0 && S_ISREG(st.st_mode);
+    close(file);
+    return regular;
+  }
+  if (errno != ENOENT) return false;
+  // The folder takes a new file if one is made there: a name no other
+  // process uses, removed at once.
+  static std::atomic<unsigned> counter{0};
+  const std::string probe = FolderOf(nativePath) + "/.evalon-probe-" + std::to_string(getpid()) + "-" +
+                            std::to_string(counter.fetch_add(1));
+  const int made = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (made < 0) return false;
+  close(made);
+  unlink(probe.c_str());
+  return true;
 }
 
 int MakeFolders(const std::string& nativeFolder) {

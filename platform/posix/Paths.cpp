@@ -85,6 +85,22 @@ std::string HostExecutablePath() {
   return FromNativePath(ReadSelfExe());
 }
 
+bool HostExecutablePathExact() {
+  {
+    std::lock_guard lock(hostPathMutex);
+    if (!hostPathOverride.empty()) return true;
+  }
+  bool exact = false;
+  SpelledPath(ReadSelfExe(), exact);
+  return exact;
+}
+
+// The file system's names are UTF-8 here: 1251 spells them or it does not.
+std::string SpelledPath(std::string_view utf8Path, bool& exact) {
+  exact = true;
+  return support::FromUtf8(utf8Path, &exact);
+}
+
 void SetHostExecutablePath(const std::string& path) {
   std::lock_guard lock(hostPathMutex);
   hostPathOverride = path;

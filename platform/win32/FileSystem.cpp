@@ -31,6 +31,28 @@ int LastError() {
   return error != 0 ? static_cast<int>(error) : kUnknownError;
 }
 
+// Another program (a host reading its settings) may hold a file open for a
+// moment; what it blocks is tried again for about a second before it fails.
+constexpr DWORD kHeldRetryMs = 1000;
+constexpr DWORD kHeldRetryStepMs = 50;
+
+bool IsSharingError(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+// Calls attempt (a Windows call: true on success) until it succeeds, fails
+// for another reason than retryable(GetLastError()), or the time is up.
+template <typename Attempt, typename Retryable>
+bool RetryWhileHeld(Attempt attempt, Retryable retryable) {
+  for (DWORD waited = 0;; waited += kHeldRetryStepMs) {
+    if (attempt()) return true;
+    const DWORD error = GetLastError();
+    if (!retryable(error) || waited >= kHeldRetryMs) {
+      SetLastError(error);
+      return false;
+    }
+    Sleep(kHeldRetryStepMs);
+  }
+}
+
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -143,8 +165,14 @@ int OpenExisting(const std::string& path, DWORD access, Handle& file) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return kFolderError;
-  HANDLE h = CreateFileA(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return LastError();
+  HANDLE h = INVALID_HANDLE_VALUE;
+  const bool gotIt = RetryWhileHeld(
+      [&] {
+        h = CreateFileA(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return h != INVALID_HANDLE_VALUE;
+      },
+      IsSharingError);
+  if (!gotIt) return LastError();
   Handle opened(Wrap(h));
   if (GetFileType(h) != FILE_TYPE_DISK) return static_cast<int>(kErrorNotRegularFile);
   file = std::move(opened);
@@ -317,10 +345,18 @@ struct SignalsHeld::Saved {};
 SignalsHeld::SignalsHeld() = default;
 SignalsHeld::~SignalsHeld() = default;
 
+// A destination that another program holds open without sharing its
+// deletion refuses the rename (a sharing violation, or access denied for a
+// file that could be opened for writing a moment ago): tried again briefly.
 int Rename(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
-             ? 0
-             : LastError();
+  const bool renamed = RetryWhileHeld(
+      [&] { return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0; },
+      [](DWORD error) { return IsSharingError(error) || error == ERROR_ACCESS_DENIED; });
+  return renamed ? 0 : LastError();
+}
+
+bool IsHeldOpen(int error) {
+  return IsSharingError(static_cast<DWORD>(error)) || error == ERROR_ACCESS_DENIED;
 }
 
 int Link(const std::string& existing, const std::string& newPath) {

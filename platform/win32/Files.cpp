@@ -6,11 +6,19 @@
 
 #include <shlobj.h>
 
+#include <atomic>
+#include <string>
+
 namespace platform {
 
 namespace {
 
+// %APPDATA% as the process's environment gives it (what the user and the
+// documentation call it), else the shell's folder of that name.
 std::string UserSettingsFolder() {
+  char variable[MAX_PATH + 1] = {};
+  const DWORD length = GetEnvironmentVariableA("APPDATA", variable, sizeof variable);
+  if (length > 2 && length < sizeof variable && (variable[1] == ':' || variable[0] == '\\')) return variable;
   char folder[MAX_PATH + 1] = {};
   if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
                                  folder)))
@@ -43,6 +51,11 @@ FileStamp StampOf(const std::string& nativePath) {
                                                   info.ftLastWriteTime.dwLowDateTime))};
 }
 
+bool IsFolder(const std::string& nativePath) {
+  const DWORD attributes = GetFileAttributesA(nativePath.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 std::string FolderOf(const std::string& nativePath) {
   const auto slash = nativePath.find_last_of("\\/");
   if (slash == std::string::npos) {
@@ -54,12 +67,29 @@ std::string FolderOf(const std::string& nativePath) {
   return nativePath.substr(0, slash);
 }
 
-bool FolderWritable(const std::string& nativePath) {
-  // Whether a file can be made there is known by making one.
-  const std::string folder = FolderOf(nativePath);
-  char probe[MAX_PATH + 1] = {};
-  if (GetTempFileNameA(folder.c_str(), "evl", 0, probe) == 0) return false;
-  DeleteFileA(probe);
+bool FileWritable(const std::string& nativePath) {
+  // An existing file: opened for writing, as a reader beside it allows.
+  HANDLE file = CreateFileA(nativePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+    CloseHandle(file);
+    return disk;
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;  // held a moment
+  if (error != ERROR_FILE_NOT_FOUND) return false;
+  // A missing one: the folder takes a new file if one is made there.
+  // (GetTempFileNameA is no probe: Wine's returns a name without making
+  // the file.)
+  static std::atomic<unsigned> counter{0};
+  const std::string probe = FolderOf(nativePath) + "\\evalon-probe-" + std::to_string(GetCurrentProcessId()) + "-" +
+                            std::to_string(counter.fetch_add(1)) + ".tmp";
+  HANDLE made = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (made == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(made);
+  DeleteFileA(probe.c_str());
   return true;
 }
 
@@ -87,7 +117,6 @@ bool IsPlaceError(int error) {
     case ERROR_DIRECTORY:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BAD_PATHNAME:
-    case ERROR_SHARING_VIOLATION:
     case ERROR_NOT_READY:
       return true;
     default:

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <mutex>
+#include <string>
 
 #include "support/Text1251.h"
 
@@ -23,13 +24,75 @@ namespace {
 std::mutex hostPathMutex;
 std::string hostPathOverride;  // empty: the process's own file
 
-// The file name of a loaded module (nullptr: the process's executable),
-// at most MAX_PATH characters as the ANSI API gives them; empty on failure.
+// Wide text in the ANSI code page; exact false when a character has none.
+std::string ToAnsi(const std::wstring& wide, bool& exact) {
+  exact = true;
+  if (wide.empty()) return {};
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, &usedDefault);
+  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0)
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                        nullptr, &usedDefault);
+  exact = n > 0 && usedDefault == FALSE;
+  return out;
+}
+
+std::wstring FromUtf8Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+// The short form of the longest leading part of path that exists, with the
+// rest as it is; empty when the system gives none.
+std::wstring ShortForm(const std::wstring& path) {
+  for (std::size_t end = path.size(); end != std::wstring::npos && end > 0;
+       end = path.find_last_of(L"\\/", end - 1)) {
+    const std::wstring head = path.substr(0, end);
+    const DWORD n = GetShortPathNameW(head.c_str(), nullptr, 0);
+    if (n == 0) continue;
+    std::wstring shortHead(n, L'\0');
+    const DWORD got = GetShortPathNameW(head.c_str(), shortHead.data(), n);
+    if (got == 0 || got >= n) continue;
+    shortHead.resize(got);
+    return shortHead + path.substr(end);
+  }
+  return {};
+}
+
+// A wide path in the ANSI code page, in its short form where the long one
+// cannot be spelled.
+std::string SpelledWide(const std::wstring& wide, bool& exact) {
+  std::string ansi = ToAnsi(wide, exact);
+  if (exact) return ansi;
+  const std::wstring shortForm = ShortForm(wide);
+  if (shortForm.empty()) return ansi;
+  bool shortExact = false;
+  std::string shortAnsi = ToAnsi(shortForm, shortExact);
+  if (!shortExact) return ansi;
+  exact = true;
+  return shortAnsi;
+}
+
+// The file name of a loaded module (nullptr: the process's executable), in
+// the ANSI code page, from the wide API so that a folder the code page
+// cannot spell is given by its short name; empty on failure.
+std::string ModuleFileName(HMODULE module, bool& exact) {
+  exact = false;
+  std::wstring buffer(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (n == 0 || n >= buffer.size()) return {};
+  buffer.resize(n);
+  return SpelledWide(buffer, exact);
+}
+
 std::string ModuleFileName(HMODULE module) {
-  char buffer[MAX_PATH + 1] = {};
-  const DWORD n = GetModuleFileNameA(module, buffer, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return {};
-  return std::string(buffer, n);
+  bool exact = false;
+  return ModuleFileName(module, exact);
 }
 
 }  // namespace
@@ -46,6 +109,26 @@ std::string HostExecutablePath() {
     if (path != nullptr && path[0] != '\0') return path;
   }
   return ModuleFileName(nullptr);
+}
+
+bool HostExecutablePathExact() {
+  {
+    std::lock_guard lock(hostPathMutex);
+    if (!hostPathOverride.empty()) return true;
+  }
+  using HostExecutableFn = const char* (*)();
+  if (const auto said = reinterpret_cast<HostExecutableFn>(
+          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), kHostExecutableExport)))) {
+    const char* path = said();
+    if (path != nullptr && path[0] != '\0') return true;
+  }
+  bool exact = false;
+  ModuleFileName(nullptr, exact);
+  return exact;
+}
+
+std::string SpelledPath(std::string_view utf8Path, bool& exact) {
+  return SpelledWide(FromUtf8Wide(utf8Path), exact);
 }
 
 void SetHostExecutablePath(const std::string& path) {

@@ -11,7 +11,8 @@
 // runs inside the module's long computations (every 256 samples), where a
 // call into the system for an empty queue costs more than the samples do: it
 // looks at the queue only when kPumpInterval has passed since it last did
-// (platform/ClockGate.h), and at once after a PostQuit. A WM_QUIT it meets is taken out and reported (its exit code is
+// (platform/ClockGate.h over the performance counter), and at once after a
+// PostQuit. A WM_QUIT it meets is taken out and reported (its exit code is
 // kept for the next PostQuit); one met by a form's modal loop closes the form
 // (cancelled) and is posted again for the host's own loop.
 //
@@ -37,6 +38,7 @@
 #include "platform/Backend.h"
 #include "platform/ClockGate.h"
 #include "platform/SliceYield.h"
+#include "platform/win32/PerformanceClock.h"
 #include "platform/win32/WindowsApi.h"
 
 namespace platform::win32 {
@@ -94,9 +96,9 @@ class Win32Backend final : public Backend {
 
   std::unique_ptr<Win32Forms> forms_;
   Cursor cursor_ = Cursor::Default;
-  ClockGate pump_{kPumpInterval, true};  // the first call pumps
+  BasicClockGate<win32::PerformanceClock> pump_{kPumpInterval, true};  // the first call pumps
   WPARAM quitCode_ = 0;
-  SliceYield slice_;
+  BasicSliceYield<win32::PerformanceClock> slice_;
   HtmlHelpOpener htmlHelpOpener_;
 };
 

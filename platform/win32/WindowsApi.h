@@ -19,7 +19,9 @@
 #include <windows.h>
 // The common controls, after the declarations they build on.
 #include <commctrl.h>
-// The shell's command-line splitter (the host's wide arguments).
+// The shell's command-line splitter and dropped files, the common dialogs
+// (the host's wide arguments, its open and save dialogs).
+#include <commdlg.h>
 #include <shellapi.h>
 
 #undef MessageBox

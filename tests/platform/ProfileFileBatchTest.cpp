@@ -24,18 +24,18 @@ class ProfileFileBatch : public filetest::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    ASSERT_EQ(setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1), 0);
+    ASSERT_TRUE(filetest::SetUserConfigFolder(dir_ / "config"));
     path_ = (dir_ / "Evalon.ini").string();
     std::ofstream(path_, std::ios::binary) << "[LAST]\r\nExpr0=old\r\nName0=old\r\n";
     // Counts the renames, one per write that reaches the disk.
     platform::SetWriteFaultHook([this](Step step, const std::string&) {
       if (step == Step::Rename) ++renames_;
-      return static_cast<int>(step) == failAt_ ? EIO : 0;
+      return static_cast<int>(step) == failAt_ ? filetest::kIoError : 0;
     });
   }
   void TearDown() override {
     platform::SetWriteFaultHook(nullptr);
-    unsetenv("XDG_CONFIG_HOME");
+    filetest::SetUserConfigFolder({});
     TempFolderTest::TearDown();
   }
   std::string Bytes() const { return filetest::ReadBytes(path_); }

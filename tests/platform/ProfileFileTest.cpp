@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "support/Text1251.h"
@@ -29,11 +30,11 @@ class ProfileFileTest : public filetest::TempFolderTest {
   void SetUp() override {
     TempFolderTest::SetUp();
     config_ = dir_ / "config";
-    ASSERT_EQ(setenv("XDG_CONFIG_HOME", config_.c_str(), 1), 0);
+    ASSERT_TRUE(filetest::SetUserConfigFolder(config_));
   }
   void TearDown() override {
     platform::SetWriteFaultHook(nullptr);
-    unsetenv("XDG_CONFIG_HOME");
+    filetest::SetUserConfigFolder({});
     TempFolderTest::TearDown();
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -187,14 +188,18 @@ TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileIntact) {
     SCOPED_TRACE(static_cast<int>(step));
     WriteBytes(path, old);
     ProfileFile ini(path);
-    platform::SetWriteFaultHook([step](Step at, const std::string&) { return at == step ? EIO : 0; });
+    platform::SetWriteFaultHook([step](Step at, const std::string&) { return at == step ? filetest::kIoError : 0; });
     try {
       ini.WriteInteger("COMMON", "OldPrmStckDpt", 6);
       FAIL() << "the write did not fail";
     } catch (const platform::ProfileFileError& e) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
-    EXPECT_EQ(platform::LastErrorCode(), static_cast<std::uint32_t>(EIO));
+#if !defined(_WIN32)
+    // (Windows keeps the code where the system does, and the C++ runtime's
+    // unwinding of the exception resets it there; the message carries it.)
+    EXPECT_EQ(platform::LastErrorCode(), static_cast<std::uint32_t>(filetest::kIoError));
+#endif
     platform::SetWriteFaultHook(nullptr);
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"Evalon.ini"});
@@ -244,13 +249,111 @@ TEST_F(ProfileFileTest, RefusedDirectoryTakesTheOldContentAlong) {
   ProfileFile ini(path);
   const std::string native = platform::NativePath(path);
   platform::SetWriteFaultHook([native](platform::WriteStep step, const std::string& at) {
-    return step == platform::WriteStep::CreateTemporary && at == native ? EACCES : 0;
+    return step == platform::WriteStep::CreateTemporary && at == native ? filetest::kAccessDenied : 0;
   });
   ini.WriteString("LAST", "Expr1", "T*2");
   EXPECT_TRUE(ini.MovedToUserLocation());
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(ReadBytes(UserFile("Evalon.ini")), old + "[LAST]\r\nExpr1=T*2\r\n");
   EXPECT_EQ(ini.ReadInteger("COMMON", "OldPrmStckDpt", 0), 2);
+}
+
+}  // namespace
+
+namespace {
+
+using platform::ProfileFile;
+
+class ProfileFilePlaces : public filetest::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    ASSERT_TRUE(filetest::SetUserConfigFolder(dir_ / "config"));
+  }
+  void TearDown() override {
+    platform::SetWriteFaultHook(nullptr);
+    filetest::SetUserConfigFolder({});
+    TempFolderTest::TearDown();
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+};
+
+TEST_F(ProfileFilePlaces, WritabilityIsFoundOutByWritingAndLeavesNothingBehind) {
+  filetest::WriteBytes(Path("plain"), "not a folder");
+  filetest::WriteBytes(Path("existing.ini"), "[A]\r\nk=1\r\n");
+  std::filesystem::create_directory(Path("folder.ini"));
+  struct Case {
+    std::string path;
+    bool writable;
+  } cases[] = {
+      {Path("missing.ini"), true},        // a new file in a writable folder
+      {Path("existing.ini"), true},       // an existing file the user may write
+      {Path("plain/Evalon.ini"), false},  // a folder that is a file
+      {Path("none/Evalon.ini"), false},   // no folder
+      {Path("folder.ini"), false},        // a folder where the file would be
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::FileWritable(c.path), c.writable) << c.path;
+  EXPECT_EQ(filetest::ReadBytes(Path("existing.ini")), "[A]\r\nk=1\r\n");
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"existing.ini", "folder.ini", "plain"}));
+}
+
+TEST_F(ProfileFilePlaces, AFileRefusedWhereItIsMovesWithItsContentsAndNamesItsOtherPlace) {
+  const std::string path = Path("Evalon.ini");
+  filetest::WriteBytes(path, "[COMMON]\r\nOldPrmStckDpt=1\r\n[LAST]\r\nExpr0=U1\r\n");
+  ProfileFile ini(path);
+  EXPECT_EQ(ini.OtherLocation(), ProfileFile::UserLocation("Evalon.ini"));
+  // The file is not the user's to write (as a read-only one): the lock
+  // finds it so before anything is written.
+  const std::string native = platform::NativePath(path);
+  platform::SetWriteFaultHook([native](platform::WriteStep step, const std::string& at) {
+    return step == platform::WriteStep::Open && at == native ? filetest::kAccessDenied : 0;
+  });
+  ini.WriteString("LAST", "Expr1", "U2");
+  platform::SetWriteFaultHook(nullptr);
+  EXPECT_TRUE(ini.MovedToUserLocation());
+  EXPECT_EQ(ini.OtherLocation(), path);
+  EXPECT_EQ(filetest::ReadBytes(ProfileFile::UserLocation("Evalon.ini")),
+            "[COMMON]\r\nOldPrmStckDpt=1\r\n[LAST]\r\nExpr0=U1\r\nExpr1=U2\r\n");
+  // A reader that stays where it is opened reads the original as it is.
+  const ProfileFile original(path, ProfileFile::Placement::AsGiven);
+  EXPECT_EQ(original.ReadString("LAST", "Expr1", "<none>"), "<none>");
+  EXPECT_FALSE(original.MovedToUserLocation());
+}
+
+TEST_F(ProfileFilePlaces, ARefusedFileIsReadAsEmptyAndWrittenNowhere) {
+  const std::string path = Path("Evalon.ini");
+  filetest::WriteBytes(path, "[COMMON]\r\nOldPrmStckDpt=4\r\n");
+  ProfileFile ini(path);
+  ini.Refuse("папка не годится"_w);
+  EXPECT_EQ(ini.ReadInteger("COMMON", "OldPrmStckDpt", 0), 0);
+  try {
+    ProfileFile::Batch batch(ini);
+    ini.WriteInteger("COMMON", "OldPrmStckDpt", 5);
+    batch.Commit();
+    FAIL() << "the write was not refused";
+  } catch (const platform::ProfileFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "папка не годится"_w);
+  }
+  EXPECT_THROW(ini.WriteString("LAST", "Expr0", "U1"), platform::ProfileFileError);
+  EXPECT_EQ(filetest::ReadBytes(path), "[COMMON]\r\nOldPrmStckDpt=4\r\n");
+  EXPECT_FALSE(std::filesystem::exists(ProfileFile::UserLocation("Evalon.ini")));
+}
+
+TEST(Paths, APathThatThe1251CodePageCannotSpellIsSaidToBeInexact) {
+  struct Case {
+    std::string utf8;
+    std::string spelled1251;
+    bool exact;
+  } cases[] = {
+      {"/opt/Программы/evalon-host", "/opt/Программы/evalon-host"_w, true},
+      {"/opt/\xCE\xA9mega/evalon-host", "/opt/?mega/evalon-host", false},  // a Greek capital omega
+      {"/opt/\xE4\xB8\xAD/evalon-host", "/opt/?/evalon-host", false},
+  };
+  for (const Case& c : cases) {
+    bool exact = !c.exact;
+    EXPECT_EQ(platform::SpelledPath(c.utf8, exact), c.spelled1251) << c.utf8;
+    EXPECT_EQ(exact, c.exact) << c.utf8;
+  }
 }
 
 }  // namespace

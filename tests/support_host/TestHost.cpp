@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "host/session/HostOptions.h"
+#if defined(EVALON_TEST_MODULE_IN_PROCESS)
+#include "plugin/Exports.h"
+#endif
 
 namespace testhost {
 
@@ -15,6 +18,7 @@ platform::headless::HeadlessBackend& Headless() {
 
 std::string ModulePath() { return hostsession::ModuleBesideProgram(); }
 
+#if !defined(EVALON_TEST_MODULE_IN_PROCESS)
 namespace {
 
 // The back-end must be in place before the module is loaded.
@@ -24,8 +28,32 @@ const std::string& InstalledFirst(const std::string& path) {
 }
 
 }  // namespace
+#endif
 
+#if defined(EVALON_TEST_MODULE_IN_PROCESS)
+namespace {
+
+// The module's code linked into the program: its exports called directly.
+host::LoadedModule InProcessModule() {
+  platform::headless::HeadlessBackend::Install();
+  host::ModuleExports e;
+  e.WPluginInitialize = &WPluginInitialize;
+  e.WProcessStartEvent = &WProcessStartEvent;
+  e.WProcessStopEvent = &WProcessStopEvent;
+  e.WProcessChangeEvent = &WProcessChangeEvent;
+  e.WPluginShutdown = &WPluginShutdown;
+  e.WPluginLoadProcessParams = &WPluginLoadProcessParams;
+  e.WPluginSaveProcessParams = &WPluginSaveProcessParams;
+  e.WPluginPrintProcess = &WPluginPrintProcess;
+  return host::LoadedModule::InProcess(e, "Evalon (linked in)");
+}
+
+}  // namespace
+
+ModuleHost::ModuleHost(const std::string&) : ModuleSession(InProcessModule()) {}
+#else
 ModuleHost::ModuleHost(const std::string& path) : ModuleSession(InstalledFirst(path)) {}
+#endif
 
 std::uint32_t ModuleHost::Open(QProcess process) {
   const std::uint32_t window = ++lastWindow_;

@@ -4,12 +4,14 @@
 #         -DEXPORTS="Name@ordinal;..." [-DEXACT=ON]
 #         [-DIMPORTS_FROM=Quandle.dll -DIMPORTS="Name;..." [-DEXACT_IMPORTS=ON]]
 #         [-DSYSTEM_ONLY=ON -DALSO_ALLOWED="Quandle.dll"]
+#         [-DDLLS="KERNEL32.dll;..."] [-DFORBIDDEN="SetSystemTime;..."]
 #         -P CheckPeTables.cmake
 #
 # EXPORTS: names that must be exported, undecorated, each with its ordinal
 # (Name@ordinal) or without (Name: any ordinal); EXACT: and nothing else. IMPORTS: the names that must be imported from the
 # DLL IMPORTS_FROM, by name; EXACT_IMPORTS: and nothing else from it. SYSTEM_ONLY: every imported DLL is one of
-# Windows' own (or in ALSO_ALLOWED).
+# Windows' own (or in ALSO_ALLOWED). DLLS: the DLLs imported from, exactly
+# (any case). FORBIDDEN: functions imported from no DLL.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -97,4 +99,20 @@ if(SYSTEM_ONLY)
     endif()
   endforeach()
 endif()
+if(DLLS)
+  set(got ${dlls})
+  list(SORT got)
+  string(TOLOWER "${DLLS}" want)
+  list(SORT want)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${FILE} imports from\n  ${got}\nexpected exactly\n  ${want}")
+  endif()
+endif()
+foreach(name IN LISTS FORBIDDEN)
+  foreach(dll IN LISTS dlls)
+    if(name IN_LIST imports_${dll})
+      message(FATAL_ERROR "${FILE} imports ${name} from ${dll}")
+    endif()
+  endforeach()
+endforeach()
 message(STATUS "${FILE}: exports ${exported}; imports from ${dlls}")

@@ -19,6 +19,8 @@
 
 #include "host/app/WindowMode.h"
 #include "host/automation/Win32Automation.h"
+#include "host/batch/BatchScript.h"
+#include "host/batch/Win32BatchDriver.h"
 #include "host/session/HostOptions.h"
 #include "support/Text1251.h"
 
@@ -146,9 +148,23 @@ int main(int argc, char** argv) {
     HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, FormShown, nullptr, GetCurrentThreadId());
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
     UnhookWindowsHookEx(hook);
+    // The host window with the power U1*I1 the module computed, plotted
+    // under the recorded signals.
+    {
+      std::ostringstream lines;
+      hostbatch::BatchPrinter printer(lines, false, false);
+      hostbatch::BatchScript script(
+          {{hostbatch::ActionKind::Expr, "--expr", "U1*I1"}, {hostbatch::ActionKind::Ok, "--ok", ""}}, printer,
+          std::cerr);
+      const hostbatch::Win32BatchDriver driver(script);
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    }
+    MoveWindow(window, 10, 10, 740, 470, TRUE);
+    Settle();
+    if (SaveScreen(WindowRect(window), state.out + "/win32-host.bmp")) ++state.taken;
     SendMessageA(window, WM_CLOSE, 0, 0);
   }
   module.Shutdown();
   std::cout << "evalon-win32-screenshots: " << state.taken << " pictures in " << state.out << '\n';
-  return state.taken == 2 ? 0 : 1;
+  return state.taken == 3 ? 0 : 1;
 }

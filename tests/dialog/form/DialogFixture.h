@@ -7,7 +7,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/FileTestSupport.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Paths.h"
@@ -73,6 +79,8 @@ class FormulaDialog : public ::testing::Test {
     std::filesystem::remove_all(home_);
     std::filesystem::create_directories(home_);
     platform::SetHostExecutablePath(home_.string() + "/evalon-host");
+    // The per-user settings of the test's own, never the machine's user's.
+    filetest::SetUserConfigFolder(home_ / "config");
     module_ = std::make_unique<testhost::ModuleHost>();
     ASSERT_TRUE(module_->Initialize());
     backend_->SetAutomation(&user_);
@@ -82,6 +90,7 @@ class FormulaDialog : public ::testing::Test {
     module_.reset();
     backend_->SetAutomation(nullptr);
     platform::SetHostExecutablePath("");
+    filetest::SetUserConfigFolder({});
     std::filesystem::remove_all(home_);
     quandle::Reset();
   }

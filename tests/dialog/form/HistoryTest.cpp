@@ -2,6 +2,7 @@
 // the equality rule, the limit of ten, an oversized stored depth, the recall
 // order and what a recall restores, and expressions of two lines.
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "DialogFixture.h"
@@ -10,6 +11,7 @@
 namespace {
 
 using evalon_test::FormulaDialog;
+using evalon_test::ReadBytes;
 using evalon_test::WriteBytes;
 using platform::Form;
 using platform::Key;
@@ -247,20 +249,104 @@ TEST_F(History, NameWithALineBreakIsNotRecordedButAccepted) {
 
 TEST_F(History, SettingsThatCannotBeWrittenDoNotStopTheAccept) {
   const QProcess p = StartDefault();
-  setenv("XDG_CONFIG_HOME", HomeFile("config").c_str(), 1);
+  filetest::SetUserConfigFolder(HomeFile("config"));
   platform::SetWriteFaultHook(
-      [](platform::WriteStep, const std::string&) { return EACCES; });
+      [](platform::WriteStep, const std::string&) { return filetest::kAccessDenied; });
   Open([&](Form&, FormDriver& user) {
     user.SetText("MemoExpr", "U1*2");
     user.Click("BitBtnOK");
   });
   platform::SetWriteFaultHook({});
-  unsetenv("XDG_CONFIG_HOME");
+  filetest::SetUserConfigFolder(HomeFile("config"));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Ошибка!"_w);
   EXPECT_EQ(Boxes()[0].text.rfind("Выражение не записано в файл настроек: "_w, 0), 0u);
   EXPECT_EQ(quandle::CreatedSignals(p).size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(Ini()));
+}
+
+// ---- the settings file in two places -----------------------------------------
+
+// A history file's text: depth and the expressions, oldest first.
+std::string HistoryFile(const std::vector<std::string>& expressions) {
+  std::string text = "[COMMON]\r\nOldPrmStckDpt=" + std::to_string(expressions.size()) + "\r\n[LAST]\r\n";
+  for (std::size_t n = 0; n < expressions.size(); ++n)
+    text += "Expr" + std::to_string(n) + "=" + expressions[n] + "\r\n";
+  return text;
+}
+
+class SettingsInTwoPlaces : public History {
+ protected:
+  std::string UserIni() const { return HomeFile("config") + "/evalon/Evalon.ini"; }
+  void WriteUserIni(const std::string& text) const {
+    std::filesystem::create_directories(HomeFile("config") + "/evalon");
+    WriteBytes(UserIni(), text);
+  }
+  // Makes a file look written that many hours ago (the file written last
+  // comes first; writes a few milliseconds apart may carry one time).
+  static void Age(const std::string& path, int hours) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(hours));
+  }
+  // What the recalls of one opening show, newest first.
+  std::vector<std::string> Recalled(int times) {
+    std::vector<std::string> shown;
+    Open([&](Form& f, FormDriver& user) {
+      for (int i = 0; i < times; ++i) {
+        user.Click("BitBtnLastExpression");
+        shown.push_back(Text(f, "MemoExpr"));
+      }
+    });
+    return shown;
+  }
+};
+
+TEST_F(SettingsInTwoPlaces, BothFilesAreOfferedTheOneWrittenLastFirstEachEntryOnce) {
+  StartDefault();
+  WriteBytes(Ini(), HistoryFile({"1", "2"}));
+  WriteUserIni(HistoryFile({"3", "2", "4"}));
+  Age(Ini(), 2);
+  Age(UserIni(), 1);
+  EXPECT_EQ(Recalled(5), (std::vector<std::string>{"4", "2", "3", "1", "4"}));
+  // A recording writes the whole history, the new entry newest, where the
+  // file is written: the next opening offers all of it from there.
+  AcceptAll({"5"});
+  EXPECT_EQ(Depth(), 5);
+  const std::vector<std::string> stored{Stored("Expr", 0), Stored("Expr", 1), Stored("Expr", 2), Stored("Expr", 3),
+                                        Stored("Expr", 4)};
+  EXPECT_EQ(stored, (std::vector<std::string>{"1", "3", "2", "4", "5"}));
+  EXPECT_EQ(Recalled(1), (std::vector<std::string>{"5"}));
+}
+
+TEST_F(SettingsInTwoPlaces, TheMergedHistoryKeepsTheTenNewest) {
+  StartDefault();
+  WriteBytes(Ini(), HistoryFile({"h1", "h2", "h3", "h4", "h5", "h6"}));
+  WriteUserIni(HistoryFile({"u1", "u2", "u3", "u4", "u5", "u6"}));
+  Age(Ini(), 2);
+  Age(UserIni(), 1);
+  const std::vector<std::string> shown = Recalled(11);
+  EXPECT_EQ(shown, (std::vector<std::string>{"u6", "u5", "u4", "u3", "u2", "u1", "h6", "h5", "h4", "h3", "u6"}));
+  AcceptAll({"7"});
+  EXPECT_EQ(Depth(), 10);
+  EXPECT_EQ(Stored("Expr", 0), "h4");
+  EXPECT_EQ(Stored("Expr", 9), "7");
+}
+
+TEST_F(SettingsInTwoPlaces, AnEntryWrittenToTheUserLocationIsOfferedAtTheNextOpening) {
+  StartDefault();
+  WriteBytes(Ini(), HistoryFile({"1"}));
+  Age(Ini(), 1);
+  // The host folder's file refuses the write (as a read-only one does): the
+  // entry goes to the per-user file, the old one taken along.
+  const std::string home = platform::NativePath(Ini());
+  platform::SetWriteFaultHook([home](platform::WriteStep step, const std::string& at) {
+    return step == platform::WriteStep::Open && at == home ? filetest::kAccessDenied : 0;
+  });
+  AcceptAll({"2"});
+  platform::SetWriteFaultHook({});
+  EXPECT_EQ(ReadBytes(Ini()), HistoryFile({"1"}));
+  EXPECT_EQ(platform::ProfileFile(UserIni()).ReadString("LAST", "Expr1", ""), "2");
+  for (const auto& box : Boxes()) EXPECT_EQ(box.caption, "Результат вычисления"_w) << box.text;
+  EXPECT_EQ(Recalled(3), (std::vector<std::string>{"2", "1", "2"}));
 }
 
 }  // namespace
