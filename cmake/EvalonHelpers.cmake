@@ -106,6 +106,7 @@ function(evalon_gcc12_restrict_false_positives)
   set(files
     evalon_support support/Strings.cpp
     evalon_support support/EdIzm.cpp
+    evalon_support support/Prefix.cpp
     evalon_app app/VersionInfo.cpp
     platform platform/AtomicFile.cpp
     platform platform/posix/FileSystem.cpp
@@ -119,6 +120,9 @@ function(evalon_gcc12_restrict_false_positives)
     evalon_bench_support bench/BenchSupport.cpp
     bench_recordings bench/RecordingBench.cpp
     support_units_test tests/support/EdIzmTest.cpp
+    platform_profile_file_test tests/platform/ProfileFileTest.cpp
+    host_batch_test tests/host/batch/UnitQuantityTest.cpp
+    qt_host_gui_test tests/qt/SignalPlotTest.cpp
     dialog_version_info_test tests/dialog/form/VersionInfoTest.cpp
     recordings_test tests/host/recordings/ComtradeFixture.cpp
     recordings_test tests/host/recordings/ComtradeLayoutsTest.cpp)

@@ -417,7 +417,7 @@ bool RecordingWindows::SaveRecording(HWND window, const std::string& path, std::
   if (w == nullptr) return false;
   try {
     recordings::Recording copy = w->recording;
-    AddCreatedSignals(w->process, copy);
+    hostsession::AddCreatedSignals(w->process, copy);
     recordings::WriteRecording(copy, path);
     return true;
   } catch (const std::exception& e) {
