@@ -113,7 +113,7 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
 #pragma GCC unroll 4
       for (std::int32_t i = 0; i < n; ++i) {
         const double a = ReadSignalDotR(ls, i) * lf;
-        out[i] = static_cast<float>(Apply<Op>(a, ReadSignalDotR(rs, i) * rf));
+        out[i] = StoredSample(Apply<Op>(a, ReadSignalDotR(rs, i) * rf));
       }
       return;
     }
@@ -125,10 +125,10 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
         rule.AtSample(out, i);
         continue;
       }
-      out[i] = static_cast<float>(l(i) / d);
+      out[i] = StoredSample(l(i) / d);
     } else {
       const double a = l(i);
-      out[i] = static_cast<float>(Apply<Op>(a, r(i)));
+      out[i] = StoredSample(Apply<Op>(a, r(i)));
     }
   }
 }
@@ -137,7 +137,7 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
 template <char Op, class L>
 void CombineWithNumber(float* out, std::int32_t n, L l, double k) {
   if (!ReadsByRuns(l)) {
-    for (std::int32_t i = 0; i < n; ++i) out[i] = static_cast<float>(Apply<Op>(l(i), k));
+    for (std::int32_t i = 0; i < n; ++i) out[i] = StoredSample(Apply<Op>(l(i), k));
     return;
   }
   const SegmentLoops& loops = BestSegmentLoops();
@@ -161,7 +161,7 @@ void CombineNumberWith(float* out, std::int32_t n, double k, R r, const DivZeroR
           continue;
         }
       }
-      out[i] = static_cast<float>(Apply<Op>(k, d));
+      out[i] = StoredSample(Apply<Op>(k, d));
     }
     return;
   }

@@ -244,7 +244,7 @@ std::int32_t SparseQuotient(QSignal dividend, double fa, In b, Out* out, std::ui
       out[j] = 0;
       continue;
     }
-    out[j] = static_cast<Out>(static_cast<float>(ReadSignalDotR(dividend, first + j) * fa / d));
+    out[j] = static_cast<Out>(StoredSample(ReadSignalDotR(dividend, first + j) * fa / d));
   }
   return errors;
 }

@@ -13,10 +13,12 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
+#include "dialog/SignalItem.h"
 #include "plugin/Quandle.h"
 
 namespace dialog {
@@ -73,6 +75,13 @@ inline HostSamples HostSource(ReadSignalBlockRFunction blockRead, QSignal signal
   if (blockRead == nullptr || !readsEverySample) return HostSamples{signal, factor};
   storage.emplace(blockRead, n);
   return HostSamples{signal, factor, &*storage};
+}
+
+// A value as a computed item stores it: rounded to float, a NaN as the one
+// NaN (kStoredNaNBits, dialog/SignalItem.h).
+inline float StoredSample(double v) {
+  const auto y = static_cast<float>(v);
+  return y == y ? y : std::bit_cast<float>(kStoredNaNBits);
 }
 
 // A divisor counts as zero when it equals 0.0 or is not a number.

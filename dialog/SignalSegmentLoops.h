@@ -3,6 +3,7 @@
 // inside an unnamed namespace, with the flags it is compiled with.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -25,12 +26,19 @@ inline double Combine(double a, double b) {
 
 inline bool Finite(float y) { return std::fabs(y) <= FLT_MAX; }
 
+// StoredSample of dialog/SignalSamples.h again, for the same reason: the
+// value rounded to float, a NaN as the one NaN every path stores.
+inline float Stored(double v) {
+  const auto y = static_cast<float>(v);
+  return y == y ? y : std::bit_cast<float>(kStoredNaNBits);
+}
+
 // Operand j: a.v[j] * a.f, and where it is scaled, that times k rounded to
 // float, as the product's own loop would have written it.
 template <bool kScaled>
 inline double OperandAt(SegmentIn a, double k, std::int32_t j) {
   const double x = a.v[j] * a.f;
-  if constexpr (kScaled) return static_cast<float>(x * k);
+  if constexpr (kScaled) return Stored(x * k);
   else return x;
 }
 
@@ -42,7 +50,7 @@ std::int32_t ScaledSignals(SegmentIn a, double ka, SegmentIn b, double kb, void*
   for (std::int32_t j = 0; j < m; ++j) {
     const double x = OperandAt<kScaledA>(a, ka, j);
     const double y = OperandAt<kScaledB>(b, kb, j);
-    out[j] = static_cast<Out>(static_cast<float>(Combine<Op>(x, y)));
+    out[j] = static_cast<Out>(Stored(Combine<Op>(x, y)));
     if constexpr (Op == '/') {
       const bool zero = y == 0.0 || y != y;
       error[j] = zero;
@@ -61,7 +69,7 @@ template <char Op, class Out>
 void SignalNumber(SegmentIn a, double k, void* to, std::int32_t m) {
   Out* out = static_cast<Out*>(to);
   for (std::int32_t j = 0; j < m; ++j)
-    out[j] = static_cast<Out>(static_cast<float>(Combine<Op>(a.v[j] * a.f, k)));
+    out[j] = static_cast<Out>(Stored(Combine<Op>(a.v[j] * a.f, k)));
 }
 
 template <char Op, class Out>
@@ -70,7 +78,7 @@ std::int32_t NumberSignal(double k, SegmentIn b, void* to, std::uint8_t* error, 
   std::int32_t errors = 0;
   for (std::int32_t j = 0; j < m; ++j) {
     const double d = b.v[j] * b.f;
-    out[j] = static_cast<Out>(static_cast<float>(Combine<Op>(k, d)));
+    out[j] = static_cast<Out>(Stored(Combine<Op>(k, d)));
     if constexpr (Op == '/') {
       const bool zero = d == 0.0 || d != d;
       error[j] = zero;
