@@ -506,18 +506,27 @@ class tTreeRun {
 
   // The marked samples of the result, in order, as the operation's pass
   // settles them: the choice read at each; "report" raises with the
-  // samples before written and the rest of the new item still 0.
+  // samples before written and the rest of the new item as it starts (0,
+  // or for a quotient whose receiving operand is a variable's stored item,
+  // a copy of that item's samples).
   void SettleRoot(SampleVector& out, float* o, std::int32_t first, std::int32_t m) {
     const Node& root = nodes_[static_cast<std::size_t>(root_)];
+    const Node& receiving = nodes_[static_cast<std::size_t>(root.Receiving())];
+    const float* held = root.kind != NodeKind::kFunction && receiving.kind == NodeKind::kStored
+                            ? receiving.item->Samples.data()
+                            : nullptr;
     for (std::int32_t j = 0; j < m; ++j) {
       if (error_[j] == 0) continue;
-      if (context_.CurrentErrorChoice() == kErrorChoiceReport) {
-        std::fill(o + j, out.data() + out.size(), 0.0f);  // a new item's, not yet written
+      const int choice = context_.CurrentErrorChoice();
+      if (choice == kErrorChoiceReport) {
+        if (held != nullptr) std::copy(held + first + j, held + out.size(), o + j);
+        else std::fill(o + j, out.data() + out.size(), 0.0f);
         partial_ = std::move(out);
         if (root.kind == NodeKind::kFunction) ThrowInvalidArgument(root.code);
         ThrowZeroDivisor(first + j);
       }
-      o[j] = 0.0f;  // "zero", and "none" on a new item, whose samples are 0
+      // "zero"; "none" leaves the sample as the new item starts.
+      o[j] = choice == kErrorChoiceNone && held != nullptr ? held[first + j] : 0.0f;
     }
   }
 
@@ -562,6 +571,10 @@ bool EvaluateInOnePass(tEvalContext& context, expr::tAbatractParserC& evaluator,
   if constexpr (!kRoundingAtEachStep) return false;
   if (!context.OnePass) return false;
   tTreeParser tree(context, evaluator.Names);
+  // A control character of code 2 reads as a number token and gives the
+  // value of the last number read, on an earlier line too: the tree starts
+  // from the evaluator's fields, as the grammar would.
+  TakeFields(tree, evaluator);
   Variant value;
   try {
     tree.Parse(text, value);
@@ -602,6 +615,9 @@ bool EvaluateInOnePass(tEvalContext& context, expr::tAbatractParserC& evaluator,
           context.Item(SignalOperand(context.AdoptSignalItem(std::move(run->partial_))));
       if (tree.nodes.back().kind != NodeKind::kFunction) SetItemUnit(item, tree.nodes.back());
     }
+    // The result's operation runs after the last token is read: the grammar
+    // leaves its fields where the tree's are.
+    TakeFields(evaluator, tree);
     throw;
   }
   const std::int16_t index = context.AdoptSignalItem(std::move(out));

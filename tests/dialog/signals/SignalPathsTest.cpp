@@ -192,6 +192,30 @@ class SignalPathsTest : public SignalEvalTest {
     EXPECT_NE(paths.front().context->BlockRead, nullptr);
     return paths;
   }
+
+  // Runs line on every path; false (and a failure naming the paths) where
+  // one ends otherwise than the first.
+  static bool SameOnEveryPath(std::vector<Path>& paths, const std::string& line, int choice,
+                              bool* signal = nullptr) {
+    const Outcome reference = RunLine(*paths.front().context, line);
+    if (signal != nullptr) *signal = reference.signal;
+    bool same = true;
+    for (std::size_t p = 1; p < paths.size(); ++p) {
+      const Outcome o = RunLine(*paths[p].context, line);
+      if (o == reference) continue;
+      same = false;
+      std::size_t i = 0;
+      while (i < o.bits.size() && i < reference.bits.size() && o.bits[i] == reference.bits[i]) ++i;
+      ADD_FAILURE() << line << "\n  choice " << choice << "\n  " << paths.front().name << ": "
+                    << Describe(reference) << "\n  " << paths[p].name << ": " << Describe(o)
+                    << (i < o.bits.size() && i < reference.bits.size()
+                            ? "\n  first difference at sample " + std::to_string(i) + ": " +
+                                  std::to_string(reference.bits[i]) + " against " +
+                                  std::to_string(o.bits[i])
+                            : std::string());
+    }
+    return same;
+  }
 };
 
 TEST_F(SignalPathsTest, RandomExpressionsGiveTheSameBitsOnEveryPath) {
@@ -205,29 +229,15 @@ TEST_F(SignalPathsTest, RandomExpressionsGiveTheSameBitsOnEveryPath) {
   int failures = 0;
   int signals = 0;
   for (const Length& length : lengths) {
+    SCOPED_TRACE("length " + std::to_string(length.n));
     quandle::Reset();
     OpenProcess(length.n, length.frequency);
     for (const int choice : {dialog::kErrorChoiceZero, dialog::kErrorChoiceNone, dialog::kErrorChoiceReport}) {
       std::vector<Path> paths = OpenPaths(choice);
       for (int k = 0; k < 130 && failures < 5; ++k) {
-        const std::string line = draw.Line();
-        const Outcome reference = RunLine(*paths.front().context, line);
-        signals += reference.signal;
-        for (std::size_t p = 1; p < paths.size(); ++p) {
-          const Outcome o = RunLine(*paths[p].context, line);
-          if (o == reference) continue;
-          ++failures;
-          std::size_t i = 0;
-          while (i < o.bits.size() && i < reference.bits.size() && o.bits[i] == reference.bits[i]) ++i;
-          ADD_FAILURE() << line << "\n  length " << length.n << ", choice " << choice << "\n  "
-                        << paths.front().name << ": " << Describe(reference) << "\n  " << paths[p].name
-                        << ": " << Describe(o)
-                        << (i < o.bits.size() && i < reference.bits.size()
-                                ? "\n  first difference at sample " + std::to_string(i) + ": " +
-                                      std::to_string(reference.bits[i]) + " against " +
-                                      std::to_string(o.bits[i])
-                                : std::string());
-        }
+        bool signal = false;
+        failures += !SameOnEveryPath(paths, draw.Line(), choice, &signal);
+        signals += signal;
       }
       for (Path& p : paths) dialog::ReleaseSignalOperands(*p.context);
     }
@@ -235,6 +245,21 @@ TEST_F(SignalPathsTest, RandomExpressionsGiveTheSameBitsOnEveryPath) {
   }
   // The draw reaches computed signals, not only errors.
   EXPECT_GT(signals, 1000);
+}
+
+// Lines the draw does not make: a control character of code 2 reads as a
+// number token, the number read last (on an earlier line too), and one of
+// code 1 as an identifier, the one read last (after a line that failed
+// too); a variable assigned again and divided under every choice.
+TEST_F(SignalPathsTest, ChosenLinesGiveTheSameOnEveryPath) {
+  OpenProcess(300, 100.0);
+  for (const int choice : {dialog::kErrorChoiceZero, dialog::kErrorChoiceNone, dialog::kErrorChoiceReport}) {
+    std::vector<Path> paths = OpenPaths(choice);
+    for (const char* line : {"1.5*2", "\x02*A", "A*3+\x02", "1/B", "\x01+1", "V=C+0", "V/B", "1/V", "V=A*2",
+                             "V=V/B", "V/(B*2)", "V+(V=B+1)*V"})
+      SameOnEveryPath(paths, line, choice);
+    for (Path& p : paths) dialog::ReleaseSignalOperands(*p.context);
+  }
 }
 
 }  // namespace
