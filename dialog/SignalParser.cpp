@@ -59,8 +59,9 @@ class DivZeroRule {
 // The zero divisors a run's loop marked (o: the run's samples from sample
 // first), settled in order as one sample at a time settles them: the choice
 // read at each; a sample not written keeps what it held (held: the values
-// of the array the operation writes in place, or null for a new item's
-// zeros); "report" raises with the run's later samples as they were.
+// of the stored operand whose item the operation writes in place, or whose
+// copy it writes; null for a new item's zeros); "report" raises with the
+// run's later samples as they were.
 void SettleZeroDivisors(float* o, std::int32_t first, std::int32_t m, const std::uint8_t* marked,
                         const double* held, const DivZeroRule& rule) {
   const auto before = [held](std::int32_t j) { return held ? static_cast<float>(held[j]) : 0.0f; };
@@ -83,13 +84,13 @@ void CombineSignalRuns(float* out, std::int32_t n, L l, R r, const DivZeroRule& 
   const SegmentLoops& loops = BestSegmentLoops();
   double lb[kReadingRun], rb[kReadingRun];
   std::uint8_t marked[kReadingRun];
-  const bool inPlace = IsArrayOf(l, out);
+  constexpr bool kHeld = std::is_same_v<L, StoredSamples>;  // in place, or a copy
   for (std::int32_t start = 0; start < n; start += kReadingRun) {
     const std::int32_t m = std::min(kReadingRun, n - start);
     const SegmentIn a{lb, l.Fill(lb, start, m)};
     const SegmentIn b{rb, r.Fill(rb, start, m)};
     if (loops.signals[OperatorIndex(Op)][1](a, b, out + start, marked, m) != 0)
-      SettleZeroDivisors(out + start, start, m, marked, inPlace ? lb : nullptr, rule);
+      SettleZeroDivisors(out + start, start, m, marked, kHeld ? lb : nullptr, rule);
   }
 }
 
@@ -168,12 +169,12 @@ void CombineNumberWith(float* out, std::int32_t n, double k, R r, const DivZeroR
   const SegmentLoops& loops = BestSegmentLoops();
   double rb[kReadingRun];
   std::uint8_t marked[kReadingRun];
-  const bool inPlace = IsArrayOf(r, out);
+  constexpr bool kHeld = std::is_same_v<R, StoredSamples>;  // in place, or a copy
   for (std::int32_t start = 0; start < n; start += kReadingRun) {
     const std::int32_t m = std::min(kReadingRun, n - start);
     const SegmentIn b{rb, r.Fill(rb, start, m)};
     if (loops.numberSignal[OperatorIndex(Op)][1](k, b, out + start, marked, m) != 0)
-      SettleZeroDivisors(out + start, start, m, marked, inPlace ? rb : nullptr, rule);
+      SettleZeroDivisors(out + start, start, m, marked, kHeld ? rb : nullptr, rule);
   }
 }
 
@@ -348,7 +349,7 @@ void tSignalParserC::Arithmetic(Variant& left, const Variant& right, char op) {
   }
 }
 
-tSignalItem& tSignalParserC::ReceivingItem(Variant& operand, bool* uncleared) {
+tSignalItem& tSignalParserC::ReceivingItem(Variant& operand, bool* uncleared, bool copyStored) {
   tEvalContext& context = Ctx();
   tSignalItem& item = context.Item(operand);
   if (uncleared != nullptr) *uncleared = false;
@@ -357,11 +358,20 @@ tSignalItem& tSignalParserC::ReceivingItem(Variant& operand, bool* uncleared) {
     return item;
   }
   if (uncleared != nullptr) *uncleared = true;
-  const std::int16_t index = uncleared != nullptr
+  const bool copy = copyStored && !item.IsHost();
+  const std::int16_t index = uncleared != nullptr || copy
                                  ? context.NewUnclearedItem(context.RecCount)
                                  : context.NewSignalItem(context.RecCount, kComputedOperand);
   operand = SignalOperand(index);
-  return *context.SignalItems[static_cast<std::size_t>(index)];
+  tSignalItem& made = *context.SignalItems[static_cast<std::size_t>(index)];
+  if (copy) {
+    // A variable's value: what the operation leaves unwritten keeps it, as in
+    // a copy of the variable (V/Z as (V+0)/Z).
+    const std::size_t kept = std::min(item.Samples.size(), made.Samples.size());
+    std::copy_n(item.Samples.begin(), kept, made.Samples.begin());
+    std::fill(made.Samples.begin() + static_cast<std::ptrdiff_t>(kept), made.Samples.end(), 0.0f);
+  }
+  return made;
 }
 
 void tSignalParserC::SetEdIzm(tSignalItem& item, DerivedEdIzm edIzm) {
@@ -379,7 +389,7 @@ void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op
 
   // Every sample but a zero divisor's is written: only "/" needs zeros first.
   bool uncleared = false;
-  tSignalItem& out = ReceivingItem(left, op == '/' ? nullptr : &uncleared);
+  tSignalItem& out = ReceivingItem(left, op == '/' ? nullptr : &uncleared, op == '/');
   SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 
@@ -437,7 +447,7 @@ void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char o
   const std::uint8_t drawMode = r.DrawMode;
 
   bool uncleared = false;  // every sample is written but for "/"
-  tSignalItem& out = ReceivingItem(result, op == '/' ? nullptr : &uncleared);
+  tSignalItem& out = ReceivingItem(result, op == '/' ? nullptr : &uncleared, op == '/');
   SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 

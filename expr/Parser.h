@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/Variant.h"
 
@@ -25,10 +26,14 @@ struct tNameListItem {
   std::string Name;  // compared exactly; the evaluator stores names upper-cased
   Variant Value;
   tNameListItem* Next = nullptr;
+  // Made by an assignment (the evaluator's own), not registered by the
+  // caller: only such a record may be assigned again.
+  bool Assigned = false;
 };
 
-// A singly linked list of variables. A record is never replaced: Add always
-// appends, and Find returns the first record of a name.
+// A singly linked list of variables. Add always appends, and Find returns the
+// first record of a name. The caller's records (signals, constants) are never
+// replaced; a record an assignment made takes each later assignment's value.
 class tNameList {
  public:
   tNameList() = default;
@@ -48,6 +53,11 @@ class tNameList {
 
   tNameListItem* First = nullptr;
   tNameListItem* Last = nullptr;
+  // The values that assignments of the Parse now running replaced: the
+  // grammar may still hold them in its operands until that Parse ends, so a
+  // derived class that writes an operand in place treats them as named
+  // (Parse clears the list when it starts and when it ends).
+  std::vector<Variant> Replaced;
 };
 
 // The deepest nesting of factors (parentheses, signs, "!", function
