@@ -24,6 +24,7 @@
 #include "dialog/SignalParser.h"
 #include "dialog/SignalRoutines.h"
 #include "dialog/SignalSamples.h"
+#include "dialog/SignalSettle.h"
 #include "expr/Errors.h"
 #include "expr/Functions.h"
 #include "expr/VectorFunctions.h"
@@ -104,9 +105,10 @@ class GuardedFunction {
   }
 
  private:
+  // The one rule (dialog/SignalSettle.h); an invalid value's message names
+  // no sample.
   [[gnu::noinline]] float Invalid() const {
-    if (context_.CurrentErrorChoice() == kErrorChoiceReport) ThrowInvalidArgument(code_);
-    return 0.0f;
+    return SettledSample(context_, InvalidValueFault(code_), 0, 0.0f);
   }
 
   const tEvalContext& context_;

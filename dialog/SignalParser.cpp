@@ -23,6 +23,7 @@
 #include "dialog/SignalPlan.h"
 #include "dialog/SignalSamples.h"
 #include "dialog/SignalSegments.h"
+#include "dialog/SignalSettle.h"
 #include "expr/Errors.h"
 #include "support/EdIzm.h"
 #include "support/Prefix.h"
@@ -34,48 +35,27 @@ namespace {
 
 using support::Variant;
 
-// What happens at a zero divisor sample: raise, write 0.0, or leave the
-// sample as it is, by the error choice read at that moment.
+// A zero divisor sample, settled by the one rule (dialog/SignalSettle.h).
 class DivZeroRule {
  public:
   explicit DivZeroRule(const tEvalContext& context) : context_(context) {}
-  int Choice() const { return context_.CurrentErrorChoice(); }
+  // Sample i of out, which holds what the receiving item holds there.
   void AtSample(float* out, std::int32_t i) const {
-    switch (context_.CurrentErrorChoice()) {
-      case kErrorChoiceReport:
-        ThrowZeroDivisor(i);
-      case kErrorChoiceZero:
-        out[i] = 0.0f;
-        break;
-      default:
-        break;  // no choice: the sample is not written
-    }
+    out[i] = SettledSample(context_, kZeroDivisorFault, i, out[i]);
+  }
+  // The zero divisors a run's loop marked (o: the run's samples from sample
+  // first); held: the values of the stored operand whose item the
+  // operation writes in place, or whose copy it writes; null for a new
+  // item's zeros.
+  void InRun(float* o, std::int32_t first, std::int32_t m, const std::uint8_t* marked,
+             const double* held) const {
+    SettleRun(context_, kZeroDivisorFault, o, first, m, marked,
+              [held](std::int32_t j) { return held ? static_cast<float>(held[j]) : 0.0f; });
   }
 
  private:
   const tEvalContext& context_;
 };
-
-// The zero divisors a run's loop marked (o: the run's samples from sample
-// first), settled in order as one sample at a time settles them: the choice
-// read at each; a sample not written keeps what it held (held: the values
-// of the stored operand whose item the operation writes in place, or whose
-// copy it writes; null for a new item's zeros); "report" raises with the
-// run's later samples as they were.
-void SettleZeroDivisors(float* o, std::int32_t first, std::int32_t m, const std::uint8_t* marked,
-                        const double* held, const DivZeroRule& rule) {
-  const auto before = [held](std::int32_t j) { return held ? static_cast<float>(held[j]) : 0.0f; };
-  for (std::int32_t j = 0; j < m; ++j) {
-    if (marked[j] == 0) continue;
-    o[j] = before(j);
-    const int choice = rule.Choice();
-    if (choice == kErrorChoiceReport) {
-      for (std::int32_t k = j + 1; k < m; ++k) o[k] = before(k);
-      ThrowZeroDivisor(first + j);
-    }
-    if (choice == kErrorChoiceZero) o[j] = 0.0f;
-  }
-}
 
 // out[i] := l(i) op r(i), a run of kReadingRun samples at a time: both
 // operands' values into buffers, combined by the segment loop.
@@ -90,7 +70,7 @@ void CombineSignalRuns(float* out, std::int32_t n, L l, R r, const DivZeroRule& 
     const SegmentIn a{lb, l.Fill(lb, start, m)};
     const SegmentIn b{rb, r.Fill(rb, start, m)};
     if (loops.signals[OperatorIndex(Op)][1](a, b, out + start, marked, m) != 0)
-      SettleZeroDivisors(out + start, start, m, marked, kHeld ? lb : nullptr, rule);
+      rule.InRun(out + start, start, m, marked, kHeld ? lb : nullptr);
   }
 }
 
@@ -174,7 +154,7 @@ void CombineNumberWith(float* out, std::int32_t n, double k, R r, const DivZeroR
     const std::int32_t m = std::min(kReadingRun, n - start);
     const SegmentIn b{rb, r.Fill(rb, start, m)};
     if (loops.numberSignal[OperatorIndex(Op)][1](k, b, out + start, marked, m) != 0)
-      SettleZeroDivisors(out + start, start, m, marked, kHeld ? rb : nullptr, rule);
+      rule.InRun(out + start, start, m, marked, kHeld ? rb : nullptr);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "dialog/SignalRoutines.h"
 #include "dialog/SignalSamples.h"
 #include "dialog/SignalSegments.h"
+#include "dialog/SignalSettle.h"
 #include "expr/Functions.h"
 #include "expr/VectorFunctions.h"
 #include "plugin/Quandle.h"
@@ -505,28 +506,25 @@ class tTreeRun {
   }
 
   // The marked samples of the result, in order, as the operation's pass
-  // settles them: the choice read at each; "report" raises with the
-  // samples before written and the rest of the new item as it starts (0,
-  // or for a quotient whose receiving operand is a variable's stored item,
-  // a copy of that item's samples).
+  // settles them (dialog/SignalSettle.h); "report" raises with the samples
+  // before written and the rest of the new item as it starts (0, or for a
+  // quotient whose receiving operand is a variable's stored item, a copy of
+  // that item's samples).
   void SettleRoot(SampleVector& out, float* o, std::int32_t first, std::int32_t m) {
     const Node& root = nodes_[static_cast<std::size_t>(root_)];
+    const bool function = root.kind == NodeKind::kFunction;
     const Node& receiving = nodes_[static_cast<std::size_t>(root.Receiving())];
-    const float* held = root.kind != NodeKind::kFunction && receiving.kind == NodeKind::kStored
-                            ? receiving.item->Samples.data()
-                            : nullptr;
-    for (std::int32_t j = 0; j < m; ++j) {
-      if (error_[j] == 0) continue;
-      const int choice = context_.CurrentErrorChoice();
-      if (choice == kErrorChoiceReport) {
-        if (held != nullptr) std::copy(held + first + j, held + out.size(), o + j);
-        else std::fill(o + j, out.data() + out.size(), 0.0f);
-        partial_ = std::move(out);
-        if (root.kind == NodeKind::kFunction) ThrowInvalidArgument(root.code);
-        ThrowZeroDivisor(first + j);
-      }
-      // "zero"; "none" leaves the sample as the new item starts.
-      o[j] = choice == kErrorChoiceNone && held != nullptr ? held[first + j] : 0.0f;
+    const float* held = !function && receiving.kind == NodeKind::kStored ? receiving.item->Samples.data() : nullptr;
+    const SampleFault fault = function ? InvalidValueFault(root.code) : kZeroDivisorFault;
+    try {
+      SettleRun(context_, fault, o, first, m, error_,
+                [held, first](std::int32_t j) { return held ? held[first + j] : 0.0f; });
+    } catch (...) {
+      float* const end = out.data() + out.size();
+      if (held != nullptr) std::copy(held + first + m, held + out.size(), o + m);
+      else std::fill(o + m, end, 0.0f);
+      partial_ = std::move(out);
+      throw;
     }
   }
 
