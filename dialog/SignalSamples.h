@@ -116,8 +116,4 @@ struct StoredSamples {
 inline bool ReadsByRuns(const StoredSamples&) { return true; }
 inline bool ReadsByRuns(const HostSamples& operand) { return operand.block != nullptr; }
 
-// Whether out is the operand's own array (an operation in place).
-inline bool IsArrayOf(const StoredSamples& operand, const float* out) { return operand.samples == out; }
-inline bool IsArrayOf(const HostSamples&, const float*) { return false; }
-
 }  // namespace dialog
