@@ -81,6 +81,19 @@ void tNameList::RemoveAfter(tNameListItem* last) {
   Last = last;
 }
 
+tNameList::Saved tNameList::Save() const {
+  Saved saved{Last, {}};
+  for (const tNameListItem* item = First; item != nullptr; item = item->Next) saved.values.push_back(item->Value);
+  return saved;
+}
+
+void tNameList::Restore(const Saved& saved) {
+  RemoveAfter(saved.last);
+  std::size_t i = 0;
+  for (tNameListItem* item = First; item != nullptr && i < saved.values.size(); item = item->Next)
+    item->Value = saved.values[i++];
+}
+
 // --- tAbatractParserC ---
 
 tAbatractParserC::tAbatractParserC(const std::string& expression, void* context)

@@ -51,6 +51,16 @@ class tNameList {
   // never calls it; a caller that undoes what a failed run assigned does.
   void RemoveAfter(tNameListItem* last);
 
+  // The records and their values as they are now, for Restore.
+  struct Saved {
+    tNameListItem* last;
+    std::vector<Variant> values;  // of the records up to last, in order
+  };
+  Saved Save() const;
+  // The list as it was when saved: the records added since are freed and
+  // the values assigned since given back.
+  void Restore(const Saved& saved);
+
   tNameListItem* First = nullptr;
   tNameListItem* Last = nullptr;
   // The values that assignments of the Parse now running replaced: the

@@ -133,11 +133,15 @@ TEST_F(FormulaDialog, AReassignedVariableTakesItsNewValueAndARegisteredNameIsRef
                 "Имя "_w + text::UpperCase(name) + " принадлежит сигналу или константе и не может быть присвоено!"_w);
       EXPECT_TRUE(user.IsOpen());
     }
+    // The failed accepts gave Z back the value they replaced.
+    user.SetText("MemoExpr", "Z");
+    user.PressKey(Key::F9);
   });
   const auto created = quandle::CreatedSignals(p);
-  ASSERT_EQ(created.size(), 2u);  // the refused accepts create nothing
+  ASSERT_EQ(created.size(), 3u);  // the refused accepts create nothing
   EXPECT_EQ(created[0]->samples, (std::vector<float>{0, 2, 4, 6, 8}));
   EXPECT_EQ(created[1]->samples, (std::vector<float>{0, 3, 6, 9, 12}));
+  EXPECT_EQ(created[2]->samples, created[1]->samples);
 }
 
 TEST_F(FormulaDialog, LoneTimeIsComputedIntoANewSignal) {
