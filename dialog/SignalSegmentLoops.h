@@ -88,8 +88,8 @@ std::int32_t NumberSignal(double k, SegmentIn b, void* to, std::uint8_t* error, 
   return errors;
 }
 
-// The function pass's inlined routines (the table's bits; see
-// dialog/SignalFunctions.cpp).
+// The inlined routines of ABS, NEG, SQR and SQRT, for the one pass and the
+// function passes alike (the table's bits; see dialog/SignalFunctions.cpp).
 struct AbsFn {
   float operator()(float x) const { return std::fabs(x); }
 };
