@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "dialog/SignalSegments.h"
 
@@ -26,11 +27,17 @@ inline double Combine(double a, double b) {
 
 inline bool Finite(float y) { return std::fabs(y) <= FLT_MAX; }
 
-// StoredSample of dialog/SignalSamples.h again, for the same reason: the
-// value rounded to float, a NaN as the one NaN every path stores.
-inline float Stored(double v) {
+// A value rounded to float as Out holds it. Into an item (Out float) a NaN
+// is the one NaN every path stores (StoredSample of dialog/SignalSamples.h,
+// again here for the same reason as Combine). A buffer of the one pass
+// (Out double) keeps a NaN as it came: an operation on a NaN gives a NaN,
+// and a NaN divisor or function value is settled whatever its bits, so only
+// what is stored needs the one NaN (and the loops stay as fast).
+template <class Out>
+inline Out Rounded(double v) {
   const auto y = static_cast<float>(v);
-  return y == y ? y : std::bit_cast<float>(kStoredNaNBits);
+  if constexpr (std::is_same_v<Out, float>) return y == y ? y : std::bit_cast<float>(kStoredNaNBits);
+  else return y;
 }
 
 // Operand j: a.v[j] * a.f, and where it is scaled, that times k rounded to
@@ -38,7 +45,7 @@ inline float Stored(double v) {
 template <bool kScaled>
 inline double OperandAt(SegmentIn a, double k, std::int32_t j) {
   const double x = a.v[j] * a.f;
-  if constexpr (kScaled) return Stored(x * k);
+  if constexpr (kScaled) return static_cast<float>(x * k);
   else return x;
 }
 
@@ -50,7 +57,7 @@ std::int32_t ScaledSignals(SegmentIn a, double ka, SegmentIn b, double kb, void*
   for (std::int32_t j = 0; j < m; ++j) {
     const double x = OperandAt<kScaledA>(a, ka, j);
     const double y = OperandAt<kScaledB>(b, kb, j);
-    out[j] = static_cast<Out>(Stored(Combine<Op>(x, y)));
+    out[j] = Rounded<Out>(Combine<Op>(x, y));
     if constexpr (Op == '/') {
       const bool zero = y == 0.0 || y != y;
       error[j] = zero;
@@ -69,7 +76,7 @@ template <char Op, class Out>
 void SignalNumber(SegmentIn a, double k, void* to, std::int32_t m) {
   Out* out = static_cast<Out*>(to);
   for (std::int32_t j = 0; j < m; ++j)
-    out[j] = static_cast<Out>(Stored(Combine<Op>(a.v[j] * a.f, k)));
+    out[j] = Rounded<Out>(Combine<Op>(a.v[j] * a.f, k));
 }
 
 template <char Op, class Out>
@@ -78,7 +85,7 @@ std::int32_t NumberSignal(double k, SegmentIn b, void* to, std::uint8_t* error, 
   std::int32_t errors = 0;
   for (std::int32_t j = 0; j < m; ++j) {
     const double d = b.v[j] * b.f;
-    out[j] = static_cast<Out>(Stored(Combine<Op>(k, d)));
+    out[j] = Rounded<Out>(Combine<Op>(k, d));
     if constexpr (Op == '/') {
       const bool zero = d == 0.0 || d != d;
       error[j] = zero;
