@@ -91,10 +91,15 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
       // to a fifth slower in some builds than in others).
       const QSignal ls = l.signal, rs = r.signal;
       const double lf = l.factor, rf = r.factor;
+      // A run at a time, its NaNs made the one NaN while it is in the cache.
+      for (std::int32_t start = 0; start < n; start += kReadingRun) {
+        const std::int32_t end = std::min(n, start + kReadingRun);
 #pragma GCC unroll 4
-      for (std::int32_t i = 0; i < n; ++i) {
-        const double a = ReadSignalDotR(ls, i) * lf;
-        out[i] = StoredSample(Apply<Op>(a, ReadSignalDotR(rs, i) * rf));
+        for (std::int32_t i = start; i < end; ++i) {
+          const double a = ReadSignalDotR(ls, i) * lf;
+          out[i] = static_cast<float>(Apply<Op>(a, ReadSignalDotR(rs, i) * rf));
+        }
+        StoreNaNsAsOne(out + start, end - start);
       }
       return;
     }
@@ -118,7 +123,11 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
 template <char Op, class L>
 void CombineWithNumber(float* out, std::int32_t n, L l, double k) {
   if (!ReadsByRuns(l)) {
-    for (std::int32_t i = 0; i < n; ++i) out[i] = StoredSample(Apply<Op>(l(i), k));
+    for (std::int32_t start = 0; start < n; start += kReadingRun) {
+      const std::int32_t end = std::min(n, start + kReadingRun);
+      for (std::int32_t i = start; i < end; ++i) out[i] = static_cast<float>(Apply<Op>(l(i), k));
+      StoreNaNsAsOne(out + start, end - start);
+    }
     return;
   }
   const SegmentLoops& loops = BestSegmentLoops();

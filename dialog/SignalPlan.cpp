@@ -250,6 +250,10 @@ std::int32_t SparseQuotient(QSignal dividend, double fa, In b, Out* out, std::ui
   return errors;
 }
 
+// GCC 12 at -O3 takes arguments for read before it is written (it is
+// written for every j < m, and the routine reads no more).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 template <class Out>
 std::int32_t Blockwise(std::uint8_t code, In a, Out* out, std::uint8_t* error, std::int32_t m) {
   float arguments[kSegment];
@@ -265,6 +269,7 @@ std::int32_t Blockwise(std::uint8_t code, In a, Out* out, std::uint8_t* error, s
   }
   return errors;
 }
+#pragma GCC diagnostic pop
 
 // DIF, INT and the table's routines: one sample after another, a loop for
 // each (the routine not chosen per sample).

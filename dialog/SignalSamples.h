@@ -84,6 +84,16 @@ inline float StoredSample(double v) {
   return y == y ? y : std::bit_cast<float>(kStoredNaNBits);
 }
 
+// out[0..n-1] with every NaN made the one NaN: after a run of a loop that
+// stores plainly rounded values and raises nothing, a pass the compiler
+// vectorises over what is still in the cache, instead of a test in the loop
+// (one that calls the host for every sample is bound by its branches, and a
+// test there costs).
+inline void StoreNaNsAsOne(float* out, std::int32_t n) {
+  const float one = std::bit_cast<float>(kStoredNaNBits);
+  for (std::int32_t i = 0; i < n; ++i) out[i] = out[i] == out[i] ? out[i] : one;
+}
+
 // A divisor counts as zero when it equals 0.0 or is not a number.
 inline bool IsZeroDivisor(double d) { return d == 0.0 || std::isnan(d); }
 
