@@ -16,17 +16,17 @@ ModuleBench::ModuleBench()
     : home_(std::filesystem::temp_directory_path() / ("evalon-bench-" + std::to_string(getpid()))) {
   std::filesystem::remove_all(home_);
   std::filesystem::create_directories(home_);
-  hostapp::SetHostHome(home_.string());
+  hostsession::SetHostHome(home_.string());
   // The back-end is in place before the module is loaded.
   Backend().SetAutomation(this);
-  session_ = std::make_unique<hostapp::ModuleSession>(hostapp::ModuleBesideProgram());
+  session_ = std::make_unique<hostsession::ModuleSession>(hostsession::ModuleBesideProgram());
   if (!session_->Initialize()) throw std::runtime_error("the module refused to initialise");
 }
 
 ModuleBench::~ModuleBench() {
   session_.reset();  // shuts the module down and unloads it
   Backend().SetAutomation(nullptr);
-  hostapp::SetHostHome("");
+  hostsession::SetHostHome("");
   std::error_code ignored;
   std::filesystem::remove_all(home_, ignored);
 }

@@ -45,7 +45,7 @@ class ModuleBench : private platform::headless::Automation {
   void OnModalForm(platform::Form& form) override;
 
   std::filesystem::path home_;
-  std::unique_ptr<hostapp::ModuleSession> session_;
+  std::unique_ptr<hostsession::ModuleSession> session_;
   Script script_;
   std::uint32_t lastWindow_ = 0;
 };

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "dialog/EvalContext.h"
-#include "dialog/SignalParser.h"
+#include "signals/EvalContext.h"
+#include "signals/SignalParser.h"
 #include "expr/Functions.h"
 #include "expr/VectorFunctions.h"
 #include "platform/Application.h"
@@ -72,15 +72,15 @@ std::vector<float> Evaluated(std::uint8_t code, const std::vector<float>& x, flo
   desc.shortName = "A";
   desc.raw = std::vector<double>(x.begin(), x.end());
   quandle::AddSignal(p, desc);
-  dialog::tEvalContext context;
+  signals::tEvalContext context;
   platform::Application app;
-  dialog::MakeSignalOperands(context, p, &app);
-  context.ErrorChoice = [] { return dialog::kErrorChoiceZero; };
+  signals::MakeSignalOperands(context, p, &app);
+  context.ErrorChoice = [] { return signals::kErrorChoiceZero; };
   support::Variant result;
   context.Evaluator->Parse(std::string(expr::FunctionOf(code).Name) + "(A)", result);
-  const dialog::SampleVector& samples = context.Item(result).Samples;
+  const signals::SampleVector& samples = context.Item(result).Samples;
   std::vector<float> y(samples.begin(), samples.end());
-  dialog::ReleaseSignalOperands(context);
+  signals::ReleaseSignalOperands(context);
   quandle::DestroyProcess(p);
   return y;
 }

@@ -36,9 +36,9 @@
 
 #include "bench/BenchHost.h"
 #include "bench/BenchSupport.h"
-#include "dialog/EvalContext.h"
-#include "dialog/SampleReclaim.h"
-#include "dialog/SignalParser.h"
+#include "signals/EvalContext.h"
+#include "signals/SampleReclaim.h"
+#include "signals/SignalParser.h"
 #include "platform/Application.h"
 #include "plugin/TesmarShell.h"
 #include "support/Text1251.h"
@@ -78,17 +78,17 @@ void Accept(benchmark::State& state, const char* expression) {
 void EvalAlone(benchmark::State& state, const char* expression) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   const bench::SignalProcess& p = bench::ProcessOf(n);
-  dialog::tEvalContext context;
+  signals::tEvalContext context;
   platform::Application app;
-  dialog::MakeSignalOperands(context, p.process, &app);
-  context.ErrorChoice = [] { return dialog::kErrorChoiceZero; };
+  signals::MakeSignalOperands(context, p.process, &app);
+  context.ErrorChoice = [] { return signals::kErrorChoiceZero; };
   for (auto _ : state) {
     support::Variant result;
     context.Evaluator->Parse(expression, result);
     benchmark::DoNotOptimize(context.Item(result).Samples.data());
     context.SignalItems.resize(static_cast<std::size_t>(context.SignalCount));
   }
-  dialog::ReleaseSignalOperands(context);
+  signals::ReleaseSignalOperands(context);
   bench::CountSamples(state, n);
 }
 
@@ -140,18 +140,18 @@ void Memory(benchmark::State& state) {
   const bench::SignalProcess& p = bench::ProcessOf(n);
   std::size_t held = 0;
   for (auto _ : state) {
-    dialog::tEvalContext context;
+    signals::tEvalContext context;
     platform::Application app;
-    dialog::MakeSignalOperands(context, p.process, &app);
-    context.ErrorChoice = [] { return dialog::kErrorChoiceZero; };
+    signals::MakeSignalOperands(context, p.process, &app);
+    context.ErrorChoice = [] { return signals::kErrorChoiceZero; };
     for (int accept = 0; accept < 100; ++accept) {
       support::Variant result;
       context.Evaluator->Parse("U1*I1", result);
       benchmark::DoNotOptimize(context.Item(result).Samples.data());
-      if (reclaim) dialog::ReleaseUnreachableSamples(context);
+      if (reclaim) signals::ReleaseUnreachableSamples(context);
     }
-    held = dialog::HeldSampleBytes(context);
-    dialog::ReleaseSignalOperands(context);
+    held = signals::HeldSampleBytes(context);
+    signals::ReleaseSignalOperands(context);
   }
   state.counters["held MB"] = static_cast<double>(held) / 1e6;
   state.counters["copies"] = static_cast<double>(held) / (4.0 * n);

@@ -24,7 +24,7 @@
 #include "host/gui/SignalPlot.h"
 #include "platform/Application.h"
 #include "platform/qt/QtBackend.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void Redraw(benchmark::State& state) {
 
 void PumpQt(benchmark::State& state) {
   platform::Application app;
-  for (auto _ : state) support::PumpMessages(app, 0);
+  for (auto _ : state) app::PumpMessages(app, 0);
   state.counters["ns/call"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-9,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

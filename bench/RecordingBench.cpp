@@ -155,7 +155,7 @@ void StoreMemory(benchmark::State& state, const Format& f, double readingBytes) 
   for (auto _ : state) {
     const std::int64_t before = bench::ResidentBytes();
     const recordings::Recording r = recordings::ReadRecording(s.path);
-    const QProcess p = hostapp::OpenProcess(r, quandle::kPrimary);
+    const QProcess p = hostsession::OpenProcess(r, quandle::kPrimary);
     const std::int64_t after = bench::ResidentBytes();
     quandle::DestroyProcess(p);
     perSample = static_cast<double>(after - before) / (static_cast<double>(r.Length()) * kChannels);

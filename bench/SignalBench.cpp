@@ -40,14 +40,14 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "dialog/EvalContext.h"
-#include "dialog/SignalParser.h"
+#include "signals/EvalContext.h"
+#include "signals/SignalParser.h"
 #include "expr/Functions.h"
 #include "expr/VectorFunctions.h"
 #include "platform/Application.h"
 #include "plugin/Quandle.h"
 #include "support/Text1251.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 
 namespace {
 
@@ -181,18 +181,18 @@ class Opened {
  public:
   Opened(const SignalProcess& p, Pumping pumping) {
     bench::Backend().SetRealSleep(pumping != Pumping::kNoYield);
-    dialog::MakeSignalOperands(context_, p.process, pumping == Pumping::kNone ? nullptr : &app_);
-    context_.ErrorChoice = [] { return dialog::kErrorChoiceZero; };
+    signals::MakeSignalOperands(context_, p.process, pumping == Pumping::kNone ? nullptr : &app_);
+    context_.ErrorChoice = [] { return signals::kErrorChoiceZero; };
     if (pumping == Pumping::kHost16) context_.BlockRead = nullptr;
   }
   ~Opened() {
-    dialog::ReleaseSignalOperands(context_);
+    signals::ReleaseSignalOperands(context_);
     bench::Backend().SetRealSleep(true);
   }
   Opened(const Opened&) = delete;
   Opened& operator=(const Opened&) = delete;
 
-  const dialog::SampleVector& Evaluate(const std::string& text) {
+  const signals::SampleVector& Evaluate(const std::string& text) {
     support::Variant result;
     context_.Evaluator->Parse(text, result);
     return context_.Item(result).Samples;
@@ -201,11 +201,11 @@ class Opened {
   void Forget() { context_.SignalItems.resize(static_cast<std::size_t>(context_.SignalCount)); }
 
  private:
-  dialog::tEvalContext context_;
+  signals::tEvalContext context_;
   platform::Application app_;
 };
 
-bool SameBits(const dialog::SampleVector& a, const Samples& b) {
+bool SameBits(const signals::SampleVector& a, const Samples& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
@@ -239,7 +239,7 @@ void Pump(benchmark::State& state) {
   auto& backend = bench::Backend();
   backend.SetRealSleep(state.range(0) != 0);
   platform::Application app;
-  for (auto _ : state) support::PumpMessages(app, 0);
+  for (auto _ : state) app::PumpMessages(app, 0);
   backend.SetRealSleep(true);
   state.counters["ns/call"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-9,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -16,12 +16,49 @@ function(evalon_target_defaults target)
   endif()
 endfunction()
 
+# evalon_include_root(<target> <PUBLIC|PRIVATE|INTERFACE> [FOLDER <dir>]
+#                     [FILES ...]): the
+# target's include root, a folder of the build that holds only its own
+# folder of the sources (a link to it), or only the named FILES of it, under
+# its path in the checkout (FOLDER: another folder than the current one,
+# for a target that compiles a file of it in): "expr/Parser.h" is found through evalon_expr's
+# root, and "platform/Backend.h" is not, unless the target links the
+# platform. The repository root is on no target's path, so a floor sees the
+# floors it links and no other, and the compiler enforces the layers too.
+function(evalon_include_root target scope)
+  cmake_parse_arguments(ARG "" "FOLDER" "FILES" ${ARGN})
+  set(source_dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_FOLDER)
+    set(source_dir ${ARG_FOLDER})
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${source_dir})
+  set(root ${PROJECT_BINARY_DIR}/include-roots/${target})
+  if(ARG_FILES)
+    set(links ${ARG_FILES})
+  else()
+    set(links .)
+  endif()
+  foreach(link IN LISTS links)
+    cmake_path(APPEND root ${folder} ${link} OUTPUT_VARIABLE name)
+    cmake_path(NORMAL_PATH name)
+    string(REGEX REPLACE "/$" "" name "${name}")
+    cmake_path(REMOVE_FILENAME name OUTPUT_VARIABLE parent)
+    cmake_path(APPEND source_dir ${link} OUTPUT_VARIABLE original)
+    cmake_path(NORMAL_PATH original)
+    string(REGEX REPLACE "/$" "" original "${original}")
+    file(MAKE_DIRECTORY ${parent})
+    file(REMOVE ${name})
+    file(CREATE_LINK ${original} ${name} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # evalon_add_library(<name> <STATIC|SHARED|MODULE> SOURCES ... [PUBLIC_LIBS ...]
 #                    [PRIVATE_LIBS ...])
 function(evalon_add_library name kind)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} ${kind} ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  evalon_include_root(${name} PUBLIC)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   evalon_target_defaults(${name})
 endfunction()

@@ -71,12 +71,12 @@ function(evalon_import_library target def)
 endfunction()
 
 # evalon_version_resource(<target> <description>): the target's VERSIONINFO
-# resource, written from a version description (dialog/version/
+# resource, written from a version description (module/version/
 # ModuleVersion.txt.in, configured) and compiled by windres.
 enable_language(RC)
 function(evalon_version_resource target description)
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
-  set(script ${PROJECT_SOURCE_DIR}/dialog/version/MakeVersionRc.cmake)
+  set(script ${PROJECT_SOURCE_DIR}/module/version/MakeVersionRc.cmake)
   add_custom_command(OUTPUT ${rc}
     COMMAND ${CMAKE_COMMAND} -DDESCRIPTION=${description} -DOUTPUT=${rc} -P ${script}
     DEPENDS ${description} ${script}

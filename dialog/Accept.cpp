@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dialog/EditFormula.h"
-#include "dialog/SampleReclaim.h"
-#include "dialog/SignalParser.h"
+#include "signals/SampleReclaim.h"
+#include "signals/SignalParser.h"
 #include "expr/Errors.h"
 #include "platform/Backend.h"
 #include "platform/ProfileFile.h"
@@ -20,7 +20,7 @@
 #include "support/Prefix.h"
 #include "support/Strings.h"
 #include "support/Text1251.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 
 namespace dialog {
 
@@ -29,17 +29,17 @@ namespace {
 // When an accept ends, whichever way: the samples of the computed items that
 // nothing can name any more go back. By then the result has been handed to
 // the host (or the accept failed) and its Variant is gone; the variables'
-// items are kept (see dialog/SampleReclaim.h). Without this, every accept
+// items are kept (see signals/SampleReclaim.h). Without this, every accept
 // over a long recording would keep a copy of it.
 class ReclaimScope {
  public:
-  explicit ReclaimScope(tEvalContext& context) : context_(context) {}
-  ~ReclaimScope() { ReleaseUnreachableSamples(context_); }  // throws nothing
+  explicit ReclaimScope(signals::tEvalContext& context) : context_(context) {}
+  ~ReclaimScope() { signals::ReleaseUnreachableSamples(context_); }  // throws nothing
   ReclaimScope(const ReclaimScope&) = delete;
   ReclaimScope& operator=(const ReclaimScope&) = delete;
 
  private:
-  tEvalContext& context_;
+  signals::tEvalContext& context_;
 };
 
 // What an accept assigns stays only when the accept ends with a result (a
@@ -88,14 +88,14 @@ bool IsWritingError(const std::exception& e) {
          dynamic_cast<const expr::EillegalInstruction*>(&e) != nullptr;
 }
 
-// The range of the samples (dialog/SignalItem.h). This gives ResultEdIzm the
+// The range of the samples (signals/SignalItem.h). This gives ResultEdIzm the
 // magnitude a pass over the samples as doubles, from -1e300 and 1e300,
 // gives: the bounds differ only when every sample that compares is -inf (or
 // +inf), and then both ways the magnitude is infinite. Eight independent
 // lanes keep the pass from waiting on one chain of comparisons (a sixth of
 // an evaluation before). The one pass keeps it as it writes a result, and
 // then there is no pass here at all.
-SampleRange RangeOf(const SampleVector& samples) {
+signals::SampleRange RangeOf(const signals::SampleVector& samples) {
   constexpr std::size_t kLanes = 8;
   constexpr float kInf = std::numeric_limits<float>::infinity();
   std::array<float, kLanes> hi, lo;
@@ -115,7 +115,7 @@ SampleRange RangeOf(const SampleVector& samples) {
     hi[0] = s[i] > hi[0] ? s[i] : hi[0];
     lo[0] = s[i] < lo[0] ? s[i] : lo[0];
   }
-  SampleRange range{hi[0], lo[0]};
+  signals::SampleRange range{hi[0], lo[0]};
   for (std::size_t j = 1; j < kLanes; ++j) {
     range.hi = hi[j] > range.hi ? hi[j] : range.hi;
     range.lo = lo[j] < range.lo ? lo[j] : range.lo;
@@ -154,7 +154,7 @@ void TFormEditFormula::BitBtnOKClick() {
 }
 
 void TFormEditFormula::ShowAcceptError(const std::string& message) {
-  support::ErrorBox(message);
+  app::ErrorBox(message);
   SetModalResult(platform::ModalResult::None);
   BringToFront();
 }
@@ -171,10 +171,10 @@ void TFormEditFormula::RecordInHistory(const std::string& cleaned) {
     history_->Record(current);
   } catch (const platform::ProfileFileError& e) {
     // The accept goes on; only the history misses this entry.
-    support::ErrorBox(std::string("Выражение не записано в файл настроек: "_w) + e.what());
+    app::ErrorBox(std::string("Выражение не записано в файл настроек: "_w) + e.what());
   } catch (const std::invalid_argument&) {
     // A value the file cannot hold (a line break typed into a one-line box).
-    support::ErrorBox("Выражение не записано в файл настроек: текст с переводом строки"_w);
+    app::ErrorBox("Выражение не записано в файл настроек: текст с переводом строки"_w);
   }
 }
 
@@ -188,7 +188,7 @@ void TFormEditFormula::Accept() {
   VariablesScope variables(*ctx_.Evaluator->Names);
   support::Variant result;
   for (const std::string& line : memoExpr_.Lines()) {
-    std::string s = text::UpperCase(support::Trim(line));
+    std::string s = support::UpperCase(support::Trim(line));
     // A lone T is computed into a new signal instead of naming the operand.
     if (s == "T") s = "T+0";
     if (s.empty()) continue;
@@ -198,18 +198,18 @@ void TFormEditFormula::Accept() {
       if (IsWritingError(e))
         ShowAcceptError(e.what());
       else
-        support::ProgramErrorBox(e.what());
+        app::ProgramErrorBox(e.what());
       return;
     } catch (...) {
-      support::ProgramErrorBox("Неизвестная ошибка при вычислении"_w);
+      app::ProgramErrorBox("Неизвестная ошибка при вычислении"_w);
       return;
     }
   }
 
-  if (!IsSignalOperand(result)) {
+  if (!signals::IsSignalOperand(result)) {
     // A number, or nothing when every line was empty.
     variables.Keep();
-    platform::CurrentBackend().MessageBox("Результат="_w + text::FormatGeneral(result.ToDouble()),
+    platform::CurrentBackend().MessageBox("Результат="_w + support::FormatGeneral(result.ToDouble()),
                                           ResultBoxCaption(), platform::MB_OK);
     SetModalResult(platform::ModalResult::None);
     return;
@@ -217,20 +217,20 @@ void TFormEditFormula::Accept() {
 
   // The whole expression named an existing operand. Checked before the unit
   // is tidied, so that a host operand's unit stays as the host gave it.
-  if (const tSignalItem& named = ctx_.Item(result); named.IsHost()) {
-    support::ErrorBox("Такой сигнал уже существует. Это \""_w + named.LongName + "\"");
+  if (const signals::tSignalItem& named = ctx_.Item(result); named.IsHost()) {
+    app::ErrorBox("Такой сигнал уже существует. Это \""_w + named.LongName + "\"");
     return;
   }
   // The unit is tidied and the samples scaled below: never those of a
   // variable's item, which the result is a copy of then.
-  tSignalItem* resultItem = nullptr;
+  signals::tSignalItem* resultItem = nullptr;
   try {
     resultItem = &ItemToHandOver(result);
   } catch (const std::exception& e) {
-    support::ProgramErrorBox(e.what());
+    app::ProgramErrorBox(e.what());
     return;
   }
-  tSignalItem& item = *resultItem;
+  signals::tSignalItem& item = *resultItem;
   support::DeleteFirst(item.EdIzm, "1*");
   if (support::Trim(item.EdIzm) == "1") item.EdIzm = " ";
 
@@ -246,30 +246,32 @@ void TFormEditFormula::Accept() {
   }
   if (editEdIzm_.Text().empty()) editEdIzm_.SetText(" ");
 
+  // The process the dialog was opened for, as its context holds it.
+  const QProcess process = ctx_.Process;
   const std::string unit = editEdIzm_.Text();
-  const std::int32_t scale = GetValScaleIndx(plugin::CurrentProcess);
+  const std::int32_t scale = GetValScaleIndx(process);
   const char* units[2] = {"-", "-"};
   if (scale == quandle::kPrimary) units[0] = unit.c_str();
   if (scale == quandle::kSecondary) units[1] = unit.c_str();
 
-  plugin::tProcessData* record = plugin::CurrentRecord();
+  plugin::tProcessData* record = plugin::RecordOf(plugin::CurrentWindow, process);
   if (record == nullptr)
     throw std::logic_error("Текущий процесс не зарегистрирован модулем: сигнал не создан"_w);
   record->CalcCount += 1;
   const std::string shortName =
-      plugin::UniqueShortName(plugin::CurrentProcess, "ВС-"_w + std::to_string(record->CalcCount));
+      plugin::UniqueShortName(process, "ВС-"_w + std::to_string(record->CalcCount));
   const std::string longName = editName_.Text();
-  CreateSignalFromBuffers(plugin::CurrentProcess, item.Samples.data(), item.Length,
+  CreateSignalFromBuffers(process, item.Samples.data(), item.Length,
                           shortName.c_str(), longName.c_str(), units, colorDemo_.Color(),
                           spinPos_.Value(), plugin::DrawModeToHost(item.DrawMode));
   variables.Keep();
   platform::CurrentBackend().RedrawWindow(plugin::CurrentWindow);
 }
 
-tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {
-  tSignalItem& item = ctx_.Item(result);
-  if (!NamedByVariable(*ctx_.Evaluator->Names, result.AsSmallint())) return item;
-  tSignalItem& copy = ctx_.Item(SignalOperand(ctx_.NewSignalItem(item.Length, kComputedOperand)));
+signals::tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {
+  signals::tSignalItem& item = ctx_.Item(result);
+  if (!signals::NamedByVariable(*ctx_.Evaluator->Names, result.AsSmallint())) return item;
+  signals::tSignalItem& copy = ctx_.Item(signals::SignalOperand(ctx_.NewSignalItem(item.Length, signals::kComputedOperand)));
   copy.Samples = item.Samples;
   copy.Range = item.Range;
   copy.EdIzm = item.EdIzm;
@@ -278,8 +280,8 @@ tSignalItem& TFormEditFormula::ItemToHandOver(const support::Variant& result) {
   return copy;
 }
 
-void TFormEditFormula::ResultEdIzm(tSignalItem& item) {
-  const SampleRange range = item.Range ? *item.Range : RangeOf(item.Samples);
+void TFormEditFormula::ResultEdIzm(signals::tSignalItem& item) {
+  const signals::SampleRange range = item.Range ? *item.Range : RangeOf(item.Samples);
   const bool compared = range.hi >= range.lo;
   double a = std::fabs(static_cast<double>(range.hi));
   if (std::fabs(static_cast<double>(range.lo)) > a) a = std::fabs(static_cast<double>(range.lo));

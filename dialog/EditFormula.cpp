@@ -6,18 +6,18 @@
 #include <algorithm>
 #include <numbers>
 
-#include "dialog/SignalParser.h"
+#include "signals/SignalParser.h"
 #include "expr/Functions.h"
 #include "platform/Backend.h"
 #include "platform/ProfileFile.h"
-#include "plugin/Command.h"
+#include "dialog/Command.h"
 #include "plugin/ModuleState.h"
 #include "plugin/Quandle.h"
 #include "support/LineBreaks.h"
 #include "support/Strings.h"
 #include "support/Text1251.h"
-#include "support/app/AppUtils.h"
-#include "support/app/VersionInfo.h"
+#include "app/AppUtils.h"
+#include "app/VersionInfo.h"
 
 namespace dialog {
 
@@ -100,10 +100,10 @@ platform::FormHandlers TFormEditFormula::Handlers() {
 // ---- Opening and closing ---------------------------------------------------
 
 void TFormEditFormula::FormCreate() {
-  SetHelpFile(support::HostDirectory() + "Movaro.hlp");
+  SetHelpFile(app::HostDirectory() + "Movaro.hlp");
   putFromFuncList_ = false;
   // The operands, the evaluator with a variable per operand, the value scale.
-  MakeSignalOperands(ctx_, plugin::CurrentProcess, &support::ModuleApplication());
+  signals::MakeSignalOperands(ctx_, plugin::CurrentProcess, &app::ModuleApplication());
   ctx_.ErrorChoice = [this] { return divZero_.ItemIndex(); };
   FillSignalGrid();
   ctx_.Evaluator->Names->Add("PI")->Value = support::Variant::Double(std::numbers::pi);
@@ -111,7 +111,7 @@ void TFormEditFormula::FormCreate() {
   SetUnitBoxByValueScale();
   FillFunctionList();
   colorDialog_.SetColor(colorDemo_.Color());
-  iniFile_ = std::make_unique<platform::ProfileFile>(support::HostDirectory() + "Evalon.ini");
+  iniFile_ = std::make_unique<platform::ProfileFile>(app::HostDirectory() + "Evalon.ini");
   history_ = std::make_unique<tExpressionHistory>(*iniFile_);
 }
 
@@ -120,7 +120,7 @@ void TFormEditFormula::FillSignalGrid() {
   grid_.SetCell(0, 0, "Обозначение"_w);
   grid_.SetCell(1, 0, "Наименование"_w);
   for (std::int32_t k = 0; k < ctx_.SignalCount; ++k) {
-    const tSignalItem& item = *ctx_.SignalItems[static_cast<std::size_t>(k)];
+    const signals::tSignalItem& item = *ctx_.SignalItems[static_cast<std::size_t>(k)];
     grid_.SetCell(0, k + 1, item.ShortName);
     grid_.SetCell(1, k + 1, item.LongName);
   }
@@ -167,7 +167,7 @@ void TFormEditFormula::FormClose(platform::CloseAction& action) {
     history_.reset();
     iniFile_.reset();
   }
-  ReleaseSignalOperands(ctx_);  // the evaluator, the operands, the time signal
+  signals::ReleaseSignalOperands(ctx_);  // the evaluator, the operands, the time signal
 }
 
 // ---- Editing aids ----------------------------------------------------------
@@ -232,12 +232,8 @@ void TFormEditFormula::MnuIndexClick() {
 void TFormEditFormula::MnuCancelClick() { SetModalResult(platform::ModalResult::Cancel); }
 
 void TFormEditFormula::MnuAboutClick() {
-  support::AboutBox(support::ModuleFileName(), support::kAboutElements);
+  app::AboutBox(app::ModuleFileName(), app::kAboutElements);
 }
-
-}  // namespace dialog
-
-namespace plugin {
 
 // The command's dialog: made for the current process, shown modally, freed.
 // The modal result is not looked at: all the dialog does happens inside it.
@@ -246,4 +242,4 @@ void OpenFormulaDialog() {
   form->ShowModal();
 }
 
-}  // namespace plugin
+}  // namespace dialog

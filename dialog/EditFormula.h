@@ -1,8 +1,8 @@
 // TFormEditFormula: the formula dialog, the module's one window.
 //
-// The menu command (plugin/Command.h) makes it for the current process with
+// The menu command (dialog/Command.h) makes it for the current process with
 // platform::CreateForm, which runs FormCreate: the operands of the process
-// and the evaluator (dialog/EvalContext.h), the signal grid, the function
+// and the evaluator (signals/EvalContext.h), the signal grid, the function
 // list, the unit box by the value scale, and the settings file Evalon.ini in
 // the host's directory with the history (dialog/History.h). It is then shown
 // modally and freed; FormClose releases the settings file, the evaluator, the
@@ -43,7 +43,7 @@
 #include <memory>
 #include <string>
 
-#include "dialog/EvalContext.h"
+#include "signals/EvalContext.h"
 #include "dialog/History.h"
 #include "platform/Form.h"
 
@@ -65,7 +65,7 @@ class TFormEditFormula : public platform::Form {
   ~TFormEditFormula() override;
 
   // The dialog's state, for the accept pipeline and for tests.
-  tEvalContext& Context() { return ctx_; }
+  signals::tEvalContext& Context() { return ctx_; }
   std::int32_t HistoryCursor() const;
   std::int32_t HistoryDepth() const;
   bool PutFromFuncList() const { return putFromFuncList_; }
@@ -98,10 +98,10 @@ class TFormEditFormula : public platform::Form {
   void BitBtnOKClick();
   void Accept();
   void ShowAcceptError(const std::string& message);
-  void ResultEdIzm(tSignalItem& item);
+  void ResultEdIzm(signals::tSignalItem& item);
   // The computed item the result names, or a copy of it (samples, unit, draw
   // mode) when a variable names it. Throws EOverflow when no item can be had.
-  tSignalItem& ItemToHandOver(const support::Variant& result);
+  signals::tSignalItem& ItemToHandOver(const support::Variant& result);
   void RecordInHistory(const std::string& cleaned);
 
   // The history and expression files (dialog/Persistence.cpp).
@@ -124,7 +124,7 @@ class TFormEditFormula : public platform::Form {
   platform::SaveDialog saveDialog_;
   platform::OpenDialog openDialog_;
 
-  tEvalContext ctx_;
+  signals::tEvalContext ctx_;
   std::unique_ptr<platform::ProfileFile> iniFile_;
   std::unique_ptr<tExpressionHistory> history_;
   bool putFromFuncList_ = false;

@@ -26,8 +26,8 @@ std::int32_t StoredDepth(const platform::ProfileFile& ini) {
 }  // namespace
 
 bool SameEntry(const tHistoryEntry& a, const tHistoryEntry& b) {
-  return text::SameText(a.Expr, b.Expr) && text::SameText(a.Name, b.Name) &&
-         text::SameText(a.EdIzm, b.EdIzm) && a.Color == b.Color && a.Pos == b.Pos &&
+  return support::SameText(a.Expr, b.Expr) && support::SameText(a.Name, b.Name) &&
+         support::SameText(a.EdIzm, b.EdIzm) && a.Color == b.Color && a.Pos == b.Pos &&
          a.Div0 == b.Div0;
 }
 

@@ -1,7 +1,7 @@
 // The dialog's recall of earlier expressions and its expression files.
 #include "dialog/EditFormula.h"
 #include "dialog/ExpressionFiles.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 
 namespace dialog {
 
@@ -22,7 +22,7 @@ void TFormEditFormula::MnuSaveClick() {
   try {
     SaveExpressionFile(saveDialog_.FileName(), memoExpr_.Text());
   } catch (const ExpressionFileError& e) {
-    support::ErrorBox(e.what());
+    app::ErrorBox(e.what());
   }
 }
 
@@ -32,7 +32,7 @@ void TFormEditFormula::MnuLoadClick() {
   try {
     text = LoadExpressionFile(openDialog_.FileName());
   } catch (const ExpressionFileError& e) {
-    support::ErrorBox(e.what());
+    app::ErrorBox(e.what());
     return;
   }
   if (text != memoExpr_.Text()) memoExpr_.SetText(text);

@@ -137,7 +137,7 @@ std::uint8_t tAbatractParserC::NextToken() {
 }
 
 std::uint8_t tAbatractParserC::FunctionCode() {
-  const std::string name = text::UpperCase(Ident);
+  const std::string name = support::UpperCase(Ident);
   for (std::size_t i = 0; i < FunctionTable.size(); ++i)
     if (FunctionTable[i].Name == name) return static_cast<std::uint8_t>(kFirstFunctionCode + i);
   return 0;

@@ -208,7 +208,7 @@ void tAbatractParserC::Factor(Variant& result) {
 // a name assigned before keeps its value until the right-hand side has one,
 // then takes it.
 void tAbatractParserC::Assignment(Variant& result) {
-  const std::string name = text::UpperCase(Ident);
+  const std::string name = support::UpperCase(Ident);
   tNameListItem* item = Names->Find(name);
   if (item != nullptr && !item->Assigned) throw ENotAssignable(Ident);
   if (item == nullptr) {
@@ -224,7 +224,7 @@ void tAbatractParserC::Assignment(Variant& result) {
 }
 
 void tAbatractParserC::VariableValue(const std::string& name, Variant& result) {
-  const tNameListItem* item = Names->Find(text::UpperCase(name));
+  const tNameListItem* item = Names->Find(support::UpperCase(name));
   if (item == nullptr) throw EVarUnknown(name);
   result = item->Value;
 }

@@ -28,9 +28,9 @@
 #include <utility>
 #include <vector>
 
-#include "dialog/EvalContext.h"
-#include "dialog/SignalItem.h"
-#include "dialog/SignalParser.h"
+#include "signals/EvalContext.h"
+#include "signals/SignalItem.h"
+#include "signals/SignalParser.h"
 #include "expr/Errors.h"
 #include "host/quandle/Store.h"
 #include "support/EdIzm.h"
@@ -126,19 +126,19 @@ struct VariableValue {
   std::string edIzm;
 };
 
-std::vector<VariableValue> Variables(const dialog::tEvalContext& context) {
+std::vector<VariableValue> Variables(const signals::tEvalContext& context) {
   std::vector<VariableValue> values;
   for (const expr::tNameListItem* v = context.Evaluator->Names->First; v != nullptr; v = v->Next) {
-    if (!dialog::IsSignalOperand(v->Value) || context.Evaluator->Names->Find(v->Name) != v) continue;
-    const dialog::tSignalItem& item = context.Item(v->Value);
+    if (!signals::IsSignalOperand(v->Value) || context.Evaluator->Names->Find(v->Name) != v) continue;
+    const signals::tSignalItem& item = context.Item(v->Value);
     if (!item.IsHost()) values.push_back({v->Value, {item.Samples.begin(), item.Samples.end()}, item.EdIzm});
   }
   return values;
 }
 
-void CheckVariablesKept(const dialog::tEvalContext& context, const std::vector<VariableValue>& before) {
+void CheckVariablesKept(const signals::tEvalContext& context, const std::vector<VariableValue>& before) {
   for (const VariableValue& v : before) {
-    const dialog::tSignalItem& item = context.Item(v.item);
+    const signals::tSignalItem& item = context.Item(v.item);
     if (item.EdIzm != v.edIzm) std::abort();
     // Bit for bit: NaN samples compare unequal. An empty vector may hold no
     // buffer at all, and memcmp must not be handed a null pointer.
@@ -149,18 +149,18 @@ void CheckVariablesKept(const dialog::tEvalContext& context, const std::vector<V
   }
 }
 
-void CheckUnits(const dialog::tEvalContext& context) {
+void CheckUnits(const signals::tEvalContext& context) {
   for (const auto& item : context.SignalItems) {
     if (item->IsHost()) continue;
     if (support::PrefixMultiplier(item->EdIzm) != 1.0) std::abort();
-    if (item->EdIzm.size() > dialog::kMaxDerivedEdIzm) std::abort();
+    if (item->EdIzm.size() > signals::kMaxDerivedEdIzm) std::abort();
     if (item->EdIzmUnknown && !item->EdIzm.empty()) std::abort();
   }
 }
 
-void CheckResult(const dialog::tEvalContext& context, const support::Variant& result) {
-  if (!dialog::IsSignalOperand(result)) return;
-  const dialog::tSignalItem& item = context.Item(result);  // throws if dangling
+void CheckResult(const signals::tEvalContext& context, const support::Variant& result) {
+  if (!signals::IsSignalOperand(result)) return;
+  const signals::tSignalItem& item = context.Item(result);  // throws if dangling
   if (item.Length != context.RecCount) std::abort();
   if (!item.IsHost() && item.Samples.size() != static_cast<std::size_t>(item.Length)) std::abort();
   // The accept step reduces the result's unit next.
@@ -168,13 +168,13 @@ void CheckResult(const dialog::tEvalContext& context, const support::Variant& re
 }
 
 // Runs line on context; the result, or the error and the item it left.
-LineEnd RunLine(dialog::tEvalContext& context, const std::string& line, support::Variant& result) {
+LineEnd RunLine(signals::tEvalContext& context, const std::string& line, support::Variant& result) {
   LineEnd end;
   const std::size_t before = context.SignalItems.size();
-  const dialog::tSignalItem* item = nullptr;
+  const signals::tSignalItem* item = nullptr;
   try {
     context.Evaluator->Parse(line, result);
-    end.signal = dialog::IsSignalOperand(result);
+    end.signal = signals::IsSignalOperand(result);
     if (end.signal) item = &context.Item(result);
     else end.number = result;
   } catch (const expr::EEngineError& e) {
@@ -190,8 +190,8 @@ LineEnd RunLine(dialog::tEvalContext& context, const std::string& line, support:
   return end;
 }
 
-void Open(dialog::tEvalContext& context, QProcess process, int choice) {
-  dialog::MakeSignalOperands(context, process, nullptr);
+void Open(signals::tEvalContext& context, QProcess process, int choice) {
+  signals::MakeSignalOperands(context, process, nullptr);
   context.ErrorChoice = [choice] { return choice; };
   context.Evaluator->Names->Add("PI")->Value = support::Variant::Double(3.14159265358979);
   context.Evaluator->Names->Add("E")->Value = support::Variant::Double(2.71828182845905);
@@ -206,11 +206,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quandle::SetValueScale(process, (data[0] / 3) % 3);
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  dialog::tEvalContext context;
+  signals::tEvalContext context;
   Open(context, process, choice);
   // The other ways: operation by operation, one pass, each with and without
   // the block read (the first context: one pass with the block read).
-  dialog::tEvalContext others[3];
+  signals::tEvalContext others[3];
   for (int k = 0; k < 3; ++k) {
     Open(others[k], process, choice);
     others[k].OnePass = k != 0;
@@ -221,14 +221,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (start <= text.size()) {
     std::size_t end = text.find_first_of("\r\n;", start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string line = text::UpperCase(TrimBlanks(text.substr(start, end - start)));
+    const std::string line = support::UpperCase(TrimBlanks(text.substr(start, end - start)));
     start = end + 1;
     if (line.empty()) continue;
     support::Variant result;
     const std::vector<VariableValue> before = Variables(context);
     const LineEnd ended = RunLine(context, line, result);
     if (ended.error.empty()) CheckResult(context, result);
-    for (dialog::tEvalContext& other : others) {
+    for (signals::tEvalContext& other : others) {
       support::Variant otherResult;
       const LineEnd o = RunLine(other, line, otherResult);
       if (!SameEnd(o, ended)) std::abort();

@@ -11,7 +11,9 @@
 // was.
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -195,6 +197,13 @@ int RenameIntoPlace(Member& m) {
   return error;
 }
 
+// The folder's names on the disk: without it a power cut may take back a
+// rename that was reported done. `path` is the file the hook is told of.
+int FlushFolder(const std::string& folder, const std::string& path) {
+  if (const int fault = InjectedFault(WriteStep::SyncFolder, path)) return fault;
+  return filesys::SyncFolder(folder);
+}
+
 AtomicWriteResult Failed(WriteStep step, int error, std::size_t file = 0, std::size_t replaced = 0) {
   return AtomicWriteResult{error != 0 ? error : filesys::kUnknownError, step, file, replaced};
 }
@@ -293,7 +302,8 @@ AtomicWriteResult WriteLock::WriteMember(std::string_view contents,
     m.Discard();
     return Failed(step, error);
   }
-  if (const int flush = filesys::SyncFolder(s.target.folder)) return Failed(WriteStep::Sync, flush, 0, 1);
+  if (const int flush = FlushFolder(s.target.folder, s.target.path))
+    return Failed(WriteStep::SyncFolder, flush, 0, 1);
   return {};
 }
 
@@ -333,6 +343,12 @@ AtomicWriteResult WriteGroupInPlace(std::vector<Member>& members) {
       return Failed(step, error, i, i);
     }
   }
+  // A file of the group that was new got its name by a rename.
+  const bool renamed =
+      std::any_of(members.begin(), members.end(), [](const Member& m) { return !m.inPlace; });
+  if (renamed)
+    if (const int flush = FlushFolder(members.back().target->folder, members.back().Path()))
+      return Failed(WriteStep::SyncFolder, flush, members.size() - 1, members.size());
   return {};
 }
 
@@ -451,6 +467,9 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
     for (Member& m : members) m.Discard();
     return Failed(WriteStep::Rename, error, failed);
   }
+  // Between the renames the group is torn: nothing that can wait comes
+  // between them.
+  std::optional<filesys::SignalsHeld> held(std::in_place);
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (const int renameError = RenameIntoPlace(members[i])) {
       const std::size_t left = PutBack(members, i);
@@ -465,9 +484,10 @@ AtomicWriteResult WriteFilesTogether(std::span<const FileContents> files,
       return Failed(WriteStep::Rename, renameError, i, left);
     }
   }
-  const int flush = filesys::SyncFolder(folder);
+  held.reset();
+  const int flush = FlushFolder(folder, members.back().Path());
   RemoveKept(members);
-  if (flush != 0) return Failed(WriteStep::Sync, flush, members.size() - 1, members.size());
+  if (flush != 0) return Failed(WriteStep::SyncFolder, flush, members.size() - 1, members.size());
   return {};
 }
 

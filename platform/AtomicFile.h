@@ -43,8 +43,10 @@
 namespace platform {
 
 // The steps of a write, in order. Open examines the destination under the
-// lock; a file written in place has no CreateTemporary and no Rename.
-enum class WriteStep { Open, CreateTemporary, Write, Sync, Rename };
+// lock; Sync flushes the file's contents, SyncFolder the folder's names once
+// they have changed (what makes a rename survive a power cut). A file written
+// in place has no CreateTemporary, Rename or SyncFolder.
+enum class WriteStep { Open, CreateTemporary, Write, Sync, Rename, SyncFolder };
 
 struct AtomicWriteOptions {
   // The permissions of a new file: 0 for the usual ones (0666 less the

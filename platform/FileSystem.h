@@ -141,6 +141,22 @@ int EndInPlace(Handle& file, std::uint64_t length);
 int Sync(Handle& file);
 int SyncFolder(const std::string& folder);
 
+// The signals a process can catch or ignore, held back from this thread
+// while the object lives and delivered when it ends (POSIX; Windows has none
+// to hold): what the renames of a group write are made under, so that only
+// what nothing holds (SIGKILL, a power cut) comes between them.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
 // Renames from over to, replacing it.
 int Rename(const std::string& from, const std::string& to);
 // A second name for an existing file; fails when newPath exists.

@@ -1,5 +1,5 @@
 // Files and folders as the settings file and the About box need them, over
-// the system's own calls: one body per system (platform/Files.cpp for POSIX
+// the system's own calls: one body per system (platform/posix/Files.cpp for POSIX
 // systems, platform/win32/Files.cpp for Windows). Whole files are read with
 // platform/FileRead.h, written with platform/AtomicFile.h.
 //

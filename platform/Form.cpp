@@ -13,7 +13,7 @@
 
 namespace platform {
 
-using text::operator""_w;
+using support::operator""_w;
 
 namespace {
 

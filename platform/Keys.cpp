@@ -110,7 +110,7 @@ std::string StripAccelerator(std::string_view caption) {
 
 bool IsAcceleratorOf(char pressed, std::string_view caption) {
   const char accelerator = AcceleratorOf(caption);
-  return accelerator != '\0' && text::UpperChar(accelerator) == text::UpperChar(pressed);
+  return accelerator != '\0' && support::UpperChar(accelerator) == support::UpperChar(pressed);
 }
 
 }  // namespace platform

@@ -55,7 +55,7 @@ std::string RenderKey(const std::string& key, const std::string& value) {
 // The index of the first section of that name, or lines.size().
 std::size_t FindSection(const Lines& lines, std::string_view section) {
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].kind == LineKind::Section && text::SameText(lines[i].name, section)) return i;
+    if (lines[i].kind == LineKind::Section && support::SameText(lines[i].name, section)) return i;
   return lines.size();
 }
 
@@ -102,7 +102,7 @@ const Line* FindKey(const Lines& lines, std::string_view section, std::string_vi
   if (begin == lines.size()) return nullptr;
   const std::size_t end = SectionEnd(lines, begin);
   for (std::size_t i = begin + 1; i < end; ++i)
-    if (lines[i].kind == LineKind::Key && text::SameText(lines[i].name, key)) return &lines[i];
+    if (lines[i].kind == LineKind::Key && support::SameText(lines[i].name, key)) return &lines[i];
   return nullptr;
 }
 
@@ -119,7 +119,7 @@ bool SetKey(Lines& lines, const std::string& section, const std::string& key,
   for (std::size_t i = begin + 1; i < end; ++i) {
     Line& line = lines[i];
     if (line.kind != LineKind::Key) continue;
-    if (text::SameText(line.name, key)) {
+    if (support::SameText(line.name, key)) {
       if (line.value == value) return false;
       line.raw = RenderKey(line.name, value);
       line.value = value;

@@ -40,7 +40,7 @@ std::u16string ToUtf16(std::string_view s1251) {
   out.reserve(s1251.size());
   for (const char c : s1251) {
     const auto b = static_cast<unsigned char>(c);
-    const char16_t cp = b < 0x80 ? char16_t{b} : text::kHighCodePoints[b - 0x80];
+    const char16_t cp = b < 0x80 ? char16_t{b} : support::kHighCodePoints[b - 0x80];
     out.push_back(cp == 0 ? u'?' : cp);
   }
   return out;
@@ -48,8 +48,8 @@ std::u16string ToUtf16(std::string_view s1251) {
 
 char From16(char16_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
-  for (std::size_t i = 0; i < text::kHighCodePoints.size(); ++i)
-    if (text::kHighCodePoints[i] != 0 && text::kHighCodePoints[i] == cp)
+  for (std::size_t i = 0; i < support::kHighCodePoints.size(); ++i)
+    if (support::kHighCodePoints[i] != 0 && support::kHighCodePoints[i] == cp)
       return static_cast<char>(0x80 + i);
   return '?';
 }

@@ -1,5 +1,5 @@
 // The eight exports of the module, by name: what the host's loader resolves
-// and calls. One truth of the ABI for the module (plugin/Evalon.cpp) and the
+// and calls. One truth of the ABI for the module (module/Evalon.cpp) and the
 // host stand-in (host/loader).
 //
 // Every export is extern "C", stdcall on 32-bit x86 (one 32-bit slot per

@@ -29,13 +29,15 @@ void UpdateCommandState() {
   if (PluginMenu) PluginMenu->Enable(CurrentProcess != 0);
 }
 
-tProcessData* CurrentRecord() {
-  if (CurrentProcess == 0) return nullptr;
+tProcessData* RecordOf(HostWindow window, QProcess process) {
+  if (process == 0) return nullptr;
   for (const auto& record : ProcessList)
-    if (record->Window == CurrentWindow && record->Process == CurrentProcess) return record.get();
-  const auto it = FirstWithWindow(CurrentWindow);
+    if (record->Window == window && record->Process == process) return record.get();
+  const auto it = FirstWithWindow(window);
   return it == ProcessList.end() ? nullptr : it->get();
 }
+
+tProcessData* CurrentRecord() { return RecordOf(CurrentWindow, CurrentProcess); }
 
 bool InitializeModule(HostShellObject* hostShell, tTesmarPluginMenu::ClickProcedure command) {
   if (ModuleInitialized) ShutdownModule();

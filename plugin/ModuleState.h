@@ -1,7 +1,7 @@
 // The module-wide state: the menu item, the current process and its window,
 // and the list of processes the host has started, each with the counter of the
 // signals the module computed in it. One set per loaded module; nothing of it
-// is saved. The exports of plugin/Evalon.cpp drive it through the event
+// is saved. The exports of module/Evalon.cpp drive it through the event
 // functions below; the dialog reads CurrentProcess, CurrentWindow and
 // CurrentRecord().
 //
@@ -61,9 +61,10 @@ inline constexpr std::uint16_t kCommandHelpContext = 22000;
 
 // PluginMenu.Enable(CurrentProcess is not nil), when there is a menu.
 void UpdateCommandState();
-// The record of the current process: the first with Window == CurrentWindow
-// and Process == CurrentProcess, else the first with that window; null when
-// no process is current or it has no record.
+// The record of a process: the first with that Window and Process, else the
+// first with that window; null for no process or one without a record.
+tProcessData* RecordOf(HostWindow window, QProcess process);
+// The record of the current process (CurrentWindow, CurrentProcess).
 tProcessData* CurrentRecord();
 
 // The host's events. InitializeModule returns whether the command was placed.

@@ -3,7 +3,7 @@
 
 #include "platform/Application.h"
 #include "support/Text1251.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 
 namespace plugin {
 namespace {
@@ -85,7 +85,7 @@ bool IsSeparatorCaption(std::string_view caption) {
 }
 
 void SetModuleHelpFile() {
-  support::ModuleApplication().SetHelpFile(support::HostDirectory() + "Movaro.hlp");
+  app::ModuleApplication().SetHelpFile(app::HostDirectory() + "Movaro.hlp");
 }
 
 std::string ComparisonForm(std::string_view name) {
@@ -93,7 +93,7 @@ std::string ComparisonForm(std::string_view name) {
   std::size_t last = name.size();
   while (first < last && IsTrimmed(name[first])) ++first;
   while (last > first && IsTrimmed(name[last - 1])) --last;
-  return text::UpperCase(name.substr(first, last - first));
+  return support::UpperCase(name.substr(first, last - first));
 }
 
 bool ShortNameExists(QProcess process, std::string_view candidate) {

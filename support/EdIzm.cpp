@@ -22,7 +22,7 @@ struct Fraction {
 };
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  return text::CompareText(a, b) < 0;
+  return support::CompareText(a, b) < 0;
 }
 
 // Appends in text order, or (sorted) keeps the list ordered ignoring case,
@@ -92,7 +92,7 @@ Fraction Split(const std::string& t, bool sorted) {
 // The first non-cancelled entry equal to symbol, ignoring case.
 std::string* FindFirst(Entries& list, std::string_view symbol) {
   for (auto& e : list)
-    if (!e.empty() && text::SameText(e, symbol)) return &e;
+    if (!e.empty() && support::SameText(e, symbol)) return &e;
   return nullptr;
 }
 
@@ -110,13 +110,13 @@ void Cancel(Fraction& f) {
 bool HalveGroups(Entries& list) {
   std::map<std::string, int> seen;  // upper-cased symbol -> entries met
   for (const auto& e : list)
-    if (!e.empty()) ++seen[text::UpperCase(e)];
+    if (!e.empty()) ++seen[support::UpperCase(e)];
   for (const auto& [symbol, count] : seen)
     if (count % 2 != 0) return false;
   for (auto& [symbol, count] : seen) count = 0;
   for (auto& e : list) {
     if (e.empty()) continue;
-    if (seen[text::UpperCase(e)]++ % 2 != 0) e.clear();
+    if (seen[support::UpperCase(e)]++ % 2 != 0) e.clear();
   }
   return true;
 }
@@ -219,12 +219,12 @@ std::string EdIzmAlgebra(std::string_view edIzm, int mode) {
 bool EdIzmEquivalent(std::string_view a, std::string_view b) {
   const std::string ra = Trim(EdIzmAlgebra(a, 0));
   const std::string rb = Trim(EdIzmAlgebra(b, 0));
-  if (text::SameText(ra, rb)) return true;
+  if (support::SameText(ra, rb)) return true;
   if (ra.empty() || rb.empty()) return false;
   const auto pa = SignedFactors(ra);
   const auto pb = SignedFactors(rb);
   return std::equal(pa.begin(), pa.end(), pb.begin(), pb.end(),
-                    [](const std::string& x, const std::string& y) { return text::SameText(x, y); });
+                    [](const std::string& x, const std::string& y) { return support::SameText(x, y); });
 }
 
 }  // namespace support

@@ -25,15 +25,15 @@ std::size_t EndKept(std::string_view text) {
 }  // namespace
 
 std::string Capitalize(std::string_view text) {
-  std::string out = text::LowerCase(text);
-  if (!out.empty()) out[0] = text::UpperChar(out[0]);
+  std::string out = support::LowerCase(text);
+  if (!out.empty()) out[0] = support::UpperChar(out[0]);
   return out;
 }
 
 bool IsLineOf(std::string_view text, std::string_view list, bool caseSensitive) {
   if (text.empty()) return false;
-  std::string line = "\n" + (caseSensitive ? std::string(text) : text::UpperCase(text)) + "\n";
-  std::string lines = "\n" + (caseSensitive ? std::string(list) : text::UpperCase(list)) + "\n";
+  std::string line = "\n" + (caseSensitive ? std::string(text) : support::UpperCase(text)) + "\n";
+  std::string lines = "\n" + (caseSensitive ? std::string(list) : support::UpperCase(list)) + "\n";
   // Each CR on its own becomes LF, so CR LF leaves an empty line between two
   // lines, which a text ending in LF meets; ReplaceLineBreaks would not.
   std::replace(lines.begin(), lines.end(), '\r', '\n');

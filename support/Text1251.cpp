@@ -5,7 +5,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace text {
+namespace support {
 
 namespace {
 
@@ -216,4 +216,4 @@ std::string FormatGeneral(double value) {
   return out;
 }
 
-}  // namespace text
+}  // namespace support

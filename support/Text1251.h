@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace text {
+namespace support {
 
 // Unicode code points of the bytes 0x80..0xFF; 0 marks the one unassigned
 // byte (0x98). Bytes below 0x80 are ASCII.
@@ -148,6 +148,6 @@ inline constexpr char kDecimalSeparator = ',';
 // (6,28318530717959; 0,001; 1E20; 1,5E-7; INF and NAN as words).
 std::string FormatGeneral(double value);
 
-}  // namespace text
+}  // namespace support
 
-using text::operator""_w;
+using support::operator""_w;

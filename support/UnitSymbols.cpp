@@ -53,7 +53,7 @@ std::span<const UnitSymbol> KnownUnitSymbols() { return kSymbols; }
 
 const UnitSymbol* FindUnitSymbol(std::string_view symbol) {
   for (const UnitSymbol& s : kSymbols)
-    if (s.anyCase ? text::SameText(symbol, s.text) : symbol == s.text) return &s;
+    if (s.anyCase ? support::SameText(symbol, s.text) : symbol == s.text) return &s;
   return nullptr;
 }
 

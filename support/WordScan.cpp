@@ -42,7 +42,7 @@ bool ScanWord(std::string_view text, std::string& word, std::int32_t& pos, bool 
 
 bool IsName(std::string_view word) {
   if (word.empty()) return false;
-  const std::string upper = text::UpperCase(word);
+  const std::string upper = support::UpperCase(word);
   bool seenE = false;
   for (char c : upper) {
     if (Delimiters.Contains(c)) return false;

@@ -13,7 +13,7 @@
 
 namespace hostapp {
 
-using text::operator""_w;
+using support::operator""_w;
 
 namespace {
 
@@ -160,7 +160,8 @@ LRESULT RecordingWindows::Window::Handle(UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcA(handle, message, wParam, lParam);
 }
 
-RecordingWindows::RecordingWindows(ModuleSession& session, std::ostream& err) : session_(session), err_(err) {
+RecordingWindows::RecordingWindows(hostsession::ModuleSession& session, std::ostream& err)
+    : session_(session), err_(err) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
 }
@@ -180,7 +181,7 @@ HWND RecordingWindows::Open(const std::string& path) {
   window->owner = this;
   try {
     recordings::Recording recording = recordings::ReadRecording(path);
-    window->process = OpenProcess(recording, recording.scale);
+    window->process = hostsession::OpenProcess(recording, recording.scale);
   } catch (const std::exception& e) {
     err_ << "evalon-host: cannot open the recording " << path << ": " << e.what() << '\n';
     return nullptr;
@@ -191,7 +192,7 @@ HWND RecordingWindows::Open(const std::string& path) {
   AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&Файл"_w);
   window->service = CreatePopupMenu();
   AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window->service), "&Сервис"_w);
-  const std::string title = "evalon-host - " + text::FromUtf8(path);
+  const std::string title = "evalon-host - " + support::FromUtf8(path);
   Window* raw = window.get();
   windows_.push_back(std::move(window));
   HWND handle = CreateWindowExA(0, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -256,7 +257,7 @@ int RecordingWindows::SignalRows(HWND window) {
 
 int RunWindowMode(const std::vector<std::string>& recordings, std::ostream& err) {
   try {
-    ModuleSession session(ModuleBesideProgram());
+    hostsession::ModuleSession session(hostsession::ModuleBesideProgram());
     if (!session.Initialize()) err << "evalon-host: the module did not place its command in the menu\n";
     int exitCode = 0;
     {

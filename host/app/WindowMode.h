@@ -25,7 +25,7 @@ class RecordingWindows {
  public:
   // The module's session (initialised by the caller) and where the
   // windows' errors are told (UTF-8).
-  RecordingWindows(ModuleSession& session, std::ostream& err);
+  RecordingWindows(hostsession::ModuleSession& session, std::ostream& err);
   ~RecordingWindows();
   RecordingWindows(const RecordingWindows&) = delete;
   RecordingWindows& operator=(const RecordingWindows&) = delete;
@@ -47,7 +47,7 @@ class RecordingWindows {
   struct Window;
 
  private:
-  ModuleSession& session_;
+  hostsession::ModuleSession& session_;
   std::ostream& err_;
   std::vector<std::unique_ptr<Window>> windows_;
 };

@@ -23,7 +23,6 @@
 
 #include "platform/win32/WindowsApi.h"
 
-#include <shellapi.h>
 #endif
 
 namespace {
@@ -89,19 +88,19 @@ int main(int argc, char** argv) {
   // (Windows takes such paths too), which must stay an argument.
   app.allow_windows_style_options(false);
   app.set_version_flag("--version", [] {
-    std::string text = hostapp::VersionText(hostapp::ModuleBesideProgram());
+    std::string text = hostsession::VersionText(hostsession::ModuleBesideProgram());
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
   });
-  hostapp::BatchCommandLine batch(app);
+  hostbatch::BatchCommandLine batch(app);
   try {
-    hostapp::ParseCommandLine(app, argc, argv);
+    hostbatch::ParseCommandLine(app, argc, argv);
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e, std::cout, std::cerr);
     return status == 0 ? 0 : kBadArguments;
   }
 
-  if (batch.Chosen()) return hostapp::RunBatch(batch.Options(), std::cout, std::cerr);
+  if (batch.Chosen()) return hostbatch::RunBatch(batch.Options(), std::cout, std::cerr);
 
   // The window mode (recordings in windows, the module's command in the
   // menu) belongs here; this build has the batch mode only.

@@ -18,7 +18,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #endif
 
-namespace hostapp {
+namespace hostbatch {
 namespace {
 
 constexpr int kFailed = 2;
@@ -65,13 +65,13 @@ class BatchWindow {
 
 // Runs the command until every action is played. False when the run could
 // not be carried out (the reason on err).
-bool PlayActions(ModuleSession& session, BatchScript& script, std::ostream& err) {
+bool PlayActions(hostsession::ModuleSession& session, BatchScript& script, std::ostream& err) {
   while (!script.Done() && !script.Failed()) {
     const std::size_t before = script.FormsOpened();
     const std::size_t remaining = script.Remaining();
     const host::InvokeResult result = session.RunCommand();
     if (result != host::InvokeResult::Invoked) {
-      err << "evalon-host: cannot run the module's command: " << InvokeResultName(result) << '\n';
+      err << "evalon-host: cannot run the module's command: " << hostsession::InvokeResultName(result) << '\n';
       return false;
     }
     if (script.FormsOpened() == before) {
@@ -102,12 +102,12 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
   if (!recording) return kFailed;
   const int scale = options.scale.value_or(recording->scale);
   recording->scale = scale;
-  if (const std::string note = SamplingNote(*recording); !note.empty())
+  if (const std::string note = hostsession::SamplingNote(*recording); !note.empty())
     err << "evalon-host: " << options.recording << ": " << note << '\n';
 
   QProcess process = 0;
   try {
-    process = OpenProcess(*recording, scale);
+    process = hostsession::OpenProcess(*recording, scale);
   } catch (const std::exception& e) {
     err << "evalon-host: cannot open the recording " << options.recording << ": " << e.what()
         << '\n';
@@ -126,11 +126,11 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
   BatchDriver driver(script);
   backend.SetAutomation(&driver);
 #endif
-  if (options.home) SetHostHome(*options.home);
+  if (options.home) hostsession::SetHostHome(*options.home);
 
   bool played = false;
   try {
-    ModuleSession session(options.module.empty() ? ModuleBesideProgram() : options.module);
+    hostsession::ModuleSession session(options.module.empty() ? hostsession::ModuleBesideProgram() : options.module);
     BatchWindow window(process, printer);
     if (!session.Initialize())
       err << "evalon-host: the module did not place its command in the menu\n";
@@ -150,7 +150,7 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
   if (played) {
     status = script.ErrorShown() ? 1 : 0;
     if (!options.output.empty()) {
-      AddCreatedSignals(process, *recording);
+      hostsession::AddCreatedSignals(process, *recording);
       try {
         recordings::WriteRecording(*recording, options.output);
       } catch (const std::exception& e) {
@@ -163,4 +163,4 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
   return status;
 }
 
-}  // namespace hostapp
+}  // namespace hostbatch

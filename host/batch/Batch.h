@@ -21,8 +21,8 @@
 
 #include "host/batch/BatchArguments.h"
 
-namespace hostapp {
+namespace hostbatch {
 
 int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err);
 
-}  // namespace hostapp
+}  // namespace hostbatch

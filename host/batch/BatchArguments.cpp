@@ -14,13 +14,13 @@
 #include "support/Strings.h"
 #include "support/Text1251.h"
 
-namespace hostapp {
+namespace hostbatch {
 namespace {
 
 // Validators return an empty text when the value is good, else the reason.
 std::string In1251(const std::string& value) {
   bool ok = true;
-  static_cast<void>(text::FromUtf8(value, &ok));
+  static_cast<void>(support::FromUtf8(value, &ok));
   return ok ? std::string()
             : "\"" + value + "\" has characters outside the Windows-1251 code page, "
                              "which the dialog cannot hold";
@@ -64,7 +64,7 @@ std::string OutputCheck(const std::string& value) {
 const std::map<std::string, int, std::less<>> kErrorChoices = {
     {"report", 0}, {"zero", 1}, {"none", -1}};
 
-std::string To1251(const std::string& utf8) { return text::FromUtf8(utf8); }
+std::string To1251(const std::string& utf8) { return support::FromUtf8(utf8); }
 
 }  // namespace
 
@@ -122,7 +122,7 @@ BatchCommandLine::BatchCommandLine(CLI::App& app) {
       ->type_name("DIR");
   calc_->add_option("--scale", scale_, "The value scale shown (default: the recording's)")
       ->check(Quiet(CLI::IsMember(
-          std::vector<std::string>(kValueScaleNames.begin(), kValueScaleNames.end()))))
+          std::vector<std::string>(hostsession::kValueScaleNames.begin(), hostsession::kValueScaleNames.end()))))
       ->type_name("quanta|primary|secondary");
   calc_->add_option("-o,--output", output_, "Writes the recording with the created signals "
                                             "(format by extension)")
@@ -200,7 +200,7 @@ BatchOptions BatchCommandLine::Options() const {
   BatchOptions options;
   options.recording = recording_;
   if (!home_.empty()) options.home = std::filesystem::absolute(home_).lexically_normal().string();
-  if (!scale_.empty()) options.scale = ValueScaleNamed(scale_);
+  if (!scale_.empty()) options.scale = hostsession::ValueScaleNamed(scale_);
   options.output = output_;
   options.module = module_;
   options.json = json_;
@@ -243,4 +243,4 @@ BatchOptions BatchCommandLine::Options() const {
   return options;
 }
 
-}  // namespace hostapp
+}  // namespace hostbatch

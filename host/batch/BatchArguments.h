@@ -24,7 +24,7 @@ class App;
 class Option;
 }  // namespace CLI
 
-namespace hostapp {
+namespace hostbatch {
 
 enum class ActionKind {
   Expr, Name, Unit, Color, Pos, OnError, Recall, PutSignal, PutFunction,
@@ -82,4 +82,4 @@ std::optional<std::uint32_t> ParseColour(const std::string& text);
 // or lone CR become a line feed.
 std::string ExpressionLines(const std::string& text);
 
-}  // namespace hostapp
+}  // namespace hostbatch

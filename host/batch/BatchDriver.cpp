@@ -5,7 +5,7 @@
 #include "platform/Form.h"
 #include "platform/headless/FormDriver.h"
 
-namespace hostapp {
+namespace hostbatch {
 namespace {
 
 using namespace dialogcontrols;
@@ -93,4 +93,4 @@ void BatchDriver::OnModalForm(platform::Form& form) {
   --depth_;
 }
 
-}  // namespace hostapp
+}  // namespace hostbatch

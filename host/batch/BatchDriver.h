@@ -17,7 +17,7 @@
 #include "host/batch/BatchScript.h"
 #include "platform/headless/Automation.h"
 
-namespace hostapp {
+namespace hostbatch {
 
 class BatchDriver : public platform::headless::Automation {
  public:
@@ -33,4 +33,4 @@ class BatchDriver : public platform::headless::Automation {
   int depth_ = 0;
 };
 
-}  // namespace hostapp
+}  // namespace hostbatch

@@ -9,12 +9,12 @@
 #include "support/LineBreaks.h"
 #include "support/Text1251.h"
 
-namespace hostapp {
+namespace hostbatch {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Utf8(const std::string& s1251) { return text::ToUtf8(s1251); }
+std::string Utf8(const std::string& s1251) { return support::ToUtf8(s1251); }
 
 // Every CR LF, lone CR and lone LF as the two characters \n.
 std::string OneLine(const std::string& utf8) { return support::ReplaceLineBreaks(utf8, "\\n"); }
@@ -127,4 +127,4 @@ void BatchPrinter::Dialog(const DialogState& state) {
        " on_error=" + std::to_string(state.onError) + " open=" + Bool(state.open));
 }
 
-}  // namespace hostapp
+}  // namespace hostbatch

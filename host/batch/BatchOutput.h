@@ -29,7 +29,7 @@
 #include "host/quandle/Store.h"
 #include "platform/headless/Automation.h"
 
-namespace hostapp {
+namespace hostbatch {
 
 // The dialog's state for --dump (texts 1251).
 struct DialogState {
@@ -61,4 +61,4 @@ class BatchPrinter {
   bool values_;
 };
 
-}  // namespace hostapp
+}  // namespace hostbatch

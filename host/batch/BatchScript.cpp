@@ -7,12 +7,12 @@
 #include "platform/Form.h"
 #include "support/Text1251.h"
 
-namespace hostapp {
+namespace hostbatch {
 namespace {
 
 using namespace dialogcontrols;
 
-std::string Utf8(const std::string& s1251) { return text::ToUtf8(s1251); }
+std::string Utf8(const std::string& s1251) { return support::ToUtf8(s1251); }
 
 }  // namespace
 
@@ -104,7 +104,7 @@ bool BatchScript::PutSignal(DialogHands& hands, const Action& action) {
 bool BatchScript::PutFunction(DialogHands& hands, const Action& action) {
   const std::vector<std::string> items = hands.Items(kFunctionList);
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!text::SameText(items[i], action.text)) continue;
+    if (!support::SameText(items[i], action.text)) continue;
     if (!hands.PutItem(kFunctionList, static_cast<int>(i)))
       Note(action, "the dialog did not take it (the function list is disabled)");
     return true;
@@ -140,4 +140,4 @@ void BatchScript::Fail(const Action& action, const std::string& why) {
   failure_ = action.option + ": " + why;
 }
 
-}  // namespace hostapp
+}  // namespace hostbatch

@@ -24,7 +24,7 @@
 #include "host/batch/DialogHands.h"
 #include "platform/headless/Automation.h"
 
-namespace hostapp {
+namespace hostbatch {
 
 class BatchScript {
  public:
@@ -76,4 +76,4 @@ class BatchScript {
   bool errorShown_ = false;
 };
 
-}  // namespace hostapp
+}  // namespace hostbatch

@@ -18,7 +18,7 @@
 
 #include "host/batch/BatchOutput.h"
 
-namespace hostapp {
+namespace hostbatch {
 
 // The controls of the formula dialog that the actions use.
 namespace dialogcontrols {
@@ -77,4 +77,4 @@ class DialogHands {
   virtual DialogState ReadState() = 0;
 };
 
-}  // namespace hostapp
+}  // namespace hostbatch

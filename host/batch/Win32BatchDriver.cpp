@@ -8,11 +8,11 @@
 
 #include "support/Text1251.h"
 
-namespace hostapp {
+namespace hostbatch {
 namespace {
 
 using namespace dialogcontrols;
-using text::operator""_w;
+using support::operator""_w;
 
 // The window class of the platform's forms on Windows.
 constexpr const char* kFormClass = "EvalonForm";
@@ -281,4 +281,4 @@ void Win32BatchDriver::Dialog(HWND dialog) {
   automation::PressButton(dialog, IDCANCEL);
 }
 
-}  // namespace hostapp
+}  // namespace hostbatch

@@ -33,7 +33,7 @@
 #include "host/automation/Win32Automation.h"
 #include "host/batch/BatchScript.h"
 
-namespace hostapp {
+namespace hostbatch {
 
 class Win32BatchDriver {
  public:
@@ -54,4 +54,4 @@ class Win32BatchDriver {
   int depth_ = 0;
 };
 
-}  // namespace hostapp
+}  // namespace hostbatch

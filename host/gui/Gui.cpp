@@ -23,7 +23,7 @@ namespace {
 constexpr int kBadArguments = 2;
 
 int ScaleOf(const QString& name) {
-  return hostapp::ValueScaleNamed(name.toStdString()).value_or(-2);
+  return hostsession::ValueScaleNamed(name.toStdString()).value_or(-2);
 }
 
 }  // namespace
@@ -54,14 +54,14 @@ int RunGui(int argc, char** argv) {
     return kBadArguments;
   }
   const std::string modulePath =
-      parser.isSet(module) ? parser.value(module).toStdString() : hostapp::ModuleBesideProgram();
+      parser.isSet(module) ? parser.value(module).toStdString() : hostsession::ModuleBesideProgram();
   if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
     // Without an application the parser does not know the program's name.
     std::cout << parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("evalon-host")).toStdString();
     return 0;
   }
   if (parser.isSet(QStringLiteral("version"))) {
-    std::cout << hostapp::VersionText(modulePath);
+    std::cout << hostsession::VersionText(modulePath);
     return 0;
   }
   const int valueScale = parser.isSet(scale) ? ScaleOf(parser.value(scale)) : -1;
@@ -81,14 +81,14 @@ int RunGui(int argc, char** argv) {
 #endif
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("evalon-host"));
-  QApplication::setApplicationVersion(QString::fromStdString(hostapp::HostVersion()));
+  QApplication::setApplicationVersion(QString::fromStdString(hostsession::HostVersion()));
   // Every window's icon, the module's dialogs and message boxes included.
   QApplication::setWindowIcon(AppIcon());
   platform::qt::QtBackend::Install();
-  if (parser.isSet(home)) hostapp::SetHostHome(parser.value(home).toStdString());
+  if (parser.isSet(home)) hostsession::SetHostHome(parser.value(home).toStdString());
 
   try {
-    hostapp::ModuleSession session(modulePath);
+    hostsession::ModuleSession session(modulePath);
     if (!session.Initialize())
       std::cerr << "evalon-host: the module did not place its command in the menu\n";
     SessionLink link(session);

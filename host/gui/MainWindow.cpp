@@ -343,8 +343,8 @@ ProcessWindow* MainWindow::OpenRecording(const std::filesystem::path& path, int 
     if (!loaded) return nullptr;  // cancelled
     if (scale < 0) scale = loaded->recording.scale;
     loaded->recording.scale = scale;
-    process = hostapp::OpenProcess(loaded->recording, scale);
-    if (const std::string note = hostapp::SamplingNote(loaded->recording); !note.empty())
+    process = hostsession::OpenProcess(loaded->recording, scale);
+    if (const std::string note = hostsession::SamplingNote(loaded->recording); !note.empty())
       std::cerr << "evalon-host: " << path.string() << ": " << note << '\n';
   } catch (const std::exception& e) {
     return fail(QString::fromStdString(e.what()));

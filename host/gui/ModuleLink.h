@@ -1,6 +1,6 @@
 // What the main window needs of the module it hosts: the host shell's menu
 // model, and the process events as its windows open, activate and close.
-// SessionLink forwards them to a loaded module (hostapp::ModuleSession);
+// SessionLink forwards them to a loaded module (hostsession::ModuleSession);
 // tests put a recorder in its place.
 #pragma once
 
@@ -25,7 +25,7 @@ class ModuleLink {
 
 class SessionLink final : public ModuleLink {
  public:
-  explicit SessionLink(hostapp::ModuleSession& session) : session_(session) {}
+  explicit SessionLink(hostsession::ModuleSession& session) : session_(session) {}
   host::Shell& Shell() override { return session_.Shell(); }
   void OpenWindow(std::uint32_t window, QProcess process) override { session_.OpenWindow(window, process); }
   void ActivateWindow(std::uint32_t window, QProcess process) override {
@@ -34,7 +34,7 @@ class SessionLink final : public ModuleLink {
   void CloseWindow(std::uint32_t window) override { session_.CloseWindow(window); }
 
  private:
-  hostapp::ModuleSession& session_;
+  hostsession::ModuleSession& session_;
 };
 
 }  // namespace hostgui

@@ -18,7 +18,7 @@
 
 namespace hostgui {
 
-using text::operator""_w;
+using support::operator""_w;
 
 namespace {
 
@@ -116,7 +116,7 @@ void ProcessWindow::SetValueScale(int scale) {
 
 QString ProcessWindow::Title() const {
   const QString uneven = recording_.UnevenSampling()
-                             ? QStringLiteral(" — ") + QString::fromUtf8(hostapp::kUnevenSampling)
+                             ? QStringLiteral(" — ") + QString::fromUtf8(hostsession::kUnevenSampling)
                              : QString();
   return QString::fromStdString(path_.filename().string()) + QStringLiteral("[*] — ") +
          ScaleName(ValueScale()) + uneven;
@@ -138,7 +138,7 @@ QString ProcessWindow::Summary() const {
     text += QString::fromUtf8(", без частоты дискретизации");
   if (const auto start = WallClockOf(recording_.start))
     text += QString::fromUtf8(", начало ") + WallClockText(*start);
-  if (recording_.UnevenSampling()) text += QStringLiteral("; ") + QString::fromUtf8(hostapp::kUnevenSampling);
+  if (recording_.UnevenSampling()) text += QStringLiteral("; ") + QString::fromUtf8(hostsession::kUnevenSampling);
   return text;
 }
 
@@ -235,7 +235,7 @@ void ProcessWindow::SaveAs(const std::filesystem::path& path) {
   const std::vector<const quandle::Signal*> channels = quandle::Signals(process_);
   for (std::size_t i = 0; i < out.signals.size() && i < channels.size(); ++i)
     if (!channels[i]->created) out.signals[i].raw = channels[i]->raw;
-  hostapp::AddCreatedSignals(process_, out);
+  hostsession::AddCreatedSignals(process_, out);
   recordings::WriteRecording(out, path);
   saved_ = CreatedHandles();
   setWindowModified(false);

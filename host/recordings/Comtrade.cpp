@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/recordings/Checksum.h"
 #include "host/recordings/ComtradeConfig.h"
 #include "host/recordings/ComtradeData.h"
 #include "host/recordings/RecordingError.h"
@@ -28,7 +29,7 @@ void MakeShortNamesUsable(std::vector<Signal>& signals, const std::vector<std::s
   for (std::size_t k = 0; k < signals.size(); ++k) {
     if (replaced[k] == 0) continue;
     for (std::size_t j = 0; j < signals.size() && !clash[k]; ++j)
-      clash[k] = j != k && text::SameText(signals[j].shortName, signals[k].shortName);
+      clash[k] = j != k && support::SameText(signals[j].shortName, signals[k].shortName);
   }
   for (std::size_t k = 0; k < signals.size(); ++k)
     if (clash[k]) signals[k].shortName += "_" + std::to_string(numbers[k]);
@@ -83,10 +84,39 @@ Recording BuildRecording(ComtradeConfig& config, DataColumns& d, double rate) {
   return r;
 }
 
+std::string Hex16(std::uint64_t value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int k = 15; k >= 0; --k, value >>= 4) out[static_cast<std::size_t>(k)] = kHex[value & 0xF];
+  return out;
+}
+
+// A .dat that is not the one its .cfg was written with: the other half of a
+// pair whose write was cut off between its files, or a file replaced since.
+void CheckDatMarker(const DatMarker& marker, const ComtradeSource& source) {
+  const bool sized = marker.bytes == source.dat.size();
+  const std::uint64_t checksum = sized ? ChecksumOf(source.dat) : 0;
+  if (sized && checksum == marker.checksum) return;
+  std::string found = std::to_string(source.dat.size()) + " bytes";
+  if (sized) found += ", checksum " + Hex16(checksum);
+  throw RecordingError::InFile(
+      source.datName,
+      "not the data file " + source.cfgName + " was written with (line " +
+          std::to_string(marker.line) + " there records " + std::to_string(marker.bytes) +
+          " bytes, checksum " + Hex16(marker.checksum) + "; this one has " + found +
+          "): a write of the pair was cut off, or one of the files was replaced since; without "
+          "that line the pair is read as it is");
+}
+
 }  // namespace
+
+std::string DatMarkerLine(std::uint64_t bytes, std::uint64_t checksum) {
+  return std::string(kDatMarkerName) + "," + std::to_string(bytes) + "," + Hex16(checksum);
+}
 
 Recording ParseComtrade(const ComtradeSource& source) {
   ComtradeConfig config = ParseComtradeConfig(source.cfg, source.cfgName, source.cfgFirstLine);
+  if (config.datMarker) CheckDatMarker(*config.datMarker, source);
   if (!source.cffDataType.empty()) {
     ComtradeFormat declared = config.format;
     if (!ParseFormatName(source.cffDataType, declared))
@@ -98,6 +128,13 @@ Recording ParseComtrade(const ComtradeSource& source) {
                                        " but the configuration says " +
                                        ComtradeFormatName(config.format));
   }
+  // A count of 0 where records are declared is what a writer that never
+  // came to the data leaves: no recording of 0 samples.
+  if (source.cffDataBytes == 0u && config.DeclaredRecords() > 0)
+    throw RecordingError::InFile(source.datName,
+                                 "the DAT section declares 0 bytes, but the configuration "
+                                 "declares " + std::to_string(config.DeclaredRecords()) +
+                                     " records");
   DataColumns d;
   if (config.format == ComtradeFormat::kAscii) {
     ComtradeSource text = source;

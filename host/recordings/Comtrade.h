@@ -50,7 +50,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,8 +71,10 @@ struct ComtradeSource {
   std::size_t cfgFirstLine = 1;
   std::size_t datFirstLine = 1;
   std::size_t datFirstByte = 0;
-  // Set when a .cff declares the DAT type itself ("DAT BINARY: n").
+  // Set when a .cff declares the DAT type itself ("DAT BINARY: n"), and
+  // the byte count where it gives one.
   std::string cffDataType;
+  std::optional<std::uint64_t> cffDataBytes;
 };
 
 Recording ParseComtrade(const ComtradeSource& source);

@@ -94,7 +94,15 @@ class AsciiReader {
         ++line;
         continue;
       }
-      const char* lineEnd = ReadRecord(first, end, line, &rows_[row * width_]);
+      bool lastEmpty = false;
+      const char* lineEnd = ReadRecord(first, end, line, &rows_[row * width_], lastEmpty);
+      if (lineEnd == end && CutShort(record, declared, lastEmpty)) {
+        const std::string of =
+            declared > 0 ? " of the " + std::to_string(declared) + " declared" : "";
+        Fail(line, "record " + std::to_string(record + 1) +
+                       " is cut short: the file ends inside it, without a line end (" +
+                       std::to_string(record) + " whole records" + of + ")");
+      }
       if (d.needTimestamps) d.recordLine.push_back(line);
       ++record;
       ++line;
@@ -128,9 +136,22 @@ class AsciiReader {
       Append(d.timestamps, rows, [&](std::size_t i) { return base[i * width + width - 1]; });
   }
 
+  // Whether record `index` (from 0), which the file ends in without a line
+  // end, may be a record cut inside its last field: a last field left empty,
+  // or a number (no status channel closes the record) where the
+  // configuration declares more records. A whole last line without its line
+  // end, as recorders write it, ends in a status value or is the last
+  // record declared.
+  bool CutShort(std::size_t index, std::int64_t declared, bool lastEmpty) const {
+    if (lastEmpty) return true;
+    return config_.status.empty() && declared > 0 &&
+           static_cast<std::int64_t>(index) + 1 < declared;
+  }
+
   // Reads the record whose first field starts at p into `row`; returns its
-  // line end.
-  const char* ReadRecord(const char* p, const char* end, std::size_t lineNumber, double* row) const {
+  // line end, and whether its last field was empty.
+  const char* ReadRecord(const char* p, const char* end, std::size_t lineNumber, double* row,
+                         bool& lastEmpty) const {
     std::size_t field = 0;
     while (true) {
       const char* fieldEnd = nullptr;
@@ -141,6 +162,7 @@ class AsciiReader {
           Fail(lineNumber, "field " + std::to_string(field + 1) + " is not a number: " +
                                Quoted(TrimField(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)))));
         Store(kind, value, field, row);
+        lastEmpty = kind == NumberKind::kEmpty;
       } else {
         fieldEnd = FieldEnd(p, end);
         if (!TrimField(std::string_view(p, static_cast<std::size_t>(fieldEnd - p))).empty())

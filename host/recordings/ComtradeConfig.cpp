@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstring>
 
 #include "host/recordings/NumberText.h"
@@ -368,6 +369,21 @@ class ConfigParser {
     if (!Optional()) return;
     config_.tmqCode = Text(fields_[0]);
     if (fields_.size() > 1) config_.leapSecond = Text(fields_[1]);
+    if (Optional() && TrimField(fields_[0]) == kDatMarkerName) ParseDatMarker();
+  }
+
+  // "evalon-dat,<bytes>,<checksum>": anything else after that name is no marker
+  // to trust, and refused rather than passed over.
+  void ParseDatMarker() {
+    std::int64_t bytes = -1;
+    std::uint64_t checksum = 0;
+    const std::string_view hex = fields_.size() == 3 ? TrimField(fields_[2]) : std::string_view();
+    const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), checksum, 16);
+    if (fields_.size() != 3 || !ParseInteger(fields_[1], bytes) || bytes < 0 || hex.size() != 16 ||
+        ec != std::errc() || end != hex.data() + hex.size())
+      Fail("the line " + Quoted(std::string(kDatMarkerName) + ",...") +
+           " is not \"" + std::string(kDatMarkerName) + ",<bytes>,<checksum in 16 hex digits>\"");
+    config_.datMarker = DatMarker{static_cast<std::uint64_t>(bytes), checksum, lines_.LineNumber()};
   }
 
   LineCursor lines_;

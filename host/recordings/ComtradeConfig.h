@@ -66,6 +66,22 @@ struct RateSegment {
   std::int64_t endSample = 0;
 };
 
+// What a .cfg this program writes (revision 2013, beside its .dat) records
+// of its .dat in one line after the last line the revision defines:
+// "evalon-dat,<bytes>,<checksum in 16 hex digits>". A reader that finds the
+// line checks the .dat against it, so that a .dat of another write is never
+// read as this one's; readers of other tools see a line they do not read.
+inline constexpr std::string_view kDatMarkerName = "evalon-dat";
+struct DatMarker {
+  std::uint64_t bytes = 0;
+  std::uint64_t checksum = 0;  // Checksum.h
+  std::size_t line = 0;  // for messages
+};
+
+// The marker line (without its line end) for a .dat of `bytes` bytes with
+// that checksum.
+std::string DatMarkerLine(std::uint64_t bytes, std::uint64_t checksum);
+
 struct ComtradeConfig {
   std::string station, device;
   int revision = 1991;
@@ -79,6 +95,7 @@ struct ComtradeConfig {
   ComtradeFormat format = ComtradeFormat::kAscii;
   double timeMultiplier = 1;
   std::string timeCode, localCode, tmqCode, leapSecond;
+  std::optional<DatMarker> datMarker;
 
   // The number of records the file declares (the last endsamp; 0: unknown).
   std::int64_t DeclaredRecords() const;

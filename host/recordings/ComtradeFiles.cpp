@@ -90,6 +90,7 @@ Recording ParseCff(std::string_view bytes, const std::string& name) {
     source.datFirstByte = sectionStart;
     source.dat = bytes.substr(sectionStart);
     source.cffDataType = marker->dataType;
+    source.cffDataBytes = marker->bytes;
     if (marker->bytes) {
       if (*marker->bytes > source.dat.size())
         throw RecordingError::AtByte(name, bytes.size(),

@@ -9,7 +9,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/recordings/Checksum.h"
 #include "host/recordings/Comtrade.h"
+#include "host/recordings/ComtradeConfig.h"
 #include "host/recordings/Encoding.h"
 #include "host/recordings/FileIo.h"
 #include "host/recordings/NumberText.h"
@@ -360,7 +362,8 @@ std::string MinMax(const support::Readings& readings, bool floats) {
 
 // How the .dat gives the time of an unevenly sampled recording: timestamps
 // (nrates 0) of `unit` seconds, the time base (1 us, or 1 ns with a start time
-// of nine digits) times the time multiplier. Binary timestamps are unsigned
+// of nine digits) times the time multiplier, which goes below 1 where two
+// times lie closer than the time base. Binary timestamps are unsigned
 // 32-bit numbers: the multiplier grows to make the last one fit, and times
 // before 0 are written from the first one (an automatic choice of layout
 // takes ASCII for them).
@@ -372,16 +375,37 @@ struct TimeBase {
 
 constexpr double kMaxTimestamp = 4294967294.0;  // 0xFFFFFFFF marks a missing one
 
+// Where two distinct times lie closer than a tick: the largest power of ten
+// below 1 (down to 1e-9) whose share of a tick is no longer than the closest
+// step, else 1.
+// Rounded to such ticks every step forward stays at least one, so the reader
+// sees the times increase as they did.
+double FineMultiplier(const std::vector<double>& times, double unit) {
+  double closest = unit;
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    const double step = times[i] - times[i - 1];
+    if (step > 0 && step < closest) closest = step;
+  }
+  if (!(closest < unit)) return 1;
+  // No finer than a billionth of the time base: numbers a reader still
+  // takes as they are.
+  return std::max(1e-9, std::pow(10.0, std::floor(std::log10(closest / unit))));
+}
+
 TimeBase TimeBaseOf(const Recording& r, ComtradeFormat format) {
   TimeBase t;
   if (r.start && r.start->fractionDigits == 9) t.unit = 1e-9;
-  if (!r.UnevenSampling() || format == ComtradeFormat::kAscii) return t;
+  if (!r.UnevenSampling()) return t;
+  t.multiplier = FineMultiplier(r.times, t.unit);
+  t.unit *= t.multiplier;
+  if (format == ComtradeFormat::kAscii) return t;
   const auto [lo, hi] = std::minmax_element(r.times.begin(), r.times.end());
   if (*lo < 0) t.shift = *lo;
   const double ticks = (*hi - t.shift) / t.unit;
   if (ticks > kMaxTimestamp) {
-    t.multiplier = std::ceil(ticks / kMaxTimestamp);
-    t.unit *= t.multiplier;
+    const double coarser = std::ceil(ticks / kMaxTimestamp);
+    t.multiplier *= coarser;
+    t.unit *= coarser;
   }
   return t;
 }
@@ -688,7 +712,13 @@ ComtradeWriteOptions SingleFileOptions(const ComtradeWriteOptions& options) {
 
 }  // namespace
 
-ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOptions& options) {
+namespace {
+
+// The .dat beside a .cfg of revision 2013 is recorded in it (the marker line
+// of ComtradeConfig.h); a single file and older revisions have none.
+bool MarksItsDat(const ComtradeWriteOptions& options) { return options.revision >= 2013; }
+
+ComtradeFiles PairTexts(const Recording& recording, const ComtradeWriteOptions& options) {
   const Layout l = LayOut(recording, options);
   ComtradeFiles files;
   files.format = l.format;
@@ -699,9 +729,17 @@ ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOpti
   return files;
 }
 
+}  // namespace
+
+ComtradeFiles FormatComtrade(const Recording& recording, const ComtradeWriteOptions& options) {
+  ComtradeFiles files = PairTexts(recording, options);
+  if (MarksItsDat(options)) Line(files.cfg, DatMarkerLine(files.dat.size(), ChecksumOf(files.dat)));
+  return files;
+}
+
 std::string FormatComtradeSingleFile(const Recording& recording,
                                      const ComtradeWriteOptions& options) {
-  const ComtradeFiles files = FormatComtrade(recording, SingleFileOptions(options));
+  const ComtradeFiles files = PairTexts(recording, SingleFileOptions(options));
   Layout head;
   head.format = files.format;
   head.cfg = files.cfg;
@@ -749,7 +787,32 @@ void WriteComtrade(const Recording& recording, const std::filesystem::path& path
     std::string ascii;
     const platform::StreamedContents datContents = DatOf(recording, l, ascii);
     // The .cfg last: it is what makes the pair.
-    WriteFilePair(pair.dat, datContents, pair.cfg, l.cfg);
+    if (!MarksItsDat(options)) {
+      WriteFilePair(pair.dat, datContents, pair.cfg, l.cfg);
+      return;
+    }
+    // The .dat's checksum is taken from its pieces on their way to the disk;
+    // the .cfg, written after it, records it.
+    Checksum checksum;
+    std::uint64_t summed = 0;
+    platform::StreamedContents dat;
+    dat.size = datContents.size;
+    dat.produce = [&](const platform::PieceSink& put) {
+      return datContents.produce([&](std::string_view piece) {
+        checksum.Add(piece);
+        summed += piece.size();
+        return put(piece);
+      });
+    };
+    platform::StreamedContents cfg;
+    cfg.size = l.cfg.size() + DatMarkerLine(dat.size, 0).size() + 2;  // 16 digits, always
+    cfg.produce = [&](const platform::PieceSink& put) {
+      if (summed != dat.size) throw RecordingError("the .dat was not written before its .cfg");
+      std::string text = l.cfg;
+      Line(text, DatMarkerLine(dat.size, checksum.Value()));
+      return put(text);
+    };
+    WriteFilePair(pair.dat, dat, pair.cfg, cfg);
   } catch (const RecordingError& e) {
     // An error that names a file of the pair already says where it is.
     const std::string_view what = e.what();

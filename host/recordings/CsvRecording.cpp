@@ -38,7 +38,8 @@ class CsvScanner {
                                                        std::to_string(limit) + " cells");
       cells.emplace_back();
       std::string& cell = cells.back();
-      if (pos_ < text_.size() && text_[pos_] == '"') {
+      lastBare_ = pos_ >= text_.size() || text_[pos_] != '"';
+      if (!lastBare_) {
         ReadQuoted(cell);
       } else {
         const std::size_t start = pos_;
@@ -51,10 +52,19 @@ class CsvScanner {
         ++pos_;
         continue;
       }
-      if (pos_ < text_.size()) NextLineEnd();
+      if (pos_ < text_.size()) {
+        NextLineEnd();
+        lastBare_ = false;
+      } else {
+        lastBare_ = lastBare_ && cell.empty();
+      }
       return true;
     }
   }
+
+  // Whether the row just read ended the text without a line end in an empty
+  // cell without quotes: what a copy cut short after a comma leaves.
+  bool CutAfterComma() const { return lastBare_; }
 
  private:
   void NextLineEnd() {
@@ -88,6 +98,7 @@ class CsvScanner {
   const std::string& name_;
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
+  bool lastBare_ = false;
 };
 
 // "U1 [kV]" -> short name and unit.
@@ -213,9 +224,13 @@ Recording ParseCsvRecording(std::string_view text, const std::string& name) {
   std::vector<std::vector<double>> raws(r.signals.size());
   std::vector<std::size_t> lines;
   while (scanner.NextRow(cells, line, columns + 1)) {
+    const std::string row = "row " + std::to_string(lines.size() + 1);
     if (cells.size() != columns)
-      throw RecordingError::AtLine(name, line, "the row has " + std::to_string(cells.size()) +
+      throw RecordingError::AtLine(name, line, row + " has " + std::to_string(cells.size()) +
                                                    " cells, the header " + std::to_string(columns));
+    if (columns > 1 && scanner.CutAfterComma())
+      throw RecordingError::AtLine(name, line, row + " is cut short: the file ends after its last "
+                                                     "comma, without a line end");
     for (std::size_t c = 0; c < columns; ++c) {
       double value = 0;
       const NumberKind kind = ParseNumber(cells[c], value);

@@ -48,9 +48,9 @@ const std::array<std::pair<char16_t, unsigned char>, 127>& HighTable() {
   static const auto table = [] {
     std::array<std::pair<char16_t, unsigned char>, 127> t{};
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text::kHighCodePoints.size(); ++i)
-      if (text::kHighCodePoints[i] != 0)
-        t[n++] = {text::kHighCodePoints[i], static_cast<unsigned char>(0x80 + i)};
+    for (std::size_t i = 0; i < support::kHighCodePoints.size(); ++i)
+      if (support::kHighCodePoints[i] != 0)
+        t[n++] = {support::kHighCodePoints[i], static_cast<unsigned char>(0x80 + i)};
     std::sort(t.begin(), t.end());
     return t;
   }();
@@ -262,6 +262,6 @@ std::string DecodeTo1251(std::string_view bytes, Encoding encoding, char replace
   return out;
 }
 
-std::string Utf8From1251(std::string_view text) { return text::ToUtf8(text); }
+std::string Utf8From1251(std::string_view text) { return support::ToUtf8(text); }
 
 }  // namespace recordings

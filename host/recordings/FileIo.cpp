@@ -297,6 +297,14 @@ void WriteFilePair(const std::filesystem::path& first, const platform::StreamedC
   CheckPairWritten(first, commit, platform::WriteFilesTogether(files));
 }
 
+void WriteFilePair(const std::filesystem::path& first, const platform::StreamedContents& firstBytes,
+                   const std::filesystem::path& commit,
+                   const platform::StreamedContents& commitBytes) {
+  const platform::FileContents files[] = {{first.string(), {}, &firstBytes},
+                                          {commit.string(), {}, &commitBytes}};
+  CheckPairWritten(first, commit, platform::WriteFilesTogether(files));
+}
+
 std::string LowerExtension(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   for (char& c : ext)

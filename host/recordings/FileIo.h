@@ -81,6 +81,10 @@ void WriteFilePair(const std::filesystem::path& first, std::string_view firstByt
                    const std::filesystem::path& commit, std::string_view commitBytes);
 void WriteFilePair(const std::filesystem::path& first, const platform::StreamedContents& firstBytes,
                    const std::filesystem::path& commit, std::string_view commitBytes);
+// The commit point streamed too: made after the first file is written whole.
+void WriteFilePair(const std::filesystem::path& first, const platform::StreamedContents& firstBytes,
+                   const std::filesystem::path& commit,
+                   const platform::StreamedContents& commitBytes);
 
 // Lower-case extension with its dot (".cfg"), ASCII letters only.
 std::string LowerExtension(const std::filesystem::path& path);

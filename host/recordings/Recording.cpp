@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/recordings/NumberText.h"
 #include "host/recordings/RecordingError.h"
 #include "support/Text1251.h"
 
@@ -23,15 +24,28 @@ void CheckRecording(const Recording& recording, std::string_view file) {
                                              std::to_string(recording.times.size()) +
                                              " sample times for " + std::to_string(length) +
                                              " samples");
+    const std::vector<double>& t = recording.times;
     for (std::size_t i = 0; i < length; ++i)
-      if (!std::isfinite(recording.times[i]))
+      if (!std::isfinite(t[i]))
         throw RecordingError::InFile(file, "the time of sample " + std::to_string(i) +
                                                " is not a finite number");
+    // The rules of every reader: equal times are kept (a coarse clock writes
+    // them), a time before the one before it and times that never step
+    // forward are refused.
+    for (std::size_t i = 1; i < length; ++i)
+      if (t[i] < t[i - 1])
+        throw RecordingError::InFile(file, "the time of sample " + std::to_string(i) + " (" +
+                                               NumberText(t[i]) +
+                                               " s) comes before the one before it (" +
+                                               NumberText(t[i - 1]) + " s)");
+    if (length >= 2 && !(MedianInterval(t) > 0))
+      throw RecordingError::InFile(file, "the sample times do not increase (the median step is " +
+                                             NumberText(MedianInterval(t)) + " s)");
   }
   for (std::size_t k = 0; k < recording.signals.size(); ++k) {
     const Signal& s = recording.signals[k];
     const std::string which =
-        "signal " + std::to_string(k + 1) + " (" + text::ToUtf8(s.shortName) + ")";
+        "signal " + std::to_string(k + 1) + " (" + support::ToUtf8(s.shortName) + ")";
     if (s.raw.size() != length)
       throw RecordingError::InFile(file, which + " has " + std::to_string(s.raw.size()) +
                                              " samples, the first signal " +

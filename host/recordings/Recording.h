@@ -129,7 +129,8 @@ struct Recording {
 // Throws a RecordingError "<file>: ..." when the recording breaks the model:
 // raw arrays of different lengths, created values of another length, a value
 // scale outside 0..2, a negative or non-finite rate, times of another length
-// than the samples or not finite.
+// than the samples, not finite, going back, or never stepping forward (what
+// every reader refuses, so that no writer writes what a reader refuses).
 void CheckRecording(const Recording& recording, std::string_view file);
 
 // The median of the intervals between successive times (at least two): the

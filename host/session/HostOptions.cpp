@@ -10,7 +10,7 @@
 #include "support/Text1251.h"
 #endif
 
-namespace hostapp {
+namespace hostsession {
 namespace {
 
 // The host executable's name inside its home (only its folder matters).
@@ -45,7 +45,7 @@ std::string ModuleBesideProgram() {
 void SetHostHome(const std::string& dir) {
   std::string executable;
   if (!dir.empty()) {
-    const std::string home = text::FromUtf8(dir);
+    const std::string home = support::FromUtf8(dir);
     char full[MAX_PATH + 1] = {};
     const DWORD n = GetFullPathNameA(home.c_str(), MAX_PATH, full, nullptr);
     executable = (n > 0 && n < MAX_PATH ? std::string(full, n) : home);
@@ -85,4 +85,4 @@ std::optional<int> ValueScaleNamed(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace hostapp
+}  // namespace hostsession

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace hostapp {
+namespace hostsession {
 
 // The module's file beside the running program; the bare file name when the
 // program's own path is unknown (the loader then searches for it).
@@ -30,4 +30,4 @@ inline constexpr std::array<std::string_view, 3> kValueScaleNames = {"quanta", "
 // The code of a value scale's name; nullopt for any other text.
 std::optional<int> ValueScaleNamed(std::string_view name);
 
-}  // namespace hostapp
+}  // namespace hostsession

@@ -8,7 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/VersionResource.h"
 
-namespace hostapp {
+namespace hostsession {
 
 std::string HostVersion() { return EVALON_HOST_VERSION; }
 
@@ -34,4 +34,4 @@ std::string VersionText(const std::string& modulePath) {
          (module.empty() ? std::string("(no version information)") : module) + " (" + modulePath + ")\n";
 }
 
-}  // namespace hostapp
+}  // namespace hostsession

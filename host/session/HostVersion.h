@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace hostapp {
+namespace hostsession {
 
 // The host's version (the project's).
 std::string HostVersion();
@@ -19,4 +19,4 @@ std::string ModuleVersion(const std::string& modulePath);
 // the second one saying so when the module has no version to read.
 std::string VersionText(const std::string& modulePath);
 
-}  // namespace hostapp
+}  // namespace hostsession

@@ -1,7 +1,7 @@
 // The module driven as the host drives it.
 #include "host/session/ModuleSession.h"
 
-namespace hostapp {
+namespace hostsession {
 namespace {
 
 // A menu item the module placed with a click procedure of its own.
@@ -70,4 +70,4 @@ const char* InvokeResultName(host::InvokeResult result) {
   return "unknown";
 }
 
-}  // namespace hostapp
+}  // namespace hostsession

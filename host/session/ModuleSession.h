@@ -4,7 +4,7 @@
 // model, and shut down.
 //
 //   platform::headless::HeadlessBackend::Install();  // back-end first
-//   hostapp::ModuleSession session(path);            // dlopen + the 8 exports
+//   hostsession::ModuleSession session(path);            // dlopen + the 8 exports
 //   session.Initialize();                            // places its command
 //   session.OpenWindow(1, process);                  // start event
 //   session.ActivateWindow(1, process);              // change event
@@ -28,7 +28,7 @@
 #include "host/quandle/Store.h"
 #include "host/shell/Shell.h"
 
-namespace hostapp {
+namespace hostsession {
 
 class ModuleSession {
  public:
@@ -71,4 +71,4 @@ class ModuleSession {
 // A clear name of an InvokeResult for messages.
 const char* InvokeResultName(host::InvokeResult result);
 
-}  // namespace hostapp
+}  // namespace hostsession

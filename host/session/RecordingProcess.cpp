@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace hostapp {
+namespace hostsession {
 namespace {
 
 // The unit a signal shows in the given value scale: a created signal carries
@@ -95,4 +95,4 @@ void AddCreatedSignals(QProcess process, recordings::Recording& recording) {
     recording.signals.push_back(ToRecordingSignal(*created, valueScale));
 }
 
-}  // namespace hostapp
+}  // namespace hostsession

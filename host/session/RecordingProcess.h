@@ -28,7 +28,7 @@
 #include "host/quandle/Store.h"
 #include "host/recordings/Recording.h"
 
-namespace hostapp {
+namespace hostsession {
 
 QProcess OpenProcess(const recordings::Recording& recording, int valueScale);
 
@@ -45,4 +45,4 @@ void AddCreatedSignals(QProcess process, recordings::Recording& recording);
 // The signal as the host keeps it in a recording.
 recordings::Signal ToRecordingSignal(const quandle::Signal& created, int valueScale);
 
-}  // namespace hostapp
+}  // namespace hostsession

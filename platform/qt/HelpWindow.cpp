@@ -16,7 +16,7 @@
 
 namespace platform::qt {
 
-using text::operator""_w;
+using support::operator""_w;
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 namespace platform::qt {
 
-using text::operator""_w;
+using support::operator""_w;
 
 namespace {
 

@@ -9,7 +9,7 @@
 // when kPumpInterval has passed since the last one. A call that does not run
 // one costs a counter increment. A quit request (PostQuit) is a posted event:
 // met inside ProcessMessages it is taken out and reported (the caller posts
-// it again, see support/app/AppUtils.h); met by any other event loop, the modal
+// it again, see app/AppUtils.h); met by any other event loop, the modal
 // one of a form or the host's own, it quits the application
 // (QCoreApplication::exit), which ends every running loop.
 // Sleep(0), which the module calls after each pump, yields the thread at most

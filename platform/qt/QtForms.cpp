@@ -16,7 +16,7 @@
 
 namespace platform::qt {
 
-using text::operator""_w;
+using support::operator""_w;
 
 std::unique_ptr<FormPeer> QtForms::CreatePeer(Form& form) { return std::make_unique<QtFormPeer>(form); }
 

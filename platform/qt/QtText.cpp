@@ -41,9 +41,9 @@ Key KeyOfQt(int qtKey) {
 
 }  // namespace
 
-QString ToQString(std::string_view s1251) { return QString::fromStdString(text::ToUtf8(s1251)); }
+QString ToQString(std::string_view s1251) { return QString::fromStdString(support::ToUtf8(s1251)); }
 
-std::string FromQString(const QString& s) { return text::FromUtf8(s.toStdString()); }
+std::string FromQString(const QString& s) { return support::FromUtf8(s.toStdString()); }
 
 QString ToQtLines(std::string_view s1251) {
   return ToQString(support::ReplaceLineBreaks(s1251, "\n"));

@@ -69,14 +69,22 @@ Target Examine(const std::string& nativePath) {
   const DWORD attributes = GetFileAttributesA(nativePath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) t.error = LastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+      t.error = LastError();
+    } else if (HANDLE link = OpenToLookAt(nativePath, FILE_FLAG_OPEN_REPARSE_POINT);
+               link != INVALID_HANDLE_VALUE) {
+      // A name that is there as a link to nothing (as Wine shows one): refused.
+      CloseHandle(link);
+      t.error = ERROR_FILE_NOT_FOUND;
+    }
     Split(t);
     return t;
   }
   HANDLE h = OpenToLookAt(nativePath);
   if (h == INVALID_HANDLE_VALUE) {
-    // A link to nothing is replaced by the file, never followed.
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) t.error = LastError();
+    // A link to nothing is refused (the system's "not found"): replacing it
+    // would drop the link.
+    t.error = LastError();
     Split(t);
     return t;
   }
@@ -304,6 +312,10 @@ int Sync(Handle& file) { return FlushFileBuffers(Native(file)) != 0 ? 0 : LastEr
 // MoveFileExA with MOVEFILE_WRITE_THROUGH returns once the rename is on the
 // disk: there is no folder to flush.
 int SyncFolder(const std::string&) { return 0; }
+
+struct SignalsHeld::Saved {};
+SignalsHeld::SignalsHeld() = default;
+SignalsHeld::~SignalsHeld() = default;
 
 int Rename(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0

@@ -14,7 +14,7 @@
 
 namespace platform::win32 {
 
-using text::operator""_w;
+using support::operator""_w;
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string TopicAnchor(std::uint32_t command, std::uintptr_t data) {
 std::string FileUrl(const std::string& path1251, const std::string& anchor) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string url = "file:///";
-  for (const char c : text::ToUtf8(path1251)) {
+  for (const char c : support::ToUtf8(path1251)) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '\\') {
       url += '/';
@@ -70,7 +70,7 @@ std::string FileUrl(const std::string& path1251, const std::string& anchor) {
 // as one (a browser goes by the name), in the user's temporary folder.
 std::string AsWebPage(const std::string& path) {
   const auto dot = path.find_last_of('.');
-  const std::string extension = dot == std::string::npos ? "" : text::UpperCase(path.substr(dot));
+  const std::string extension = dot == std::string::npos ? "" : support::UpperCase(path.substr(dot));
   if (extension == ".HTM" || extension == ".HTML") return path;
   char temp[MAX_PATH + 1] = {};
   const DWORD n = GetTempPathA(MAX_PATH, temp);

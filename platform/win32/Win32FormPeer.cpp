@@ -17,7 +17,7 @@
 
 namespace platform::win32 {
 
-using text::operator""_w;
+using support::operator""_w;
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 namespace platform::win32 {
 
-using text::operator""_w;
+using support::operator""_w;
 
 namespace {
 

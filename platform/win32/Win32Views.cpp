@@ -13,7 +13,7 @@
 
 namespace platform::win32 {
 
-using text::operator""_w;
+using support::operator""_w;
 
 // The views of the other kinds (Win32TextViews.cpp, Win32ListViews.cpp).
 std::unique_ptr<Win32View> MakeMemoView(Win32FormPeer& form, Memo& memo, HWND parent);

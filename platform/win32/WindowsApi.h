@@ -19,6 +19,8 @@
 #include <windows.h>
 // The common controls, after the declarations they build on.
 #include <commctrl.h>
+// The shell's command-line splitter (the host's wide arguments).
+#include <shellapi.h>
 
 #undef MessageBox
 #undef GetFileVersionInfo

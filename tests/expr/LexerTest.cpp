@@ -107,7 +107,7 @@ TEST(Lexer, CutsTextIntoTokens) {
       {"   ", {"END"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("text '" + text::ToUtf8(c.text) + "'");
+    SCOPED_TRACE("text '" + support::ToUtf8(c.text) + "'");
     EXPECT_EQ(Tokens(c.text), c.tokens);
   }
 }
@@ -117,7 +117,7 @@ TEST(Lexer, ReadsEveryFunctionNameInAnyCase) {
     const std::string name(expr::FunctionTable[i].Name);
     const auto code = static_cast<std::uint8_t>(i + expr::kFirstFunctionCode);
     SCOPED_TRACE(name);
-    for (const std::string& spelling : {name, text::LowerCase(name)}) {
+    for (const std::string& spelling : {name, support::LowerCase(name)}) {
       TestEvaluator e;
       e.Ident = spelling;
       EXPECT_EQ(e.FunctionCode(), code);

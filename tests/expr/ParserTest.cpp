@@ -31,7 +31,7 @@ void DefineVariables(TestEvaluator& e) {
   e.Define("PI", Variant::Double(3.14159265358979));
 }
 
-std::string Utf8(const std::string& s) { return text::ToUtf8(s); }
+std::string Utf8(const std::string& s) { return support::ToUtf8(s); }
 
 struct ValueCase {
   std::string text;
@@ -160,7 +160,7 @@ TEST(Evaluator, AssignmentStoresAndYieldsItsValue) {
       EXPECT_EQ(item->Value.ToDouble(), value);
       // A later line reads the stored value, in either case.
       EXPECT_EQ(e.Evaluate(name).ToDouble(), value);
-      EXPECT_EQ(e.Evaluate(text::LowerCase(name)).ToDouble(), value);
+      EXPECT_EQ(e.Evaluate(support::LowerCase(name)).ToDouble(), value);
     }
   }
 }

@@ -26,7 +26,7 @@ class TestEvaluator : public expr::tAbatractParserC {
 
   // Registers a variable as the dialog does: upper-cased name, then value.
   void Define(const std::string& name, const Variant& value) {
-    Names->Add(text::UpperCase(name))->Value = value;
+    Names->Add(support::UpperCase(name))->Value = value;
   }
 
   Variant Evaluate(const std::string& text) {

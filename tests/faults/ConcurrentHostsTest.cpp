@@ -21,7 +21,7 @@
 #include "host/recordings/RecordingFiles.h"
 #include "platform/ProfileFile.h"
 #include "tests/faults/FileFaultsSupport.h"
-#include "tests/host/app/HostRunner.h"
+#include "tests/host/batch/HostRunner.h"
 
 namespace {
 

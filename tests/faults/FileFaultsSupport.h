@@ -1,5 +1,5 @@
 // Helpers of the file fault tests that run evalon-host as a user runs it
-// (tests/host/app/HostRunner.h): the user a host runs as where the test runs
+// (tests/host/batch/HostRunner.h): the user a host runs as where the test runs
 // as root, a file-size limit, and the names in a folder.
 #pragma once
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/app/HostRunner.h"
+#include "tests/host/batch/HostRunner.h"
 
 namespace filefaults {
 

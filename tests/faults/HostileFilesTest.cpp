@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/faults/FileFaultsSupport.h"
-#include "tests/host/app/HostRunner.h"
+#include "tests/host/batch/HostRunner.h"
 
 namespace {
 

@@ -35,7 +35,7 @@ rlim_t AddressSpaceInUse() {
 }
 
 [[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "%s\n", text::ToUtf8(why).c_str());
+  std::fprintf(stderr, "%s\n", support::ToUtf8(why).c_str());
   std::_Exit(1);
 }
 

@@ -2,19 +2,23 @@
 // regular file get; what a failure or a killed writer leaves behind; and the
 // group write of files that belong together.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/ProfileFile.h"
 #include "tests/platform/FileTestSupport.h"
 
 namespace {
@@ -76,8 +80,9 @@ TEST_F(AtomicFileTest, ReplacesOrCreatesTheFileAndLeavesNothingElse) {
 }
 
 // A link to a file is written at its target and stays a link; a replaced
-// file keeps its mode, a new one takes the options'; a link to nothing is
-// replaced, never followed to create the file it names.
+// file keeps its mode, a new one takes the options'; a link to nothing (also
+// through a second link) gets its target made and stays a link; one whose
+// target's folder is not there is refused and left as it was.
 TEST_F(AtomicFileTest, LinksAreWrittenAtTheirTargetAndModesAreKept) {
   const fs::path target = dir_ / "target.txt";
   const fs::path link = dir_ / "link.txt";
@@ -96,12 +101,129 @@ TEST_F(AtomicFileTest, LinksAreWrittenAtTheirTargetAndModesAreKept) {
 
   const fs::path dangling = dir_ / "dangling.txt";
   fs::create_symlink("nowhere.txt", dangling);
-  ASSERT_TRUE(WriteFileAtomically(dangling.string(), "mine").Ok());
-  EXPECT_FALSE(fs::is_symlink(dangling));
-  EXPECT_EQ(ReadBytes(dangling), "mine");
-  EXPECT_FALSE(fs::exists(dir_ / "nowhere.txt"));
-  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"dangling.txt", "fresh.txt", "link.txt",
-                                                     "target.txt"}));
+  fs::create_symlink("dangling.txt", dir_ / "chain.txt");
+  for (const char* name : {"dangling.txt", "chain.txt"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(WriteFileAtomically((dir_ / name).string(), name).Ok());
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(ReadBytes(dir_ / "nowhere.txt"), name);
+    fs::remove(dir_ / "nowhere.txt");
+  }
+  fs::create_symlink("gone/a.txt", dir_ / "in-gone.txt");
+  EXPECT_EQ(WriteFileAtomically((dir_ / "in-gone.txt").string(), "x").error, ENOENT);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "in-gone.txt"));
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"chain.txt", "dangling.txt", "fresh.txt",
+                                                     "in-gone.txt", "link.txt", "target.txt"}));
+  // The settings file through such a link.
+  fs::create_symlink("settings.ini", dir_ / "Evalon.ini");
+  platform::ProfileFile((dir_ / "Evalon.ini").string()).WriteString("History", "Count", "1");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "Evalon.ini"));
+  const platform::ProfileFile settings((dir_ / "settings.ini").string());
+  EXPECT_EQ(settings.ReadString("History", "Count", ""), "1");
+}
+
+// The names beside a destination are longer than its own: a destination
+// whose path just fits PATH_MAX is written and replaced, alone and as a pair.
+TEST_F(AtomicFileTest, ADestinationJustUnderPathMaxIsReplaced) {
+  fs::path deep = dir_;
+  while (deep.string().size() + 200 < PATH_MAX - 20) deep /= std::string(200, 'd');
+  deep /= std::string(PATH_MAX - 20 - deep.string().size() - 1, 'e');
+  fs::create_directories(deep);
+  const fs::path single = deep / "set.ini";
+  const fs::path cfg = deep / "x.cfg", dat = deep / "x.dat";
+  ASSERT_GE(cfg.string().size(), static_cast<std::size_t>(PATH_MAX - 16));
+  for (const char* text : {"first", "second"}) {
+    SCOPED_TRACE(text);
+    const platform::AtomicWriteResult one = WriteFileAtomically(single.string(), text);
+    EXPECT_TRUE(one.Ok()) << one.error;
+    const platform::FileContents pair[] = {{dat.string(), text}, {cfg.string(), text}};
+    const platform::AtomicWriteResult two = platform::WriteFilesTogether(pair);
+    EXPECT_TRUE(two.Ok()) << two.error;
+    EXPECT_EQ(ReadBytes(single), text);
+    EXPECT_EQ(ReadBytes(platform::CommittedFile(dat.string(), cfg.string())), text);
+  }
+  EXPECT_EQ(FilesIn(deep), (std::vector<std::string>{"set.ini", "x.cfg", "x.dat"}));
+}
+
+// A signal that would end the writer between the renames of a group waits
+// until the last is done: the pair is the new one, both files.
+TEST_F(AtomicFileTest, ASignalBetweenTheRenamesOfAGroupWaitsForTheLast) {
+  const std::string cfg = (dir_ / "x.cfg").string(), dat = (dir_ / "x.dat").string();
+  const auto write = [&](const char* datText, const char* cfgText) {
+    const platform::FileContents pair[] = {{dat, datText}, {cfg, cfgText}};
+    return platform::WriteFilesTogether(pair);
+  };
+  ASSERT_TRUE(write("old dat", "old cfg").Ok());
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    platform::SetWriteFaultHook([](WriteStep at, const std::string& path) {
+      if (at == WriteStep::Rename && path.ends_with("x.cfg")) raise(SIGTERM);
+      return 0;
+    });
+    write("new dat", "new cfg");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(ReadBytes(cfg), "new cfg");
+  EXPECT_EQ(ReadBytes(platform::CommittedFile(dat, cfg)), "new dat");
+  ASSERT_TRUE(write("next dat", "next cfg").Ok());
+  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"x.cfg", "x.dat"}));
+}
+
+// What a write reported done has on the disk: its contents flushed before
+// the rename that gives them the name, and the folder flushed after it.
+TEST_F(AtomicFileTest, AWriteFlushesTheFileBeforeItsRenameAndTheFolderAfter) {
+  using Calls = std::vector<std::pair<WriteStep, std::string>>;
+  Calls calls;
+  platform::SetWriteFaultHook([&](WriteStep at, const std::string& path) {
+    calls.emplace_back(at, fs::path(path).filename().string());
+    return 0;
+  });
+  const std::string a = (dir_ / "a.txt").string();
+  const std::string cfg = (dir_ / "x.cfg").string(), dat = (dir_ / "x.dat").string();
+  const platform::FileContents pair[] = {{dat, "dat"}, {cfg, "cfg"}};
+  const auto write = [&](const std::function<platform::AtomicWriteResult()>& body) {
+    calls.clear();
+    EXPECT_TRUE(body().Ok());
+    return calls;
+  };
+  using S = WriteStep;
+  const Calls single{{S::Open, "a.txt"},  {S::CreateTemporary, "a.txt"}, {S::Write, "a.txt"},
+                     {S::Sync, "a.txt"},  {S::Rename, "a.txt"},          {S::SyncFolder, "a.txt"}};
+  EXPECT_EQ(write([&] { return WriteFileAtomically(a, "new"); }), single);
+  EXPECT_EQ(write([&] { return WriteFileAtomically(a, "again"); }), single);
+  const Calls group{{S::Open, "x.dat"},  {S::Open, "x.cfg"},   {S::CreateTemporary, "x.dat"},
+                    {S::CreateTemporary, "x.cfg"}, {S::Write, "x.dat"}, {S::Sync, "x.dat"},
+                    {S::Write, "x.cfg"}, {S::Sync, "x.cfg"},   {S::Rename, "x.dat"},
+                    {S::Rename, "x.cfg"}, {S::SyncFolder, "x.cfg"}};
+  EXPECT_EQ(write([&] { return platform::WriteFilesTogether(pair); }), group);
+  EXPECT_EQ(write([&] { return platform::WriteFilesTogether(pair); }), group);
+  // In place, the name stays: the file's flush is what the disk needs.
+  fs::create_hard_link(a, dir_ / "b.txt");
+  EXPECT_EQ(write([&] { return WriteFileAtomically(a, "in place"); }),
+            (Calls{{S::Open, "a.txt"}, {S::Write, "a.txt"}, {S::Sync, "a.txt"}}));
+  // The settings file is written as any other file.
+  calls.clear();
+  {
+    platform::ProfileFile settings((dir_ / "Evalon.ini").string());
+    settings.WriteString("History", "Count", "1");
+  }
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(Calls(calls.end() - 3, calls.end()),
+            (Calls{{S::Sync, "Evalon.ini"},
+                   {S::Rename, "Evalon.ini"},
+                   {S::SyncFolder, "Evalon.ini"}}));
+  // A failed folder flush is no success.
+  fs::remove(dir_ / "b.txt");
+  platform::SetWriteFaultHook([](WriteStep at, const std::string&) {
+    return at == WriteStep::SyncFolder ? EIO : 0;
+  });
+  const platform::AtomicWriteResult failed = WriteFileAtomically(a, "unsure");
+  EXPECT_EQ(failed.step, WriteStep::SyncFolder);
+  EXPECT_EQ(failed.replaced, 1u);
 }
 
 // A rename would leave the other name of a hard link with the old text: the

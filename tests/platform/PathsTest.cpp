@@ -61,7 +61,7 @@ TEST(LastError, IsPerThreadAndHasTheSystemsText) {
 TEST(LastError, TheCommonFileErrorsSpeakRussian) {
   for (const int code : {ENOENT, EACCES, EPERM, ENOSPC, EISDIR, ENOTDIR, EROFS, EEXIST}) {
     const std::string text = platform::SystemErrorText(static_cast<std::uint32_t>(code));
-    SCOPED_TRACE(text::ToUtf8(text));
+    SCOPED_TRACE(support::ToUtf8(text));
     EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }));
     EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](char c) {
       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

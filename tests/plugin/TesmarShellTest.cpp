@@ -12,7 +12,7 @@
 #include "platform/Paths.h"
 #include "plugin/TesmarShell.h"
 #include "support/Text1251.h"
-#include "support/app/AppUtils.h"
+#include "app/AppUtils.h"
 #include "tests/support_host/TestHost.h"
 
 namespace {
@@ -156,7 +156,7 @@ TEST(PluginMenu, DestroyRemovesAPlacedItem) {
 TEST(PluginMenu, HelpFileLiesBesideTheHost) {
   platform::SetHostExecutablePath("/opt/Хост/bin/host.exe"_w);
   plugin::SetModuleHelpFile();
-  EXPECT_EQ(support::ModuleApplication().HelpFile(), "/opt/Хост/bin/Movaro.hlp"_w);
+  EXPECT_EQ(app::ModuleApplication().HelpFile(), "/opt/Хост/bin/Movaro.hlp"_w);
   platform::SetHostExecutablePath("");
 }
 
@@ -183,7 +183,7 @@ TEST_F(SignalNaming, UniqueShortNameTriesTheStemThenCounts) {
       {"ёж"_w, {}, "ЁЖ"_w},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(text::ToUtf8(c.base));
+    SCOPED_TRACE(support::ToUtf8(c.base));
     testhost::ProcessBuilder builder(1000.0, 0);
     for (const auto& name : c.existing) builder.Named(name, quandle::kDigital);
     const QProcess p = builder.Build();

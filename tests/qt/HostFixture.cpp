@@ -23,7 +23,7 @@ TempFolder::~TempFolder() {
 ModuleHome::ModuleHome() {
   std::filesystem::copy_file(std::filesystem::path(EVALON_BIN_DIR) / "Movaro.hlp", folder_.Path() / "Movaro.hlp");
   platform::SetHostExecutablePath(platform::FromNativePath((folder_.Path() / "evalon-host").string()));
-  session_ = std::make_unique<hostapp::ModuleSession>(std::string(EVALON_BIN_DIR) + "/Evalon.so");
+  session_ = std::make_unique<hostsession::ModuleSession>(std::string(EVALON_BIN_DIR) + "/Evalon.so");
   initialized_ = session_->Initialize();
 }
 

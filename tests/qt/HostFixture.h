@@ -32,12 +32,12 @@ class ModuleHome {
   ModuleHome();
   ~ModuleHome();
   const std::filesystem::path& Path() const { return folder_.Path(); }
-  hostapp::ModuleSession& Session() { return *session_; }
+  hostsession::ModuleSession& Session() { return *session_; }
   bool Initialized() const { return initialized_; }
 
  private:
   TempFolder folder_;
-  std::unique_ptr<hostapp::ModuleSession> session_;
+  std::unique_ptr<hostsession::ModuleSession> session_;
   bool initialized_ = false;
 };
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-using text::operator""_w;
+using support::operator""_w;
 
 // The text as drawn: "&&" is one ampersand, a lone "&" marks the accelerator.
 QString Shown(QString text) {

@@ -39,7 +39,7 @@
 
 namespace {
 
-using text::operator""_w;
+using support::operator""_w;
 using Events = std::vector<std::string>;
 
 int clicks = 0;

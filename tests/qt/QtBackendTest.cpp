@@ -21,7 +21,7 @@
 namespace {
 
 using namespace platform;
-using text::operator""_w;
+using support::operator""_w;
 
 class QtBackendTest : public ::testing::Test {
  protected:

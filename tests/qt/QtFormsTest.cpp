@@ -32,7 +32,7 @@
 namespace {
 
 using namespace platform;
-using text::operator""_w;
+using support::operator""_w;
 
 ControlDescription PanelOf(std::string name, Align align, int size, std::vector<ControlDescription> children) {
   ControlDescription d{.name = std::move(name), .align = align, .settings = PanelSettings{},

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace platform::qt;
-using text::operator""_w;
+using support::operator""_w;
 
 TEST(QtText, LineBreaksBecomeOneCharacterAndComeBackAsCrLf) {
   const std::string text = "А+Б\r\nВ\r\n"_w;

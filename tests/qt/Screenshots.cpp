@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove(home / "Evalon.ini");
   platform::SetHostExecutablePath(platform::FromNativePath((home / "evalon-host").string()));
 
-  hostapp::ModuleSession session((bin / "Evalon.so").string());
+  hostsession::ModuleSession session((bin / "Evalon.so").string());
   session.Initialize();
   hostgui::SessionLink link(session);
   bool ok = true;

@@ -17,7 +17,7 @@ struct AlgebraCase {
 
 void ExpectMode(int mode, const std::vector<AlgebraCase>& cases) {
   for (const auto& c : cases) {
-    SCOPED_TRACE("mode " + std::to_string(mode) + ": '" + text::ToUtf8(c.in) + "'");
+    SCOPED_TRACE("mode " + std::to_string(mode) + ": '" + support::ToUtf8(c.in) + "'");
     EXPECT_EQ(support::EdIzmAlgebra(c.in, mode), c.out);
   }
 }
@@ -78,7 +78,7 @@ TEST(UnitAlgebra, Equivalence) {
       {"Гц*с/м"_w, "/М*С*гц"_w, true}, {"V*Hz", "V/Hz", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("'" + text::ToUtf8(c.a) + "' ~ '" + text::ToUtf8(c.b) + "'");
+    SCOPED_TRACE("'" + support::ToUtf8(c.a) + "' ~ '" + support::ToUtf8(c.b) + "'");
     EXPECT_EQ(support::EdIzmEquivalent(c.a, c.b), c.equivalent);
     EXPECT_EQ(support::EdIzmEquivalent(c.b, c.a), c.equivalent);
   }

@@ -45,7 +45,7 @@ TEST(Prefix, OnlyBeforeAKnownSymbol) {
       {" кВ\t"_w, 1e3, "В"_w}, {"мА\r\n"_w, 1e-3, "А"_w},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(text::ToUtf8(c.edIzm));
+    SCOPED_TRACE(support::ToUtf8(c.edIzm));
     EXPECT_EQ(support::PrefixMultiplier(c.edIzm), c.multiplier);
     std::string t = c.edIzm;
     support::StripPrefix(t);
@@ -76,7 +76,7 @@ TEST(Prefix, TypedUnitReadsTheWrittenFactors) {
       {"*", 1}, {"*V", 1}, {"1e999*V", 1}, {"1e-999*V", 1}, {"*1e999", 1}, {"1e999*kV", 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(text::ToUtf8(c.edIzm));
+    SCOPED_TRACE(support::ToUtf8(c.edIzm));
     EXPECT_DOUBLE_EQ(support::TypedUnitMultiplier(c.edIzm), c.multiplier);
   }
 }

@@ -20,7 +20,7 @@ TEST(Strings, CapitalizeByTheRussianLocale) {
       {"1 КВ"_w, "1 кв"_w},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(text::ToUtf8(c.in));
+    SCOPED_TRACE(support::ToUtf8(c.in));
     EXPECT_EQ(support::Capitalize(c.in), c.out);
   }
 }
@@ -42,7 +42,7 @@ TEST(Strings, IsLineOfMatchesWholeLines) {
       {"", false, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(text::ToUtf8(c.text));
+    SCOPED_TRACE(support::ToUtf8(c.text));
     EXPECT_EQ(support::IsLineOf(c.text, list, c.caseSensitive), c.expected);
   }
   EXPECT_FALSE(support::IsLineOf("", "", false));

@@ -61,7 +61,7 @@ TEST(Text1251, CodeTableMatchesIconvForEveryByte) {
   for (unsigned b = 0; b < 256; ++b) {
     SCOPED_TRACE("byte " + std::to_string(b));
     const auto expected = IconvFrom1251(cd, b);
-    const std::string utf8 = text::ToUtf8(Byte(b));
+    const std::string utf8 = support::ToUtf8(Byte(b));
     if (!expected) {
       EXPECT_EQ(b, 0x98u);
       EXPECT_EQ(utf8, "\xEF\xBF\xBD");
@@ -69,7 +69,7 @@ TEST(Text1251, CodeTableMatchesIconvForEveryByte) {
     }
     EXPECT_EQ(utf8, *expected);
     bool ok = false;
-    EXPECT_EQ(text::FromUtf8(*expected, &ok), Byte(b));
+    EXPECT_EQ(support::FromUtf8(*expected, &ok), Byte(b));
     EXPECT_TRUE(ok);
   }
   iconv_close(cd);
@@ -86,14 +86,14 @@ TEST(Text1251, CasingMatchesTheCLibraryForEveryLetter) {
     const auto cp = static_cast<wint_t>(SingleCodePoint(*utf8));
     SCOPED_TRACE("byte " + std::to_string(b) + " U+" + std::to_string(cp));
     if (!std::iswalpha(cp)) {
-      EXPECT_EQ(text::UpperChar(static_cast<char>(b)), static_cast<char>(b));
-      EXPECT_EQ(text::LowerChar(static_cast<char>(b)), static_cast<char>(b));
+      EXPECT_EQ(support::UpperChar(static_cast<char>(b)), static_cast<char>(b));
+      EXPECT_EQ(support::LowerChar(static_cast<char>(b)), static_cast<char>(b));
       continue;
     }
     ++letters;
     // A counterpart outside the code page leaves the letter as it is.
-    EXPECT_EQ(text::UpperChar(static_cast<char>(b)), ByteOrSelf(std::towupper(cp), b));
-    EXPECT_EQ(text::LowerChar(static_cast<char>(b)), ByteOrSelf(std::towlower(cp), b));
+    EXPECT_EQ(support::UpperChar(static_cast<char>(b)), ByteOrSelf(std::towupper(cp), b));
+    EXPECT_EQ(support::LowerChar(static_cast<char>(b)), ByteOrSelf(std::towlower(cp), b));
   }
   iconv_close(cd);
   EXPECT_GT(letters, 52 + 64);  // Latin, А-я and the other Cyrillic letters

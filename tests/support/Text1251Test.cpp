@@ -21,15 +21,15 @@ static_assert(kYozh[2] == '\0');
 static_assert(static_cast<unsigned char>("Ђ№ґ"_w[1]) == 0xB9);
 
 TEST(Text1251, CaseInsensitiveComparison) {
-  EXPECT_EQ(text::UpperCase("Ёлка, ђак, ґ, µ, abc"_w), "ЁЛКА, ЂАК, Ґ, µ, ABC"_w);
-  EXPECT_EQ(text::LowerCase("ЁЛКА Џ І Ї Ў"_w), "ёлка џ і ї ў"_w);
-  EXPECT_TRUE(text::SameText("Сим"_w, "СИМ"_w));
-  EXPECT_TRUE(text::SameText("", ""));
-  EXPECT_FALSE(text::SameText("Ом"_w, "Омм"_w));
-  EXPECT_EQ(text::CompareText("ом"_w, "ОМ"_w), 0);
-  EXPECT_LT(text::CompareText("Hz", "в"_w), 0);
-  EXPECT_LT(text::CompareText("A", "ab"), 0);
-  EXPECT_GT(text::CompareText("b", "A"), 0);
+  EXPECT_EQ(support::UpperCase("Ёлка, ђак, ґ, µ, abc"_w), "ЁЛКА, ЂАК, Ґ, µ, ABC"_w);
+  EXPECT_EQ(support::LowerCase("ЁЛКА Џ І Ї Ў"_w), "ёлка џ і ї ў"_w);
+  EXPECT_TRUE(support::SameText("Сим"_w, "СИМ"_w));
+  EXPECT_TRUE(support::SameText("", ""));
+  EXPECT_FALSE(support::SameText("Ом"_w, "Омм"_w));
+  EXPECT_EQ(support::CompareText("ом"_w, "ОМ"_w), 0);
+  EXPECT_LT(support::CompareText("Hz", "в"_w), 0);
+  EXPECT_LT(support::CompareText("A", "ab"), 0);
+  EXPECT_GT(support::CompareText("b", "A"), 0);
 }
 
 TEST(Text1251, FromUtf8MarksWhatTheCodePageLacks) {
@@ -45,7 +45,7 @@ TEST(Text1251, FromUtf8MarksWhatTheCodePageLacks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);
     bool ok = !c.ok;
-    EXPECT_EQ(text::FromUtf8(c.utf8, &ok), c.expected);
+    EXPECT_EQ(support::FromUtf8(c.utf8, &ok), c.expected);
     EXPECT_EQ(ok, c.ok);
   }
 }
@@ -82,7 +82,7 @@ TEST(Text1251, FormatGeneralLikeTheSystemGeneralFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
-    EXPECT_EQ(text::FormatGeneral(c.value), c.expected);
+    EXPECT_EQ(support::FormatGeneral(c.value), c.expected);
   }
 }
 

@@ -13,7 +13,7 @@ platform::headless::HeadlessBackend& Headless() {
   return backend;
 }
 
-std::string ModulePath() { return hostapp::ModuleBesideProgram(); }
+std::string ModulePath() { return hostsession::ModuleBesideProgram(); }
 
 namespace {
 

@@ -36,7 +36,7 @@ platform::headless::HeadlessBackend& Headless();
 std::string ModulePath();
 
 // The host's module session over the headless back-end.
-class ModuleHost : public hostapp::ModuleSession {
+class ModuleHost : public hostsession::ModuleSession {
  public:
   // Installs the headless back-end (without resetting it) and loads the module.
   explicit ModuleHost(const std::string& path = ModulePath());

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -127,6 +128,45 @@ TEST_F(Win32AtomicFile, AGroupIsWrittenWholeOrPutBack) {
   EXPECT_EQ(ReadBytes(platform::CommittedFile(dat, cfg)), "new dat");
   EXPECT_EQ(ReadBytes(cfg), "new cfg");
   EXPECT_EQ(Names(), (std::vector<std::string>{"x.cfg", "x.dat"}));
+}
+
+// The steps of a write in their order: the contents flushed
+// (FlushFileBuffers) before the rename that names them, and the folder step
+// last (the rename itself writes through).
+TEST_F(Win32AtomicFile, AWriteFlushesTheFileBeforeItsRename) {
+  using Calls = std::vector<std::pair<WriteStep, std::string>>;
+  Calls calls;
+  platform::SetWriteFaultHook([&](WriteStep at, const std::string& path) {
+    calls.emplace_back(at, fs::path(path).filename().string());
+    return 0;
+  });
+  using S = WriteStep;
+  for (int round = 0; round < 2; ++round) {
+    calls.clear();
+    ASSERT_TRUE(WriteFileAtomically(Path("a.txt"), "new").Ok());
+    EXPECT_EQ(calls, (Calls{{S::Open, "a.txt"}, {S::CreateTemporary, "a.txt"}, {S::Write, "a.txt"},
+                            {S::Sync, "a.txt"}, {S::Rename, "a.txt"}, {S::SyncFolder, "a.txt"}}));
+  }
+  calls.clear();
+  const platform::FileContents pair[] = {{Path("x.dat"), "dat"}, {Path("x.cfg"), "cfg"}};
+  ASSERT_TRUE(platform::WriteFilesTogether(pair).Ok());
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(Calls(calls.end() - 3, calls.end()),
+            (Calls{{S::Rename, "x.dat"}, {S::Rename, "x.cfg"}, {S::SyncFolder, "x.cfg"}}));
+}
+
+// A link that points nowhere is refused and stays, never replaced by a file.
+TEST_F(Win32AtomicFile, ALinkToNothingIsRefusedAndStays) {
+  // Wine (8.0) says it made the link and makes nothing.
+  WIN32_FIND_DATAA found{};
+  const bool made =
+      CreateSymbolicLinkA(Path("link.txt").c_str(), Path("nowhere.txt").c_str(), 0) != 0;
+  HANDLE entry = made ? FindFirstFileA(Path("link.txt").c_str(), &found) : INVALID_HANDLE_VALUE;
+  if (entry == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no symbolic link can be made here";
+  FindClose(entry);
+  EXPECT_NE(WriteFileAtomically(Path("link.txt"), "x").error, 0);
+  EXPECT_NE(GetFileAttributesA(Path("link.txt").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere.txt"));
 }
 
 TEST_F(Win32AtomicFile, TheThreadHoldingTheLockWritesUnderIt) {

@@ -56,7 +56,7 @@ TEST(Win32LastError, IsPerThreadAndHasTheSystemsRussianText) {
   EXPECT_NE(notFound.back(), '\n');
   EXPECT_NE(notFound, platform::SystemErrorText(ERROR_ACCESS_DENIED));
   // The text comes in the user's language: Cyrillic letters of 1251.
-  EXPECT_NE(notFound.find_first_of("ЙйФфАаОоЕе"_w), std::string::npos) << text::ToUtf8(notFound);
+  EXPECT_NE(notFound.find_first_of("ЙйФфАаОоЕе"_w), std::string::npos) << support::ToUtf8(notFound);
   // Reading the text does not change the code.
   EXPECT_EQ(platform::LastErrorCode(), static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
 }

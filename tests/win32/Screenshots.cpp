@@ -24,7 +24,7 @@
 
 namespace {
 
-using text::operator""_w;
+using support::operator""_w;
 
 // The screen inside r, as a bottom-up 24-bit BMP file.
 bool SaveScreen(const RECT& r, const std::string& path) {
@@ -131,10 +131,10 @@ int main(int argc, char** argv) {
   session = &state;
   char temp[MAX_PATH + 1] = {};
   GetTempPathA(MAX_PATH, temp);
-  hostapp::SetHostHome(std::string(temp) + "evalon-screenshots");
+  hostsession::SetHostHome(std::string(temp) + "evalon-screenshots");
   CreateDirectoryA((std::string(temp) + "evalon-screenshots").c_str(), nullptr);
 
-  hostapp::ModuleSession module(hostapp::ModuleBesideProgram());
+  hostsession::ModuleSession module(hostsession::ModuleBesideProgram());
   module.Initialize();
   {
     hostapp::RecordingWindows windows(module, std::cerr);

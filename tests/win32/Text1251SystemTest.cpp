@@ -35,12 +35,12 @@ TEST(Text1251System, CodeTableMatchesTheSystemsForEveryByte) {
     if (b == 0x98 && (expected.empty() || expected == "\xC2\x98")) {
       // Unassigned in 1251: the system refuses it or passes it through as
       // the control character U+0098; our table marks it U+FFFD.
-      EXPECT_EQ(text::ToUtf8(Byte(b)), "\xEF\xBF\xBD");
+      EXPECT_EQ(support::ToUtf8(Byte(b)), "\xEF\xBF\xBD");
       continue;
     }
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(text::ToUtf8(Byte(b)), expected);
-    EXPECT_EQ(text::FromUtf8(expected), Byte(b));
+    EXPECT_EQ(support::ToUtf8(Byte(b)), expected);
+    EXPECT_EQ(support::FromUtf8(expected), Byte(b));
   }
 }
 
@@ -51,8 +51,8 @@ TEST(Text1251System, CasingMatchesTheSystemLocaleForEveryByte) {
     char lower = static_cast<char>(b);
     CharUpperBuffA(&upper, 1);
     CharLowerBuffA(&lower, 1);
-    EXPECT_EQ(text::UpperChar(static_cast<char>(b)), upper);
-    EXPECT_EQ(text::LowerChar(static_cast<char>(b)), lower);
+    EXPECT_EQ(support::UpperChar(static_cast<char>(b)), upper);
+    EXPECT_EQ(support::LowerChar(static_cast<char>(b)), lower);
   }
 }
 

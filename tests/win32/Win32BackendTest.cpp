@@ -18,7 +18,7 @@
 namespace {
 
 using namespace platform;
-using text::operator""_w;
+using support::operator""_w;
 using win32::Win32Backend;
 
 // The help button of the system's file dialogs (pshHelp).

@@ -16,7 +16,7 @@
 
 namespace {
 
-using text::operator""_w;
+using support::operator""_w;
 
 std::string TempFolder() {
   char temp[MAX_PATH + 1] = {};
@@ -32,10 +32,10 @@ TEST(WindowMode, TheModulesCommandIsInTheServiceMenuAndItsSignalJoinsTheList) {
   std::ofstream(recording, std::ios::binary)
       << R"({"rate": 1000.0, "signals": [{"short": "U1", "unit": "V", "raw": [1, 2, 3]},)"
       << R"({"short": "I1", "unit": "A", "raw": [4, 5, 6]}]})";
-  hostapp::SetHostHome(home);
+  hostsession::SetHostHome(home);
 
   std::ostringstream err;
-  hostapp::ModuleSession session(hostapp::ModuleBesideProgram());
+  hostsession::ModuleSession session(hostsession::ModuleBesideProgram());
   ASSERT_TRUE(session.Initialize());
   {
     hostapp::RecordingWindows windows(session, err);
@@ -48,11 +48,11 @@ TEST(WindowMode, TheModulesCommandIsInTheServiceMenuAndItsSignalJoinsTheList) {
 
     // A person chooses the command and accepts U1*I1 in the dialog.
     std::ostringstream out;
-    hostapp::BatchPrinter printer(out, false, false);
-    hostapp::BatchScript script({{hostapp::ActionKind::Expr, "--expr", "U1*I1"}, {hostapp::ActionKind::Ok, "--ok", ""}},
+    hostbatch::BatchPrinter printer(out, false, false);
+    hostbatch::BatchScript script({{hostbatch::ActionKind::Expr, "--expr", "U1*I1"}, {hostbatch::ActionKind::Ok, "--ok", ""}},
                                 printer, err);
     {
-      const hostapp::Win32BatchDriver driver(script);
+      const hostbatch::Win32BatchDriver driver(script);
       SendMessageA(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
     }
     EXPECT_TRUE(script.Done()) << err.str();
@@ -71,7 +71,7 @@ TEST(WindowMode, TheModulesCommandIsInTheServiceMenuAndItsSignalJoinsTheList) {
     EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   }
   session.Shutdown();
-  hostapp::SetHostHome("");
+  hostsession::SetHostHome("");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(FormulaDialog, EveryBranchOfTheAcceptForBothPaths) {
   const QProcess p = StartDefault();
   for (const bool viaF9 : {false, true}) {
     for (const BranchCase& c : cases) {
-      SCOPED_TRACE((viaF9 ? "F9: " : "button: ") + text::ToUtf8(c.expr));
+      SCOPED_TRACE((viaF9 ? "F9: " : "button: ") + support::ToUtf8(c.expr));
       const std::size_t boxesBefore = Boxes().size();
       const std::size_t createdBefore = quandle::CreatedSignals(p).size();
       bool open = false;
@@ -130,7 +130,7 @@ TEST_F(FormulaDialog, AReassignedVariableTakesItsNewValueAndARegisteredNameIsRef
       ASSERT_EQ(Boxes().size(), boxes + 1);
       EXPECT_EQ(Boxes().back().caption, "Ошибка!"_w);
       EXPECT_EQ(Boxes().back().text,
-                "Имя "_w + text::UpperCase(name) + " принадлежит сигналу или константе и не может быть присвоено!"_w);
+                "Имя "_w + support::UpperCase(name) + " принадлежит сигналу или константе и не может быть присвоено!"_w);
       EXPECT_TRUE(user.IsOpen());
     }
     // The failed accepts gave Z back the value they replaced.
@@ -181,7 +181,7 @@ TEST_F(FormulaDialog, ResultUnitScalingAndTheUsersPrefix) {
       {{2, 1, 0}, "1", "", {2, 1, 0}, " "},                       // a bare 1: no unit
   };
   for (const ScaleCase& c : cases) {
-    SCOPED_TRACE(text::ToUtf8(c.unit + " / " + c.typed + " -> " + c.resultUnit));
+    SCOPED_TRACE(support::ToUtf8(c.unit + " / " + c.typed + " -> " + c.resultUnit));
     quandle::SignalSpec desc{.shortName = "S", .longName = "S", .unit = c.unit, .raw = c.raw};
     const QProcess p = Start(testhost::ProcessBuilder(1000.0, 3).Signal(desc));
     Open([&](Form& f, FormDriver& user) {

@@ -33,7 +33,7 @@ TEST(ExpressionFiles, NormalizeLineBreaks) {
       {"Ток\tI", "Ток\tI"},
   };
   for (const auto& [raw, text] : cases) {
-    SCOPED_TRACE(text::ToUtf8(raw));
+    SCOPED_TRACE(support::ToUtf8(raw));
     EXPECT_EQ(dialog::NormalizeLineBreaks(raw), text);
   }
 }

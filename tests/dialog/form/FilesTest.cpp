@@ -105,9 +105,9 @@ TEST_F(FormulaDialog, FilesThatCannotBeWrittenOrReadGiveAnErrorBox) {
   ASSERT_EQ(Boxes().size(), 2u);
   EXPECT_EQ(Boxes()[0].caption, "Ошибка!"_w);
   EXPECT_EQ(Boxes()[0].text.rfind("Не удалось сохранить выражение в файл \""_w + HomeFile("missing/dir/x.ezx") + "\": ", 0), 0u)
-      << text::ToUtf8(Boxes()[0].text);
+      << support::ToUtf8(Boxes()[0].text);
   EXPECT_EQ(Boxes()[1].text.rfind("Не удалось прочитать файл выражения \""_w + HomeFile("nothing.ezx") + "\": ", 0), 0u)
-      << text::ToUtf8(Boxes()[1].text);
+      << support::ToUtf8(Boxes()[1].text);
   EXPECT_FALSE(std::filesystem::exists(HomeFile("missing")));
 }
 

@@ -2,7 +2,7 @@
 // (1 V + 3 kV is 3001 V), not from the program: variables that keep their
 // values, prefixes applied to the values, units that survive a number, long
 // units that become unknown. One table, played through the formula dialog
-// (AcceptCasesTest.cpp) and through `evalon-host calc` (tests/host/app), the
+// (AcceptCasesTest.cpp) and through `evalon-host calc` (tests/host/batch), the
 // actions named as the batch mode names them.
 //
 // The recording: six samples at 1000 Hz, primary units, every factor 1.

@@ -13,7 +13,7 @@
 #include "platform/VersionResource.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/Text1251.h"
-#include "support/app/VersionInfo.h"
+#include "app/VersionInfo.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ VersionResourceDescription Library() {
 }
 
 TEST_F(VersionInfoFiles, BlockWithoutProductNameStartsWithLineBreak) {
-  const std::string text = support::VersionInfoText(WithResource(Library()), support::kAboutElements);
+  const std::string text = app::VersionInfoText(WithResource(Library()), app::kAboutElements);
   EXPECT_EQ(text, std::string(kCrLf) + "Версия DLL: 1.0.0.1"_w + kCrLf + "Производитель: Завод"_w +
                       kCrLf + "Описание: Описание модуля"_w);
 }
@@ -100,7 +100,7 @@ TEST_F(VersionInfoFiles, ElementsInTheirOrderAndLabels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
-    EXPECT_EQ(support::VersionInfoText(file, c.mask), c.expected);
+    EXPECT_EQ(app::VersionInfoText(file, c.mask), c.expected);
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(VersionInfoFiles, KindLabelsByFileType) {
     SCOPED_TRACE(type);
     VersionResourceDescription d = Library();
     d.fixed.fileType = type;
-    EXPECT_EQ(support::VersionInfoText(WithResource(d, "t" + std::to_string(type)), 2 | 4),
+    EXPECT_EQ(app::VersionInfoText(WithResource(d, "t" + std::to_string(type)), 2 | 4),
               std::string(kCrLf) + "Версия "_w + label + "1.0.0.1");
   }
 }
@@ -120,27 +120,27 @@ TEST_F(VersionInfoFiles, KindLabelsByFileType) {
 TEST_F(VersionInfoFiles, DebugPrereleaseBuild) {
   VersionResourceDescription d = Library();
   d.fixed.fileFlags = platform::VS_FF_DEBUG | platform::VS_FF_PRERELEASE;
-  EXPECT_EQ(support::VersionInfoText(WithResource(d), 2 | 4 | 8),
+  EXPECT_EQ(app::VersionInfoText(WithResource(d), 2 | 4 | 8),
             std::string(kCrLf) + "Версия DLL: 1.0.0.1 отладочная предварительная"_w);
   // Flags outside the mask do not count.
   d.fixed.fileFlagsMask = platform::VS_FF_PRERELEASE;
-  EXPECT_EQ(support::VersionInfoText(WithResource(d, "masked.so"), 2 | 4 | 8),
+  EXPECT_EQ(app::VersionInfoText(WithResource(d, "masked.so"), 2 | 4 | 8),
             std::string(kCrLf) + "Версия DLL: 1.0.0.1 предварительная"_w);
 }
 
 TEST_F(VersionInfoFiles, FileVersionPresentButEmptyStillWritesItsLine) {
   VersionResourceDescription d = Library();
   d.stringTables[0].strings = {{"FileVersion", "  "}};
-  EXPECT_EQ(support::VersionInfoText(WithResource(d), 2 | 4), std::string(kCrLf) + "Версия DLL: "_w);
+  EXPECT_EQ(app::VersionInfoText(WithResource(d), 2 | 4), std::string(kCrLf) + "Версия DLL: "_w);
   d.stringTables[0].strings = {};
-  EXPECT_EQ(support::VersionInfoText(WithResource(d, "none.so"), 2 | 4), "");
+  EXPECT_EQ(app::VersionInfoText(WithResource(d, "none.so"), 2 | 4), "");
 }
 
 TEST_F(VersionInfoFiles, WithoutTranslationTableUsesTheEnglishTable) {
   VersionResourceDescription d = Library();
   d.translations.clear();
   d.stringTables.push_back({"040904E4", {{"FileDescription", "English table"}}});
-  EXPECT_EQ(support::VersionInfoText(WithResource(d), 1024),
+  EXPECT_EQ(app::VersionInfoText(WithResource(d), 1024),
             std::string(kCrLf) + "Описание: English table"_w);
 }
 
@@ -162,11 +162,11 @@ TEST_F(VersionInfoFiles, CreationDate) {
     VersionResourceDescription d = Library();
     d.fixed.fileDateMS = c.ms;
     d.fixed.fileDateLS = c.ls;
-    EXPECT_EQ(support::VersionInfoText(WithResource(d), 16),
+    EXPECT_EQ(app::VersionInfoText(WithResource(d), 16),
               c.expected.empty() ? "" : kCrLf + c.expected);
   }
-  EXPECT_EQ(support::TimeStampText(693594, 0), "30.12.1899");
-  EXPECT_EQ(support::TimeStampText(3652059, 1), "31.12.9999 0:00:00");
+  EXPECT_EQ(app::TimeStampText(693594, 0), "30.12.1899");
+  EXPECT_EQ(app::TimeStampText(3652059, 1), "31.12.9999 0:00:00");
 }
 
 TEST_F(VersionInfoFiles, InvalidDateRaisesTheConversionError) {
@@ -175,45 +175,45 @@ TEST_F(VersionInfoFiles, InvalidDateRaisesTheConversionError) {
     VersionResourceDescription d = Library();
     d.fixed.fileDateMS = ms;
     d.fixed.fileDateLS = ls;
-    EXPECT_THROW(support::VersionInfoText(WithResource(d), support::kAboutElements),
-                 support::EConvertError);
+    EXPECT_THROW(app::VersionInfoText(WithResource(d), app::kAboutElements),
+                 app::EConvertError);
   }
-  EXPECT_THROW(support::TimeStampText(3652060, 0), support::EConvertError);
+  EXPECT_THROW(app::TimeStampText(3652060, 0), app::EConvertError);
 }
 
 TEST_F(VersionInfoFiles, FilesWithoutVersionInformation) {
-  EXPECT_EQ(support::VersionInfoText(File("missing.so"), support::kAboutElements), "");
-  EXPECT_EQ(support::VersionInfoText(dir_.string(), support::kAboutElements), "");
+  EXPECT_EQ(app::VersionInfoText(File("missing.so"), app::kAboutElements), "");
+  EXPECT_EQ(app::VersionInfoText(dir_.string(), app::kAboutElements), "");
 
   const std::string plain = File("plain.txt");
   std::ofstream(plain) << "no ELF file";
-  EXPECT_EQ(support::VersionInfoText(plain, support::kAboutElements),
+  EXPECT_EQ(app::VersionInfoText(plain, app::kAboutElements),
             "ОШИБКА!"_w + std::string(kCrLf) + platform::SystemErrorText(ENOEXEC));
 
   const std::string bare = File("bare.so");
   evalon_test::WriteElfWithSections(bare, {{".text", {0x90}}});
-  EXPECT_EQ(support::VersionInfoText(bare, support::kAboutElements),
+  EXPECT_EQ(app::VersionInfoText(bare, app::kAboutElements),
             "ОШИБКА!"_w + std::string(kCrLf) + platform::SystemErrorText(ENODATA));
 
   const std::string empty = File("empty.so");
   evalon_test::WriteElfWithSections(empty, {{platform::kVersionSection, {}}});
-  EXPECT_EQ(support::VersionInfoText(empty, support::kAboutElements), "Нет данных"_w);
+  EXPECT_EQ(app::VersionInfoText(empty, app::kAboutElements), "Нет данных"_w);
 
   // A section that holds no version block: unreadable information.
   const std::string junk = File("junk.so");
   evalon_test::WriteElfWithSections(junk, {{platform::kVersionSection, {1, 2, 3, 4, 5, 6, 7, 8}}});
-  EXPECT_EQ(support::VersionInfoText(junk, support::kAboutElements), "");
+  EXPECT_EQ(app::VersionInfoText(junk, app::kAboutElements), "");
   // A version block without fixed information.
   VersionResourceDescription d = Library();
   d.hasFixed = false;
-  EXPECT_EQ(support::VersionInfoText(WithResource(d), support::kAboutElements), "");
+  EXPECT_EQ(app::VersionInfoText(WithResource(d), app::kAboutElements), "");
 }
 
 TEST(VersionInfoLastError, TrailingFullStopsAndBlanksRemoved) {
   platform::SetLastErrorCode(0);
-  EXPECT_EQ(support::LastErrorText(), "");
+  EXPECT_EQ(app::LastErrorText(), "");
   platform::SetLastErrorCode(ENOENT);
-  const std::string text = support::LastErrorText();
+  const std::string text = app::LastErrorText();
   EXPECT_FALSE(text.empty());
   EXPECT_NE(text.back(), '.');
   EXPECT_NE(text.back(), ' ');
@@ -222,10 +222,10 @@ TEST(VersionInfoLastError, TrailingFullStopsAndBlanksRemoved) {
 
 TEST(VersionInfoModule, OwnResourceAsTheAboutBoxShowsIt) {
   const std::string module = std::string(EVALON_BIN_DIR) + "/Evalon.so";
-  EXPECT_EQ(support::VersionInfoText(module, support::kAboutElements),
+  EXPECT_EQ(app::VersionInfoText(module, app::kAboutElements),
             std::string(kCrLf) + "Версия DLL: 1.2.2.56"_w + kCrLf +
                 "Описание: Модуль вычисления сигналов по заданным выражениям"_w);
-  EXPECT_EQ(support::VersionInfoText(module, support::kVersionInternalName),
+  EXPECT_EQ(app::VersionInfoText(module, app::kVersionInternalName),
             std::string(kCrLf) + "Внутреннее имя: Evalon"_w);
 
   std::vector<std::uint8_t> buffer(platform::GetFileVersionInfoSize(module));
@@ -265,7 +265,7 @@ TEST(VersionInfoModule, OwnResourceAsTheAboutBoxShowsIt) {
 TEST(VersionInfoAboutBox, InformationBoxWithoutSound) {
   auto& backend = platform::headless::HeadlessBackend::Install();
   backend.Reset();
-  support::AboutBox(std::string(EVALON_BIN_DIR) + "/Evalon.so", support::kAboutElements);
+  app::AboutBox(std::string(EVALON_BIN_DIR) + "/Evalon.so", app::kAboutElements);
   ASSERT_EQ(backend.MessageBoxes().size(), 1u);
   EXPECT_EQ(backend.MessageBoxes()[0].caption, "Информация о программном продукте"_w);
   EXPECT_EQ(backend.MessageBoxes()[0].icon, platform::MessageIcon::Information);

@@ -231,6 +231,14 @@ TEST(ComtradeRead, AsciiLineEndsBlankLinesAndPaddingGiveTheRecords) {
   for (const char* rates : {"1\n1000,0", "1\n1000,20"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + " with rates " + rates);
+      // A last number without its line end where more records are declared
+      // may be one cut short.
+      const std::size_t last = c.dat.find_last_not_of(std::string(" \t\x1A", 3));
+      const bool ended = last != std::string::npos && (c.dat[last] == '\n' || c.dat[last] == '\r');
+      if (std::string_view(rates).ends_with(",20") && !ended) {
+        EXPECT_THROW(Parse(Config({kPlain}, {}, rates, "ASCII"), c.dat), RecordingError);
+        continue;
+      }
       const Recording r = Parse(Config({kPlain}, {}, rates, "ASCII"), c.dat);
       ASSERT_EQ(r.signals.size(), 1u);
       EXPECT_EQ(r.signals[0].raw, c.raw);

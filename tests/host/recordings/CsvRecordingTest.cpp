@@ -100,7 +100,7 @@ TEST(CsvRecording, BadFilesNameTheFileAndLine) {
     const char* message;
   };
   const Case cases[] = {
-      {"A,B\n1,2\n3\n", "r.csv: line 3: the row has 1 cells, the header 2"},
+      {"A,B\n1,2\n3\n", "r.csv: line 3: row 2 has 1 cells, the header 2"},
       {"A,B\n1,2\n3,x4\n", "r.csv: line 3: cell 2 is not a number: \"x4\""},
       {"t,A\n0,1\n0.1,2\n0,3\n0,4\n",
        "r.csv: line 4: the time 0 s comes before the one before it (0.1 s)"},

@@ -3,15 +3,19 @@
 // changed while it was read"), never in a SIGBUS that would take the host
 // and every open recording down.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
+#include "host/recordings/Checksum.h"
 #include "host/recordings/FileIo.h"
 #include "host/recordings/RecordingError.h"
 #include "host/recordings/RecordingFiles.h"
@@ -132,6 +136,89 @@ TEST(RecordingFaults, APairWriteThatFailsLeavesBothFilesAsTheyWereAndSaysSo) {
     for (std::size_t i = 0; i < 2; ++i)
       EXPECT_EQ(back.signals[0].Value(i, 1), before.signals[0].Value(i, 1)) << i;
   }
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ErrorOf(const std::filesystem::path& path) {
+  try {
+    ReadRecording(path);
+  } catch (const RecordingError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+// The checksum a .cfg records of its .dat is the XXH64 that xxhsum gives
+// (the values are its own), whatever the pieces it is taken in.
+TEST(RecordingFaults, TheChecksumOfADatIsTheXxh64OfItsBytes) {
+  std::string bytes;
+  for (int i = 0; i < 4 * 256; ++i) bytes += static_cast<char>(i);
+  bytes += "xyz";
+  struct Case {
+    std::string_view bytes;
+    std::uint64_t sum;
+  };
+  const Case cases[] = {{"", 0xEF46DB3751D8E999ull},
+                        {"abc", 0x44BC2CF5AD770999ull},
+                        {"123456789", 0x8CB841DB40E6AE83ull},
+                        {bytes, 0xE146CB31B65BC21Aull}};
+  for (const Case& c : cases) EXPECT_EQ(ChecksumOf(c.bytes), c.sum) << c.bytes.size();
+  Checksum pieces;
+  for (std::size_t at = 0, size = 1; at < bytes.size(); at += size, size = size * 2 + 1)
+    pieces.Add(std::string_view(bytes).substr(at, size));
+  EXPECT_EQ(pieces.Value(), ChecksumOf(bytes));
+}
+
+// A pair write killed between its two renames leaves the new .dat beside
+// the old .cfg. This program reads the old .dat kept beside them; where
+// that is gone (a copy of the pair, another tool's cleaning, a file
+// replaced since) the .cfg's record of its .dat refuses the mixed pair
+// instead of reading the new values as the old recording's. Without that
+// line the pair is read as it stands.
+TEST(RecordingFaults, ACfgRefusesADatItWasNotWrittenWith) {
+  testing::ScratchFolder folder;
+  std::ofstream(folder / "old.csv", std::ios::binary) << "U\r\n1\r\n2\r\n";
+  std::ofstream(folder / "new.csv", std::ios::binary) << "U\r\n3\r\n4\r\n";
+  const std::filesystem::path cfg = folder / "x.cfg", dat = folder / "x.dat";
+  WriteRecording(ReadRecording(folder / "old.csv"), cfg);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    platform::SetWriteFaultHook([](platform::WriteStep step, const std::string& path) {
+      if (step == platform::WriteStep::Rename && path.ends_with("x.cfg")) _exit(9);
+      return 0;
+    });
+    WriteRecording(ReadRecording(folder / "new.csv"), cfg);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+  EXPECT_EQ(ReadRecording(cfg).signals[0].Value(1, kPrimary), 2);  // the old pair, kept
+  for (const auto& entry : std::filesystem::directory_iterator(folder / ""))
+    if (entry.path().filename().string().starts_with(".x.dat.")) std::filesystem::remove(entry);
+
+  const std::string error = ErrorOf(cfg);
+  EXPECT_EQ(error.rfind(dat.string() + ": not the data file " + cfg.string() +
+                            " was written with (line 13 there records ",
+                        0),
+            0u)
+      << error;
+  EXPECT_NE(error.find("a write of the pair was cut off"), std::string::npos) << error;
+  std::string text = ReadText(cfg);
+  const std::size_t marker = text.find("evalon-dat,");
+  ASSERT_NE(marker, std::string::npos) << text;
+  std::ofstream(cfg, std::ios::binary | std::ios::trunc) << text.substr(0, marker);
+  EXPECT_EQ(ReadRecording(cfg).signals[0].Value(1, kPrimary), 4);  // the mixed pair, as asked
+  // A marker line that is not whole is no marker to trust.
+  std::ofstream(cfg, std::ios::binary | std::ios::trunc) << text.substr(0, marker + 14) << "\r\n";
+  EXPECT_NE(ErrorOf(cfg).find("x.cfg: line 13: the line \"evalon-dat,...\" is not"),
+            std::string::npos)
+      << ErrorOf(cfg);
 }
 
 }  // namespace

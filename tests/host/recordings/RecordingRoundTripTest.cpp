@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/recordings/RecordingFiles.h"
 #include "support/Text1251.h"
@@ -41,9 +42,9 @@ Recording OddNames() {
   double base = 1;
   for (const Named& n : kNames) {
     Signal s;
-    s.shortName = text::FromUtf8(n.shortName);
-    s.longName = text::FromUtf8(n.longName);
-    s.unit = text::FromUtf8(n.unit);
+    s.shortName = support::FromUtf8(n.shortName);
+    s.longName = support::FromUtf8(n.longName);
+    s.unit = support::FromUtf8(n.unit);
     s.factors = {1, 0.25 * base, 0.25 * base / 100};
     s.raw = {0, base, -3 * base, 1000, std::nan("")};
     base += 1;
@@ -87,7 +88,7 @@ TEST(RecordingRoundTrip, NamesUnitsAndValuesInEveryFormat) {
     for (std::size_t k = 0; k < original.signals.size(); ++k) {
       const Signal& o = original.signals[k];
       const Signal& b = back.signals[k];
-      SCOPED_TRACE(text::ToUtf8(o.shortName) + " in " + f.file);
+      SCOPED_TRACE(support::ToUtf8(o.shortName) + " in " + f.file);
       EXPECT_EQ(b.shortName, o.shortName);
       // JSON keeps the module's units as they are; the others write the
       // primary one as the channel's unit.
@@ -152,6 +153,46 @@ TEST(RecordingRoundTrip, UnevenSamplingKeepsItsTimesInEveryFormat) {
       ASSERT_EQ(back.times.size(), r.times.size());
       for (std::size_t i = 0; i < r.times.size(); ++i) EXPECT_NEAR(back.times[i], r.times[i], 5e-7) << i;
       EXPECT_NEAR(back.rate, r.rate, 1e-6 * r.rate);
+    }
+  }
+}
+
+// Whatever one reader gives, every writer writes so that its own reader
+// takes it back: each recording written and read in one format, then
+// written and read in every format, times closer than a microsecond and
+// equal ones included.
+TEST(RecordingRoundTrip, WhatAnyReaderGivesEveryWriterWritesReadably) {
+  struct Output {
+    const char* file;
+    ComtradeFormat layout;
+  };
+  const Output outputs[] = {{"a.cfg", ComtradeFormat::kAuto},   {"b.cfg", ComtradeFormat::kAscii},
+                            {"c.cfg", ComtradeFormat::kBinary}, {"d.cff", ComtradeFormat::kAuto},
+                            {"e.json", ComtradeFormat::kAuto},  {"f.csv", ComtradeFormat::kAuto}};
+  std::vector<Recording> sources(3, OddNames());
+  sources[1].times = {0, 1e-7, 2.5e-7, 4e-7, 0.001};
+  sources[2].times = {-0.5, -0.5, 0, 0.001, 0.003};
+  for (Recording& r : sources)
+    if (!r.times.empty()) r.rate = 1 / MedianInterval(r.times);
+  for (std::size_t k = 0; k < std::size(sources); ++k) {
+    for (const Output& first : outputs) {
+      testing::ScratchFolder folder;
+      WriteRecording(sources[k], folder / first.file, {2013, first.layout});
+      const Recording read = ReadRecording(folder / first.file);
+      for (const Output& second : outputs) {
+        SCOPED_TRACE("recording " + std::to_string(k) + ": " + first.file + " " +
+                     ComtradeFormatName(first.layout) + " to " + second.file + " " +
+                     ComtradeFormatName(second.layout));
+        const std::filesystem::path again = folder / ("again-" + std::string(second.file));
+        WriteRecording(read, again, {2013, second.layout});
+        Recording back;
+        ASSERT_NO_THROW(back = ReadRecording(again));
+        EXPECT_EQ(back.Length(), read.Length());
+        ASSERT_EQ(back.times.size(), read.times.size());
+        // Binary timestamps start at 0 where times lie before it.
+        for (std::size_t i = 0; i < read.times.size(); ++i)
+          EXPECT_NEAR(back.times[i] - back.times[0], read.times[i] - read.times[0], 1e-6) << i;
+      }
     }
   }
 }

@@ -42,7 +42,7 @@ class ModuleSessionTest : public ::testing::Test {
 };
 
 TEST_F(ModuleSessionTest, CommandWithoutAProcessIsDisabledAndAnswersWithTheErrorBox) {
-  hostapp::ModuleSession session(EVALON_MODULE_PATH);
+  hostsession::ModuleSession session(EVALON_MODULE_PATH);
   ASSERT_TRUE(session.Initialize());
   const auto commands = session.Commands();
   ASSERT_EQ(commands.size(), 1u);
@@ -64,7 +64,7 @@ TEST_F(ModuleSessionTest, CommandFollowsTheWindowsAndOpensTheDialog) {
   backend_.SetAutomation(&driver);
   const QProcess p = Process();
   {
-    hostapp::ModuleSession session(EVALON_MODULE_PATH);
+    hostsession::ModuleSession session(EVALON_MODULE_PATH);
     ASSERT_TRUE(session.Initialize());
     session.OpenWindow(5, p);
     session.ActivateWindow(5, p);
@@ -89,7 +89,7 @@ TEST_F(ModuleSessionTest, CommandFollowsTheWindowsAndOpensTheDialog) {
 TEST_F(ModuleSessionTest, DestructionShutsTheModuleDown) {
   std::size_t items = 0;
   {
-    hostapp::ModuleSession session(EVALON_MODULE_PATH);
+    hostsession::ModuleSession session(EVALON_MODULE_PATH);
     session.Initialize();
     items = session.Shell().Items().size();
     EXPECT_TRUE(session.Initialized());
@@ -99,7 +99,7 @@ TEST_F(ModuleSessionTest, DestructionShutsTheModuleDown) {
 
 TEST_F(ModuleSessionTest, LoadFailureNamesThePath) {
   try {
-    hostapp::ModuleSession session("/nonexistent/Evalon.so");
+    hostsession::ModuleSession session("/nonexistent/Evalon.so");
     FAIL() << "loaded";
   } catch (const host::ModuleLoadError& e) {
     EXPECT_NE(std::string(e.what()).find("/nonexistent/Evalon.so"), std::string::npos) << e.what();

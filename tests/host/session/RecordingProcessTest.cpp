@@ -41,18 +41,18 @@ TEST_F(RecordingProcessTest, TheTimeSignalOfAnUnevenRecordingHoldsItsTimes) {
   recordings::Recording r = TwoSignals();
   r.times = {0, 0.25, 1.5};
   r.rate = 4;
-  const QProcess p = hostapp::OpenProcess(r, recordings::kPrimary);
+  const QProcess p = hostsession::OpenProcess(r, recordings::kPrimary);
   EXPECT_EQ(GetFDiscr(p), 4.0);
   const QSignal t = CreateTimeSignal(p);
   ASSERT_NE(t, 0u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadSignalDotR(t, i), r.times[static_cast<std::size_t>(i)]);
   EXPECT_EQ(DestroyTimeSignal(t), 0);
-  EXPECT_NE(hostapp::SamplingNote(r).find("неравномерная дискретизация"), std::string::npos);
-  EXPECT_EQ(hostapp::SamplingNote(TwoSignals()), "");
+  EXPECT_NE(hostsession::SamplingNote(r).find("неравномерная дискретизация"), std::string::npos);
+  EXPECT_EQ(hostsession::SamplingNote(TwoSignals()), "");
 }
 
 TEST_F(RecordingProcessTest, SignalsKeepTheirOrderNamesFactorsAndReadings) {
-  const QProcess p = hostapp::OpenProcess(TwoSignals(), recordings::kPrimary);
+  const QProcess p = hostsession::OpenProcess(TwoSignals(), recordings::kPrimary);
   const quandle::Process* process = quandle::FindProcess(p);
   ASSERT_NE(process, nullptr);
   EXPECT_EQ(process->frequency, 2000.0);
@@ -75,12 +75,12 @@ TEST_F(RecordingProcessTest, SignalsKeepTheirOrderNamesFactorsAndReadings) {
 
 TEST_F(RecordingProcessTest, CreatedSignalsGoBackIntoTheRecording) {
   recordings::Recording r = TwoSignals();
-  const QProcess p = hostapp::OpenProcess(r, recordings::kSecondary);
+  const QProcess p = hostsession::OpenProcess(r, recordings::kSecondary);
   const float samples[] = {0.5f, 1.5f, -2.0f};
   const char* units[] = {"-", "mW"};
   ASSERT_EQ(CreateSignalFromBuffers(p, samples, 3, "ВС-1"_w, "Мощность"_w, units, 255, 7, 1), 0);
 
-  hostapp::AddCreatedSignals(p, r);
+  hostsession::AddCreatedSignals(p, r);
   ASSERT_EQ(r.signals.size(), 3u);
   const recordings::Signal& s = r.signals[2];
   EXPECT_EQ(s.shortName, "ВС-1"_w);
@@ -108,7 +108,7 @@ TEST_F(RecordingProcessTest, ASignalCreatedEarlierComesBackWithItsValuesAndScale
   s.created = created;
   r.signals = {s};
 
-  const QProcess p = hostapp::OpenProcess(r, recordings::kPrimary);
+  const QProcess p = hostsession::OpenProcess(r, recordings::kPrimary);
   const auto signals = quandle::Signals(p);
   ASSERT_EQ(signals.size(), 1u);
   EXPECT_EQ(quandle::FindProcess(p)->recordCount, 2);
@@ -118,10 +118,10 @@ TEST_F(RecordingProcessTest, ASignalCreatedEarlierComesBackWithItsValuesAndScale
 }
 
 TEST_F(RecordingProcessTest, RecordingsThatBreakTheModelAreRefused) {
-  EXPECT_THROW(hostapp::OpenProcess(TwoSignals(), 3), std::invalid_argument);
+  EXPECT_THROW(hostsession::OpenProcess(TwoSignals(), 3), std::invalid_argument);
   recordings::Recording uneven = TwoSignals();
   uneven.signals[1].raw = {1};
-  EXPECT_THROW(hostapp::OpenProcess(uneven, recordings::kPrimary), std::invalid_argument);
+  EXPECT_THROW(hostsession::OpenProcess(uneven, recordings::kPrimary), std::invalid_argument);
 }
 
 }  // namespace

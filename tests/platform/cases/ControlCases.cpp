@@ -9,7 +9,7 @@
 namespace controlcases {
 
 using namespace platform;
-using text::operator""_w;
+using support::operator""_w;
 
 namespace {
 

@@ -242,7 +242,7 @@ TEST_F(FormTest, MeasuresTextWithTheFixedHeadlessMetric) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(form->MeasureText(text::FromUtf8(c.text)), c.width);
+    EXPECT_EQ(form->MeasureText(support::FromUtf8(c.text)), c.width);
   }
 }
 

@@ -1,8 +1,0 @@
-// No AVX2 copy of the segment loops in this build (dialog/CMakeLists.txt).
-#include "dialog/SignalSegments.h"
-
-namespace dialog {
-
-const SegmentLoops* Avx2SegmentLoops() { return nullptr; }
-
-}  // namespace dialog

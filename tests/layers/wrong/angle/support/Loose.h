@@ -1,0 +1,3 @@
+// The same arrow, written with angle brackets.
+#pragma once
+#include <platform/Backend.h>

@@ -1,0 +1,2 @@
+// An inline part that reaches up into the dialog.
+#include "dialog/History.h"

@@ -1,0 +1,2 @@
+// The Windows API outside the platform's Windows body.
+#include <windows.h>
