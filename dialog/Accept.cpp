@@ -46,13 +46,13 @@ class ReclaimScope {
 
 // What an accept assigns stays only when the accept ends with a result (a
 // new signal or a number): an accept that fails leaves every variable as it
-// was, new names included, so that a corrected expression does not meet the
+// was, new names included and names assigned again given their old values, so that a corrected expression does not meet the
 // values of the failed one.
 class VariablesScope {
  public:
-  explicit VariablesScope(expr::tNameList& names) : names_(names), last_(names.Last) {}
+  explicit VariablesScope(expr::tNameList& names) : names_(names), saved_(names.Save()) {}
   ~VariablesScope() {
-    if (!keep_) names_.RemoveAfter(last_);
+    if (!keep_) names_.Restore(saved_);
   }
   VariablesScope(const VariablesScope&) = delete;
   VariablesScope& operator=(const VariablesScope&) = delete;
@@ -60,7 +60,7 @@ class VariablesScope {
 
  private:
   expr::tNameList& names_;
-  expr::tNameListItem* last_;
+  expr::tNameList::Saved saved_;
   bool keep_ = false;
 };
 

@@ -19,6 +19,10 @@ EillegalInstruction EillegalInstruction::FromOperator(const std::string& operato
   return EillegalInstruction("Операция "_w + operatorText + " не предусмотрена!"_w);
 }
 
+ENotAssignable::ENotAssignable(const std::string& name)
+    : EillegalInstruction("Имя "_w + name + " принадлежит сигналу или константе и не может быть присвоено!"_w),
+      name_(name) {}
+
 EDivByZero::EDivByZero() : EEngineError("Деление на 0"_w) {}
 EDivByZero::EDivByZero(const std::string& message) : EEngineError(message) {}
 

@@ -78,6 +78,19 @@ class EillegalInstruction : public EEngineError {
   static EillegalInstruction FromOperator(const std::string& operatorText);
 };
 
+// An assignment to a name the caller registered (a signal, a constant):
+// "Имя " + name + " принадлежит сигналу или константе и не может быть
+// присвоено!", the name as written. A user's mistake, like an operation that
+// is not provided.
+class ENotAssignable : public EillegalInstruction {
+ public:
+  explicit ENotAssignable(const std::string& name);
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
 // Run-time errors of evaluation.
 class EDivByZero : public EEngineError {  // "Деление на 0" and its variants
  public:

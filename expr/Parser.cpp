@@ -95,6 +95,19 @@ void tNameList::RemoveAfter(tNameListItem* last) {
   Last = last;
 }
 
+tNameList::Saved tNameList::Save() const {
+  Saved saved{Last, {}};
+  for (const tNameListItem* item = First; item != nullptr; item = item->Next) saved.values.push_back(item->Value);
+  return saved;
+}
+
+void tNameList::Restore(const Saved& saved) {
+  RemoveAfter(saved.last);
+  std::size_t i = 0;
+  for (tNameListItem* item = First; item != nullptr && i < saved.values.size(); item = item->Next)
+    item->Value = saved.values[i++];
+}
+
 // --- tAbatractParserC ---
 
 tAbatractParserC::tAbatractParserC(const std::string& expression, void* context)
@@ -112,6 +125,12 @@ void tAbatractParserC::SetExpression(const std::string& text) {
 void tAbatractParserC::Parse(const std::string& text, Variant& result) {
   // Positions are 32-bit; a text they cannot address is no expression.
   if (text.size() >= static_cast<std::size_t>(INT32_MAX - 1)) throw ESintax();
+  // Whatever this Parse replaces is held by nothing once it ends.
+  struct ReplacedGuard {
+    std::vector<Variant>& replaced;
+    ~ReplacedGuard() { replaced.clear(); }
+  } guard{Names->Replaced};
+  Names->Replaced.clear();
   if (EvaluateAtOnce(text, result)) return;
   SetExpression(text);
   depth_ = 0;
@@ -230,13 +249,23 @@ void tAbatractParserC::Factor(Variant& result) {
   }
 }
 
-// Assignment := identifier "=" Expression; the record exists before the
-// right-hand side is evaluated, and stays when that fails.
+// Assignment := identifier "=" Expression. A name the caller registered is
+// refused (ENotAssignable) before anything is evaluated. A new name's record
+// exists before the right-hand side is evaluated, and stays when that fails;
+// a name assigned before keeps its value until the right-hand side has one,
+// then takes it.
 void tAbatractParserC::Assignment(Variant& result) {
-  tNameListItem* item = Names->Add(support::UpperCase(Ident));
+  const std::string name = support::UpperCase(Ident);
+  tNameListItem* item = Names->Find(name);
+  if (item != nullptr && !item->Assigned) throw ENotAssignable(Ident);
+  if (item == nullptr) {
+    item = Names->Add(name);
+    item->Assigned = true;
+  }
   NextToken();
   Variant value;
   Expression(value);
+  Names->Replaced.push_back(item->Value);
   item->Value = value;
   result = value;
 }

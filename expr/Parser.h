@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "expr/Errors.h"
 #include "support/Variant.h"
@@ -31,10 +32,14 @@ struct tNameListItem {
   std::string Name;  // compared exactly; the evaluator stores names upper-cased
   Variant Value;
   tNameListItem* Next = nullptr;
+  // Made by an assignment (the evaluator's own), not registered by the
+  // caller: only such a record may be assigned again.
+  bool Assigned = false;
 };
 
-// A singly linked list of variables. A record is never replaced: Add always
-// appends, and Find returns the first record of a name.
+// A singly linked list of variables. Add always appends, and Find returns the
+// first record of a name. The caller's records (signals, constants) are never
+// replaced; a record an assignment made takes each later assignment's value.
 class tNameList {
  public:
   tNameList() = default;
@@ -52,8 +57,23 @@ class tNameList {
   // never calls it; a caller that undoes what a failed run assigned does.
   void RemoveAfter(tNameListItem* last);
 
+  // The records and their values as they are now, for Restore.
+  struct Saved {
+    tNameListItem* last;
+    std::vector<Variant> values;  // of the records up to last, in order
+  };
+  Saved Save() const;
+  // The list as it was when saved: the records added since are freed and
+  // the values assigned since given back.
+  void Restore(const Saved& saved);
+
   tNameListItem* First = nullptr;
   tNameListItem* Last = nullptr;
+  // The values that assignments of the Parse now running replaced: the
+  // grammar may still hold them in its operands until that Parse ends, so a
+  // derived class that writes an operand in place treats them as named
+  // (Parse clears the list when it starts and when it ends).
+  std::vector<Variant> Replaced;
 };
 
 // The deepest nesting of factors (parentheses, signs, "!", function

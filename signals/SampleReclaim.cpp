@@ -22,6 +22,8 @@ void Mark(const support::Variant& v, std::vector<bool>& reachable) {
 }  // namespace
 
 bool NamedByVariable(const expr::tNameList& names, std::int16_t index) {
+  for (const support::Variant& v : names.Replaced)
+    if (IsSignalOperand(v) && v.AsSmallint() == index) return true;
   for (const expr::tNameListItem* v = names.First; v != nullptr; v = v->Next) {
     // Find from the start only for a record that holds the item: rare.
     if (IsSignalOperand(v->Value) && v->Value.AsSmallint() == index && names.Find(v->Name) == v)

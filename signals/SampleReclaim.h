@@ -5,10 +5,12 @@
 // the evaluator reaches items only through Variants, and the Variants that
 // outlive one evaluation are the values of the evaluator's named variables
 // (its tNameList) and whatever the caller still holds. A variable record can
-// be read only while it is the first record of its name: Find returns that
-// one, so a name assigned again (a later record of the same name) hides its
-// value for good. A computed item that no readable record and no held
-// Variant names can never be read again.
+// be read only while it is the first record of its name (Find returns that
+// one; two channels may share a name). An assignment replaces its record's
+// value: the old value is then held only by the operands of the Parse that
+// replaced it (tNameList::Replaced) and by nothing once that Parse ends. A
+// computed item that no readable record and no held Variant names can never
+// be read again.
 //
 // NamedByVariable is what the operations ask before they write into an item
 // in place (signals/SignalParser.h): a named item is a variable's value and is
@@ -37,8 +39,8 @@ class tNameList;
 
 namespace signals {
 
-// Whether a record of names that can still be read holds the signal operand
-// of item index.
+// Whether a record of names that can still be read, or a value an assignment
+// of the running Parse replaced, holds the signal operand of item index.
 bool NamedByVariable(const expr::tNameList& names, std::int16_t index);
 
 // Frees the samples of every computed item that neither a readable variable

@@ -8,22 +8,28 @@
 //
 // The loop is a template over the routine. The routines of the table
 // (expr/Functions.cpp) compute at extended precision behind a function
-// pointer; for the functions used most, the loop instead inlines a routine
-// that gives the very same bits for every argument (each one says why), so
-// that a sample costs the host read and a few instructions, not a call. LN,
-// EXP, SIN and COS run a segment of samples at a time through the block
-// routines (expr/VectorFunctions.h: vector routines, each value the table's
-// bits). All other functions call the table's routine.
+// pointer; for the functions used most, the loops instead inline a routine
+// that gives the very same bits for every argument (see below), so that a
+// sample costs the host read and a few instructions, not a call: ABS, NEG,
+// SQR and SQRT run a segment of samples at a time through the one pass's own
+// loops (signals/SignalSegments.h), DIF and INT sample after sample. LN, EXP,
+// SIN and COS run a segment at a time through the block routines
+// (expr/VectorFunctions.h: vector routines, each value the table's bits).
+// All other functions call the table's routine. Invalid values are settled
+// by the one rule (signals/SignalSettle.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "signals/EvalContext.h"
 #include "signals/SignalParser.h"
 #include "signals/SignalRoutines.h"
 #include "signals/SignalSamples.h"
+#include "signals/SignalSegments.h"
+#include "signals/SignalSettle.h"
 #include "expr/Errors.h"
 #include "expr/Functions.h"
 #include "expr/VectorFunctions.h"
@@ -43,30 +49,14 @@ std::string FunctionName(std::uint8_t code) {
   return support::Capitalize(std::string(expr::FunctionOf(code).Name));
 }
 
-// The routines inlined into the loop. Rounding the exact value of x*x, of
-// sqrt(x), of a sum or of a quotient of two floats to extended precision
-// (64 bits) and then to float gives the float nearest the exact value, as
-// rounding it once does (double rounding is harmless when the wider format
-// has at least 2*24+2 bits); so these equal the table's routines bit for bit.
-// The product of two floats is exact in double.
-struct AbsRoutine {
-  static constexpr bool kMayThrow = false;
-  float operator()(float x) const { return std::fabs(x); }
-};
-struct NegRoutine {
-  static constexpr bool kMayThrow = false;
-  float operator()(float x) const { return -x; }
-};
-struct SqrRoutine {
-  static constexpr bool kMayThrow = false;
-  float operator()(float x) const {
-    return static_cast<float>(static_cast<double>(x) * static_cast<double>(x));
-  }
-};
-struct SqrtRoutine {
-  static constexpr bool kMayThrow = false;
-  float operator()(float x) const { return std::sqrt(x); }
-};
+// The routines inlined into the loops (here INT's, signals/SignalRoutines.h;
+// ABS, NEG, SQR and SQRT in the segment loops, signals/SignalSegmentLoops.h).
+// Rounding the exact value of x*x, of sqrt(x), of a sum or of a quotient of
+// two floats to extended precision (64 bits) and then to float gives the
+// float nearest the exact value, as rounding it once does (double rounding
+// is harmless when the wider format has at least 2*24+2 bits); so these
+// equal the table's routines bit for bit. The product of two floats is exact
+// in double.
 // A value the block routines computed already (expr/VectorFunctions.h):
 // LN, EXP, SIN and COS through double, the table's bits for every argument.
 struct ComputedValue {
@@ -104,9 +94,10 @@ class GuardedFunction {
   }
 
  private:
+  // The one rule (signals/SignalSettle.h); an invalid value's message names
+  // no sample.
   [[gnu::noinline]] float Invalid() const {
-    if (context_.CurrentErrorChoice() == kErrorChoiceReport) ThrowInvalidArgument(code_);
-    return 0.0f;
+    return SettledSample(context_, InvalidValueFault(code_), 0, 0.0f);
   }
 
   const tEvalContext& context_;
@@ -159,6 +150,31 @@ void RunBlockFunction(std::uint8_t code, float* out, std::int32_t n, Source x,
   }
 }
 
+// out[i] := f(x(i)) for ABS, NEG, SQR or SQRT (kernel 0..3 of the segment
+// loops, the one pass's own), a segment at a time as RunBlockFunction: the
+// invalid values a segment's loop marks are settled in order afterwards, a
+// sample not written holding what it held (in place, the argument; in a new
+// item, 0).
+template <class Source>
+void RunKernelFunction(int kernel, std::uint8_t code, float* out, std::int32_t n, Source x,
+                       const tEvalContext& context) {
+  const SegmentLoops& loops = BestSegmentLoops();
+  bool inPlace = false;
+  if constexpr (std::is_same_v<Source, StoredSamples>) inPlace = x.samples == out;
+  double arguments[kPumpMask + 1];
+  std::uint8_t marked[kPumpMask + 1];
+  for (std::int32_t start = 0; start < n;) {
+    const std::int32_t last = std::min(n - 1, start == 0 ? 0 : start + kPumpMask);
+    const std::int32_t count = last - start + 1;
+    for (std::int32_t j = 0; j < count; ++j) arguments[j] = static_cast<float>(x(start + j));
+    if (loops.function[kernel][1](SegmentIn{arguments, 1.0}, out + start, marked, count) != 0)
+      SettleRun(context, InvalidValueFault(code), out + start, start, count, marked,
+                [&](std::int32_t j) { return inPlace ? static_cast<float>(arguments[j]) : 0.0f; });
+    if ((last & kPumpMask) == 0) Pump(context);
+    start = last + 1;
+  }
+}
+
 // The loop with the routine of code, inlined where one is.
 template <class Source>
 void RunFunctionOf(std::uint8_t code, float* out, std::int32_t n, Source x,
@@ -173,10 +189,10 @@ void RunFunctionOf(std::uint8_t code, float* out, std::int32_t n, Source x,
     return;
   }
   switch (code) {
-    case 3: run(AbsRoutine{}); break;
-    case expr::kCodeNEG: run(NegRoutine{}); break;
-    case 6: run(SqrRoutine{}); break;
-    case 7: run(SqrtRoutine{}); break;
+    case 3: RunKernelFunction(0, code, out, n, x, context); break;  // ABS
+    case expr::kCodeNEG: RunKernelFunction(1, code, out, n, x, context); break;
+    case 6: RunKernelFunction(2, code, out, n, x, context); break;  // SQR
+    case 7: RunKernelFunction(3, code, out, n, x, context); break;  // SQRT
     case expr::kCodeDIF: run(DifRoutine{&state}); break;
     case expr::kCodeINT: run(IntRoutine{&state}); break;
     default:

@@ -55,6 +55,13 @@ struct UninitialisedAllocator : std::allocator<T> {
   }
 };
 
+// The one NaN a computed item stores (the positive quiet NaN), whatever NaN
+// its operation gave: which NaN an operation on NaNs gives depends on the
+// order of its operands and on the instructions a loop is compiled to, so
+// every path settles a NaN on this one and a result has the same bits
+// whichever way it is computed.
+inline constexpr std::uint32_t kStoredNaNBits = 0x7FC00000u;
+
 // A computed item's samples.
 using SampleVector = std::vector<float, UninitialisedAllocator<float>>;
 

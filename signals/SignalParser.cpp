@@ -23,6 +23,7 @@
 #include "signals/SignalPlan.h"
 #include "signals/SignalSamples.h"
 #include "signals/SignalSegments.h"
+#include "signals/SignalSettle.h"
 #include "expr/Errors.h"
 #include "support/EdIzm.h"
 #include "support/Prefix.h"
@@ -34,47 +35,27 @@ namespace {
 
 using support::Variant;
 
-// What happens at a zero divisor sample: raise, write 0.0, or leave the
-// sample as it is, by the error choice read at that moment.
+// A zero divisor sample, settled by the one rule (signals/SignalSettle.h).
 class DivZeroRule {
  public:
   explicit DivZeroRule(const tEvalContext& context) : context_(context) {}
-  int Choice() const { return context_.CurrentErrorChoice(); }
+  // Sample i of out, which holds what the receiving item holds there.
   void AtSample(float* out, std::int32_t i) const {
-    switch (context_.CurrentErrorChoice()) {
-      case kErrorChoiceReport:
-        ThrowZeroDivisor(i);
-      case kErrorChoiceZero:
-        out[i] = 0.0f;
-        break;
-      default:
-        break;  // no choice: the sample is not written
-    }
+    out[i] = SettledSample(context_, kZeroDivisorFault, i, out[i]);
+  }
+  // The zero divisors a run's loop marked (o: the run's samples from sample
+  // first); held: the values of the stored operand whose item the
+  // operation writes in place, or whose copy it writes; null for a new
+  // item's zeros.
+  void InRun(float* o, std::int32_t first, std::int32_t m, const std::uint8_t* marked,
+             const double* held) const {
+    SettleRun(context_, kZeroDivisorFault, o, first, m, marked,
+              [held](std::int32_t j) { return held ? static_cast<float>(held[j]) : 0.0f; });
   }
 
  private:
   const tEvalContext& context_;
 };
-
-// The zero divisors a run's loop marked (o: the run's samples from sample
-// first), settled in order as one sample at a time settles them: the choice
-// read at each; a sample not written keeps what it held (held: the values
-// of the array the operation writes in place, or null for a new item's
-// zeros); "report" raises with the run's later samples as they were.
-void SettleZeroDivisors(float* o, std::int32_t first, std::int32_t m, const std::uint8_t* marked,
-                        const double* held, const DivZeroRule& rule) {
-  const auto before = [held](std::int32_t j) { return held ? static_cast<float>(held[j]) : 0.0f; };
-  for (std::int32_t j = 0; j < m; ++j) {
-    if (marked[j] == 0) continue;
-    o[j] = before(j);
-    const int choice = rule.Choice();
-    if (choice == kErrorChoiceReport) {
-      for (std::int32_t k = j + 1; k < m; ++k) o[k] = before(k);
-      ThrowZeroDivisor(first + j);
-    }
-    if (choice == kErrorChoiceZero) o[j] = 0.0f;
-  }
-}
 
 // out[i] := l(i) op r(i), a run of kReadingRun samples at a time: both
 // operands' values into buffers, combined by the segment loop.
@@ -83,13 +64,13 @@ void CombineSignalRuns(float* out, std::int32_t n, L l, R r, const DivZeroRule& 
   const SegmentLoops& loops = BestSegmentLoops();
   double lb[kReadingRun], rb[kReadingRun];
   std::uint8_t marked[kReadingRun];
-  const bool inPlace = IsArrayOf(l, out);
+  constexpr bool kHeld = std::is_same_v<L, StoredSamples>;  // in place, or a copy
   for (std::int32_t start = 0; start < n; start += kReadingRun) {
     const std::int32_t m = std::min(kReadingRun, n - start);
     const SegmentIn a{lb, l.Fill(lb, start, m)};
     const SegmentIn b{rb, r.Fill(rb, start, m)};
     if (loops.signals[OperatorIndex(Op)][1](a, b, out + start, marked, m) != 0)
-      SettleZeroDivisors(out + start, start, m, marked, inPlace ? lb : nullptr, rule);
+      rule.InRun(out + start, start, m, marked, kHeld ? lb : nullptr);
   }
 }
 
@@ -110,10 +91,15 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
       // to a fifth slower in some builds than in others).
       const QSignal ls = l.signal, rs = r.signal;
       const double lf = l.factor, rf = r.factor;
+      // A run at a time, its NaNs made the one NaN while it is in the cache.
+      for (std::int32_t start = 0; start < n; start += kReadingRun) {
+        const std::int32_t end = std::min(n, start + kReadingRun);
 #pragma GCC unroll 4
-      for (std::int32_t i = 0; i < n; ++i) {
-        const double a = ReadSignalDotR(ls, i) * lf;
-        out[i] = static_cast<float>(Apply<Op>(a, ReadSignalDotR(rs, i) * rf));
+        for (std::int32_t i = start; i < end; ++i) {
+          const double a = ReadSignalDotR(ls, i) * lf;
+          out[i] = static_cast<float>(Apply<Op>(a, ReadSignalDotR(rs, i) * rf));
+        }
+        StoreNaNsAsOne(out + start, end - start);
       }
       return;
     }
@@ -125,10 +111,10 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
         rule.AtSample(out, i);
         continue;
       }
-      out[i] = static_cast<float>(l(i) / d);
+      out[i] = StoredSample(l(i) / d);
     } else {
       const double a = l(i);
-      out[i] = static_cast<float>(Apply<Op>(a, r(i)));
+      out[i] = StoredSample(Apply<Op>(a, r(i)));
     }
   }
 }
@@ -137,7 +123,11 @@ void CombineSignals(float* out, std::int32_t n, L l, R r, const DivZeroRule& rul
 template <char Op, class L>
 void CombineWithNumber(float* out, std::int32_t n, L l, double k) {
   if (!ReadsByRuns(l)) {
-    for (std::int32_t i = 0; i < n; ++i) out[i] = static_cast<float>(Apply<Op>(l(i), k));
+    for (std::int32_t start = 0; start < n; start += kReadingRun) {
+      const std::int32_t end = std::min(n, start + kReadingRun);
+      for (std::int32_t i = start; i < end; ++i) out[i] = static_cast<float>(Apply<Op>(l(i), k));
+      StoreNaNsAsOne(out + start, end - start);
+    }
     return;
   }
   const SegmentLoops& loops = BestSegmentLoops();
@@ -161,19 +151,19 @@ void CombineNumberWith(float* out, std::int32_t n, double k, R r, const DivZeroR
           continue;
         }
       }
-      out[i] = static_cast<float>(Apply<Op>(k, d));
+      out[i] = StoredSample(Apply<Op>(k, d));
     }
     return;
   }
   const SegmentLoops& loops = BestSegmentLoops();
   double rb[kReadingRun];
   std::uint8_t marked[kReadingRun];
-  const bool inPlace = IsArrayOf(r, out);
+  constexpr bool kHeld = std::is_same_v<R, StoredSamples>;  // in place, or a copy
   for (std::int32_t start = 0; start < n; start += kReadingRun) {
     const std::int32_t m = std::min(kReadingRun, n - start);
     const SegmentIn b{rb, r.Fill(rb, start, m)};
     if (loops.numberSignal[OperatorIndex(Op)][1](k, b, out + start, marked, m) != 0)
-      SettleZeroDivisors(out + start, start, m, marked, inPlace ? rb : nullptr, rule);
+      rule.InRun(out + start, start, m, marked, kHeld ? rb : nullptr);
   }
 }
 
@@ -348,7 +338,7 @@ void tSignalParserC::Arithmetic(Variant& left, const Variant& right, char op) {
   }
 }
 
-tSignalItem& tSignalParserC::ReceivingItem(Variant& operand, bool* uncleared) {
+tSignalItem& tSignalParserC::ReceivingItem(Variant& operand, bool* uncleared, bool copyStored) {
   tEvalContext& context = Ctx();
   tSignalItem& item = context.Item(operand);
   if (uncleared != nullptr) *uncleared = false;
@@ -357,11 +347,20 @@ tSignalItem& tSignalParserC::ReceivingItem(Variant& operand, bool* uncleared) {
     return item;
   }
   if (uncleared != nullptr) *uncleared = true;
-  const std::int16_t index = uncleared != nullptr
+  const bool copy = copyStored && !item.IsHost();
+  const std::int16_t index = uncleared != nullptr || copy
                                  ? context.NewUnclearedItem(context.RecCount)
                                  : context.NewSignalItem(context.RecCount, kComputedOperand);
   operand = SignalOperand(index);
-  return *context.SignalItems[static_cast<std::size_t>(index)];
+  tSignalItem& made = *context.SignalItems[static_cast<std::size_t>(index)];
+  if (copy) {
+    // A variable's value: what the operation leaves unwritten keeps it, as in
+    // a copy of the variable (V/Z as (V+0)/Z).
+    const std::size_t kept = std::min(item.Samples.size(), made.Samples.size());
+    std::copy_n(item.Samples.begin(), kept, made.Samples.begin());
+    std::fill(made.Samples.begin() + static_cast<std::ptrdiff_t>(kept), made.Samples.end(), 0.0f);
+  }
+  return made;
 }
 
 void tSignalParserC::SetEdIzm(tSignalItem& item, DerivedEdIzm edIzm) {
@@ -379,7 +378,7 @@ void tSignalParserC::OpSignalSignal(Variant& left, const Variant& right, char op
 
   // Every sample but a zero divisor's is written: only "/" needs zeros first.
   bool uncleared = false;
-  tSignalItem& out = ReceivingItem(left, op == '/' ? nullptr : &uncleared);
+  tSignalItem& out = ReceivingItem(left, op == '/' ? nullptr : &uncleared, op == '/');
   SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 
@@ -437,7 +436,7 @@ void tSignalParserC::OpNumberSignal(const Variant& left, Variant& result, char o
   const std::uint8_t drawMode = r.DrawMode;
 
   bool uncleared = false;  // every sample is written but for "/"
-  tSignalItem& out = ReceivingItem(result, op == '/' ? nullptr : &uncleared);
+  tSignalItem& out = ReceivingItem(result, op == '/' ? nullptr : &uncleared, op == '/');
   SetEdIzm(out, std::move(edIzm));
   out.DrawMode = drawMode;
 

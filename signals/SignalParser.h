@@ -93,8 +93,13 @@ class tSignalParserC : public expr::tAbatractParserC {
   // when it is computed and no variable names it, else a new computed item
   // whose index replaces operand. Given uncleared, a new item's samples are
   // left as the memory has them and *uncleared tells whether they were (the
-  // caller then writes or clears every one).
-  tSignalItem& ReceivingItem(support::Variant& operand, bool* uncleared = nullptr);
+  // caller then writes or clears every one). With copyStored (a division,
+  // which leaves a zero divisor's sample unwritten under no error choice), a
+  // new item for a variable's computed item starts as a copy of its samples,
+  // so that V/Z gives what (V+0)/Z gives; otherwise a new item starts with
+  // zeros.
+  tSignalItem& ReceivingItem(support::Variant& operand, bool* uncleared = nullptr,
+                             bool copyStored = false);
   // Gives back the samples of the right operand of a signal-with-signal
   // operation once it is done: the grammar overwrites that operand next, so
   // an intermediate result no variable names is then reachable from nothing.

@@ -18,6 +18,7 @@
 #include "signals/SignalRoutines.h"
 #include "signals/SignalSamples.h"
 #include "signals/SignalSegments.h"
+#include "signals/SignalSettle.h"
 #include "expr/Functions.h"
 #include "expr/VectorFunctions.h"
 #include "plugin/Quandle.h"
@@ -244,11 +245,15 @@ std::int32_t SparseQuotient(QSignal dividend, double fa, In b, Out* out, std::ui
       out[j] = 0;
       continue;
     }
-    out[j] = static_cast<Out>(static_cast<float>(ReadSignalDotR(dividend, first + j) * fa / d));
+    out[j] = static_cast<Out>(StoredSample(ReadSignalDotR(dividend, first + j) * fa / d));
   }
   return errors;
 }
 
+// GCC 12 at -O3 takes arguments for read before it is written (it is
+// written for every j < m, and the routine reads no more).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 template <class Out>
 std::int32_t Blockwise(std::uint8_t code, In a, Out* out, std::uint8_t* error, std::int32_t m) {
   float arguments[kSegment];
@@ -264,6 +269,7 @@ std::int32_t Blockwise(std::uint8_t code, In a, Out* out, std::uint8_t* error, s
   }
   return errors;
 }
+#pragma GCC diagnostic pop
 
 // DIF, INT and the table's routines: one sample after another, a loop for
 // each (the routine not chosen per sample).
@@ -505,19 +511,25 @@ class tTreeRun {
   }
 
   // The marked samples of the result, in order, as the operation's pass
-  // settles them: the choice read at each; "report" raises with the
-  // samples before written and the rest of the new item still 0.
+  // settles them (signals/SignalSettle.h); "report" raises with the samples
+  // before written and the rest of the new item as it starts (0, or for a
+  // quotient whose receiving operand is a variable's stored item, a copy of
+  // that item's samples).
   void SettleRoot(SampleVector& out, float* o, std::int32_t first, std::int32_t m) {
     const Node& root = nodes_[static_cast<std::size_t>(root_)];
-    for (std::int32_t j = 0; j < m; ++j) {
-      if (error_[j] == 0) continue;
-      if (context_.CurrentErrorChoice() == kErrorChoiceReport) {
-        std::fill(o + j, out.data() + out.size(), 0.0f);  // a new item's, not yet written
-        partial_ = std::move(out);
-        if (root.kind == NodeKind::kFunction) ThrowInvalidArgument(root.code);
-        ThrowZeroDivisor(first + j);
-      }
-      o[j] = 0.0f;  // "zero", and "none" on a new item, whose samples are 0
+    const bool function = root.kind == NodeKind::kFunction;
+    const Node& receiving = nodes_[static_cast<std::size_t>(root.Receiving())];
+    const float* held = !function && receiving.kind == NodeKind::kStored ? receiving.item->Samples.data() : nullptr;
+    const SampleFault fault = function ? InvalidValueFault(root.code) : kZeroDivisorFault;
+    try {
+      SettleRun(context_, fault, o, first, m, error_,
+                [held, first](std::int32_t j) { return held ? held[first + j] : 0.0f; });
+    } catch (...) {
+      float* const end = out.data() + out.size();
+      if (held != nullptr) std::copy(held + first + m, held + out.size(), o + m);
+      else std::fill(o + m, end, 0.0f);
+      partial_ = std::move(out);
+      throw;
     }
   }
 
@@ -562,6 +574,10 @@ bool EvaluateInOnePass(tEvalContext& context, expr::tAbatractParserC& evaluator,
   if constexpr (!kRoundingAtEachStep) return false;
   if (!context.OnePass) return false;
   tTreeParser tree(context, evaluator.Names);
+  // A control character of code 2 reads as a number token and gives the
+  // value of the last number read, on an earlier line too: the tree starts
+  // from the evaluator's fields, as the grammar would.
+  TakeFields(tree, evaluator);
   Variant value;
   try {
     tree.Parse(text, value);
@@ -602,6 +618,9 @@ bool EvaluateInOnePass(tEvalContext& context, expr::tAbatractParserC& evaluator,
           context.Item(SignalOperand(context.AdoptSignalItem(std::move(run->partial_))));
       if (tree.nodes.back().kind != NodeKind::kFunction) SetItemUnit(item, tree.nodes.back());
     }
+    // The result's operation runs after the last token is read: the grammar
+    // leaves its fields where the tree's are.
+    TakeFields(evaluator, tree);
     throw;
   }
   const std::int16_t index = context.AdoptSignalItem(std::move(out));

@@ -13,10 +13,12 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
+#include "signals/SignalItem.h"
 #include "plugin/Quandle.h"
 
 namespace signals {
@@ -75,6 +77,23 @@ inline HostSamples HostSource(ReadSignalBlockRFunction blockRead, QSignal signal
   return HostSamples{signal, factor, &*storage};
 }
 
+// A value as a computed item stores it: rounded to float, a NaN as the one
+// NaN (kStoredNaNBits, signals/SignalItem.h).
+inline float StoredSample(double v) {
+  const auto y = static_cast<float>(v);
+  return y == y ? y : std::bit_cast<float>(kStoredNaNBits);
+}
+
+// out[0..n-1] with every NaN made the one NaN: after a run of a loop that
+// stores plainly rounded values and raises nothing, a pass the compiler
+// vectorises over what is still in the cache, instead of a test in the loop
+// (one that calls the host for every sample is bound by its branches, and a
+// test there costs).
+inline void StoreNaNsAsOne(float* out, std::int32_t n) {
+  const float one = std::bit_cast<float>(kStoredNaNBits);
+  for (std::int32_t i = 0; i < n; ++i) out[i] = out[i] == out[i] ? out[i] : one;
+}
+
 // A divisor counts as zero when it equals 0.0 or is not a number.
 inline bool IsZeroDivisor(double d) { return d == 0.0 || std::isnan(d); }
 
@@ -106,9 +125,5 @@ struct StoredSamples {
 // all operands in turn (faster than a run of calls on one operand).
 inline bool ReadsByRuns(const StoredSamples&) { return true; }
 inline bool ReadsByRuns(const HostSamples& operand) { return operand.block != nullptr; }
-
-// Whether out is the operand's own array (an operation in place).
-inline bool IsArrayOf(const StoredSamples& operand, const float* out) { return operand.samples == out; }
-inline bool IsArrayOf(const HostSamples&, const float*) { return false; }
 
 }  // namespace signals

@@ -3,10 +3,12 @@
 // inside an unnamed namespace, with the flags it is compiled with.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "signals/SignalSegments.h"
 
@@ -25,6 +27,19 @@ inline double Combine(double a, double b) {
 
 inline bool Finite(float y) { return std::fabs(y) <= FLT_MAX; }
 
+// A value rounded to float as Out holds it. Into an item (Out float) a NaN
+// is the one NaN every path stores (StoredSample of signals/SignalSamples.h,
+// again here for the same reason as Combine). A buffer of the one pass
+// (Out double) keeps a NaN as it came: an operation on a NaN gives a NaN,
+// and a NaN divisor or function value is settled whatever its bits, so only
+// what is stored needs the one NaN (and the loops stay as fast).
+template <class Out>
+inline Out Rounded(double v) {
+  const auto y = static_cast<float>(v);
+  if constexpr (std::is_same_v<Out, float>) return y == y ? y : std::bit_cast<float>(kStoredNaNBits);
+  else return y;
+}
+
 // Operand j: a.v[j] * a.f, and where it is scaled, that times k rounded to
 // float, as the product's own loop would have written it.
 template <bool kScaled>
@@ -42,7 +57,7 @@ std::int32_t ScaledSignals(SegmentIn a, double ka, SegmentIn b, double kb, void*
   for (std::int32_t j = 0; j < m; ++j) {
     const double x = OperandAt<kScaledA>(a, ka, j);
     const double y = OperandAt<kScaledB>(b, kb, j);
-    out[j] = static_cast<Out>(static_cast<float>(Combine<Op>(x, y)));
+    out[j] = Rounded<Out>(Combine<Op>(x, y));
     if constexpr (Op == '/') {
       const bool zero = y == 0.0 || y != y;
       error[j] = zero;
@@ -61,7 +76,7 @@ template <char Op, class Out>
 void SignalNumber(SegmentIn a, double k, void* to, std::int32_t m) {
   Out* out = static_cast<Out*>(to);
   for (std::int32_t j = 0; j < m; ++j)
-    out[j] = static_cast<Out>(static_cast<float>(Combine<Op>(a.v[j] * a.f, k)));
+    out[j] = Rounded<Out>(Combine<Op>(a.v[j] * a.f, k));
 }
 
 template <char Op, class Out>
@@ -70,7 +85,7 @@ std::int32_t NumberSignal(double k, SegmentIn b, void* to, std::uint8_t* error, 
   std::int32_t errors = 0;
   for (std::int32_t j = 0; j < m; ++j) {
     const double d = b.v[j] * b.f;
-    out[j] = static_cast<Out>(static_cast<float>(Combine<Op>(k, d)));
+    out[j] = Rounded<Out>(Combine<Op>(k, d));
     if constexpr (Op == '/') {
       const bool zero = d == 0.0 || d != d;
       error[j] = zero;
@@ -80,8 +95,8 @@ std::int32_t NumberSignal(double k, SegmentIn b, void* to, std::uint8_t* error, 
   return errors;
 }
 
-// The function pass's inlined routines (the table's bits; see
-// signals/SignalFunctions.cpp).
+// The inlined routines of ABS, NEG, SQR and SQRT, for the one pass and the
+// function passes alike (the table's bits; see signals/SignalFunctions.cpp).
 struct AbsFn {
   float operator()(float x) const { return std::fabs(x); }
 };

@@ -165,19 +165,25 @@ TEST(Evaluator, AssignmentStoresAndYieldsItsValue) {
   }
 }
 
-TEST(Evaluator, ReassignmentAddsARecordThatIsNeverRead) {
+TEST(Evaluator, AnAssignedNameTakesEachNewValueAndARegisteredOneIsRefused) {
   TestEvaluator e;
   e.Define("PI", Variant::Double(3.5));
   EXPECT_EQ(e.Evaluate("X=1"), Variant::Integer(1));
   EXPECT_EQ(e.Evaluate("X=2"), Variant::Integer(2));
-  EXPECT_EQ(e.Evaluate("X"), Variant::Integer(1));
-  EXPECT_EQ(e.Evaluate("PI=4"), Variant::Integer(4));
+  EXPECT_EQ(e.Evaluate("X"), Variant::Integer(2));
+  // On the same line, and reading the old value on the right-hand side.
+  EXPECT_EQ(e.Evaluate("(X=10)+X"), Variant::Integer(20));
+  EXPECT_EQ(e.Evaluate("X=X+1"), Variant::Integer(11));
+  // A right-hand side that fails leaves the value as it was.
+  EXPECT_THROW(e.Evaluate("X=1/0"), EDivByZero);
+  EXPECT_EQ(e.Evaluate("x"), Variant::Integer(11));
+  // The caller's names keep their values.
+  EXPECT_THROW(e.Evaluate("PI=4"), expr::ENotAssignable);
   EXPECT_EQ(e.Evaluate("PI*2"), Variant::Double(7.0));
 
   std::vector<std::string> names;
   for (auto* item = e.Names->First; item != nullptr; item = item->Next) names.push_back(item->Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"PI", "X", "X", "PI"}));
-  EXPECT_EQ(e.Names->Last->Value, Variant::Integer(4));
+  EXPECT_EQ(names, (std::vector<std::string>{"PI", "X"}));
 }
 
 TEST(Evaluator, AssignmentSeesTheRecordItAdds) {
@@ -260,6 +266,8 @@ ErrorCase Failure(TestEvaluator& e, const std::string& text) {
     return {text, "EVarUnknown", x.what()};
   } catch (const EDivByZero& x) {
     return {text, "EDivByZero", x.what()};
+  } catch (const expr::ENotAssignable& x) {
+    return {text, "ENotAssignable", x.what()};
   } catch (const EillegalInstruction& x) {
     return {text, "EillegalInstruction", x.what()};
   } catch (const EEngineError& x) {
@@ -281,7 +289,10 @@ TEST(Evaluator, ReportsErrorsWithTheirExactMessages) {
       {"2*", "ESintax", syntax},
       {"()", "ESintax", syntax},
       {"-", "ESintax", syntax},
-      {"X=", "ESintax", syntax},
+      {"W=", "ESintax", syntax},
+      // A registered name is refused before its right-hand side is read.
+      {"X=", "ENotAssignable", "Имя X принадлежит сигналу или константе и не может быть присвоено!"_w},
+      {"2*(pi=1/0)", "ENotAssignable", "Имя pi принадлежит сигналу или константе и не может быть присвоено!"_w},
       {"SIN", "ESintax", syntax},
       {"SIN X", "ESintax", syntax},
       {".5", "ESintax", syntax},

@@ -30,17 +30,17 @@ TEST_F(SignalEvalTest, ReclaimFreesOnlyWhatNothingCanName) {
   EXPECT_EQ(signals::ReleaseUnreachableSamples(context_, stillHeld), 0u);
   const std::vector<float> doubled = SamplesOf(Eval("X+X"));
   for (std::size_t i = 0; i < doubled.size(); ++i) EXPECT_EQ(doubled[i], 2 * xBefore[i]) << i;
-  // X assigned again: the new record hides its value for good (references
-  // find the first record), so that item can go too.
-  const Variant hidden = Eval("X=B*3");
-  EXPECT_EQ(SamplesOf(Eval("X")), xBefore);
+  // X assigned again: it names the new item, and its first one can go.
+  const Variant second = Eval("X=B*3");
+  const std::vector<float> secondSamples = SamplesOf(second);
+  EXPECT_EQ(SamplesOf(Eval("X")), secondSamples);
 
-  // Without the held Variant its item goes as well, and so do X+X's and the
-  // hidden value's; X's first value is still named.
+  // Without the held Variant its item goes as well, and so do X+X's and X's
+  // first value; X's new value is still named.
   EXPECT_EQ(signals::ReleaseUnreachableSamples(context_), 3 * 8 * sizeof(float));
-  EXPECT_TRUE(ItemOf(hidden).Samples.empty());
+  EXPECT_TRUE(ItemOf(variable).Samples.empty());
   EXPECT_EQ(signals::HeldSampleBytes(context_), 8 * sizeof(float));
-  EXPECT_EQ(SamplesOf(variable), xBefore);
+  EXPECT_EQ(SamplesOf(second), secondSamples);
 }
 
 // The right operand of a signal-with-signal operation is given back as soon
@@ -69,17 +69,32 @@ TEST_F(SignalEvalTest, AConsumedIntermediateIsGivenBackAtOnce) {
   EXPECT_EQ(SamplesOf(named)[1], static_cast<float>(double{c2} + double{x[1]}));
 }
 
-TEST_F(SignalEvalTest, OnlyAReadableVariableNamesAnItem) {
+TEST_F(SignalEvalTest, OnlyAVariablesCurrentValueNamesAnItem) {
   OpenStandard();
   const Variant first = Eval("X=A*2");
-  const Variant hidden = Eval("X=A*3");
+  const Variant second = Eval("X=A*3");
   const Variant alias = Eval("Y=X");
   const expr::tNameList& names = *context_.Evaluator->Names;
-  EXPECT_TRUE(signals::NamedByVariable(names, first.AsSmallint()));
-  EXPECT_FALSE(signals::NamedByVariable(names, hidden.AsSmallint()));
-  EXPECT_EQ(alias, first);
+  EXPECT_FALSE(signals::NamedByVariable(names, first.AsSmallint()));
+  EXPECT_TRUE(signals::NamedByVariable(names, second.AsSmallint()));
+  EXPECT_EQ(alias, second);
   EXPECT_FALSE(signals::NamedByVariable(names, Eval("A*4").AsSmallint()));
   EXPECT_TRUE(signals::NamedByVariable(names, 0));  // the host item A
+}
+
+// A value an assignment replaced may still be an operand of the line that
+// replaced it: it is not written in place there. X + (X + (X=B)) adds X's
+// old value twice.
+TEST_F(SignalEvalTest, AReplacedValueIsNotWrittenWhileItsLineRuns) {
+  OpenStandard();
+  const std::vector<float> old = SamplesOf(Eval("X=A*2"));
+  const std::vector<float> sum = SamplesOf(Eval("X+(X+(X=B))"));
+  ASSERT_EQ(sum.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {
+    const auto inner = static_cast<float>(double{old[i]} + Value("B", static_cast<std::int32_t>(i)));
+    EXPECT_EQ(sum[i], static_cast<float>(double{old[i]} + double{inner})) << i;
+  }
+  EXPECT_EQ(SamplesOf(Eval("X*1")), SamplesOf(Eval("B*1")));
 }
 
 }  // namespace

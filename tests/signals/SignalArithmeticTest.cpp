@@ -20,8 +20,8 @@ void ExpectSamples(std::span<const float> got, std::int32_t n, const Expected& e
     EXPECT_EQ(got[static_cast<std::size_t>(i)], static_cast<float>(expected(i))) << "sample " << i;
 }
 
-// The text with every X replaced by a variable of its own ("V0", "V1", ...):
-// a name assigned again keeps its first value, so each case needs a new one.
+// The text with every X replaced by a variable of its own ("V0", "V1", ...),
+// so that each case starts from a variable no earlier case assigned.
 std::string WithFreshName(const std::string& text, int n) {
   const std::string name = "V" + std::to_string(n);
   std::string out;
@@ -106,6 +106,34 @@ TEST_F(SignalEvalTest, AVariableOnBothSidesIsReadIntoANewItemAndKeepsItsValue) {
   EXPECT_EQ(ErrorOf("Z/B"), "Деление на 0 на отсчёте 5"_w);
   EXPECT_EQ(SamplesOf(x), before);
   EXPECT_EQ(ItemOf(x).EdIzm, unit);
+}
+
+// With no error choice a zero divisor's sample is left as it is: a quotient
+// of a variable (into a new item, the variable's own stays) leaves the
+// variable's value there, as a quotient of a copy of it does.
+TEST_F(SignalEvalTest, AVariablesQuotientUnderNoChoiceIsThatOfItsCopy) {
+  OpenStandard();
+  choice_ = signals::kErrorChoiceNone;
+  const std::vector<float> v = SamplesOf(Eval("V=A+0"));
+  Eval("Y=B+0");
+  struct Case {
+    const char* text;
+    const char* copy;
+  };
+  for (const Case& c : {Case{"V/B", "(V+0)/B"}, Case{"V/W", "(V+0)/W"}, Case{"1/Y", "1/(Y+0)"},
+                        Case{"Y/Y", "(Y+0)/Y"}}) {
+    SCOPED_TRACE(c.text);
+    const ReadSignalBlockRFunction block = context_.BlockRead;
+    for (const bool onePass : {true, false})
+      for (const ReadSignalBlockRFunction read : {block, ReadSignalBlockRFunction{nullptr}}) {
+        context_.OnePass = onePass;
+        context_.BlockRead = read;
+        EXPECT_EQ(SamplesOf(Eval(c.text)), SamplesOf(Eval(c.copy)));
+      }
+    context_.BlockRead = block;
+  }
+  EXPECT_EQ(SamplesOf(Eval("V/B"))[5], v[5]);  // B is 0 at sample 5
+  EXPECT_EQ(SamplesOf(Eval("V")), v);
 }
 
 struct CombinationCase {

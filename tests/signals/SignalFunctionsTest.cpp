@@ -185,6 +185,11 @@ TEST_F(SignalEvalTest, InvalidFunctionValuesFollowTheErrorChoice) {
   EXPECT_EQ(partial[1], 3.0f);
   EXPECT_EQ(partial[2], 1.0f);
   EXPECT_EQ(partial[4], 0.0f);
+  // In place, the samples from the invalid one on keep the argument's values.
+  EXPECT_EQ(ErrorOf("SQRT(S+0)"), "Недопустимый аргумент в функции Sqrt"_w);
+  const signals::SampleVector& inPlace = context_.SignalItems.back()->Samples;
+  EXPECT_EQ(std::vector<float>(inPlace.begin(), inPlace.end()),
+            (std::vector<float>{2, 3, 1, -1, 16, 0.25f, 2, 3}));
 }
 
 TEST_F(SignalEvalTest, LongFunctionPumpsOncePer256Samples) {

@@ -113,6 +113,37 @@ TEST_F(FormulaDialog, TwoLinesCreateTheSignalOfTheLastLine) {
   EXPECT_EQ(created[0]->longName, "X=U1*2; X+1; ");
 }
 
+// A name the expression assigned takes each new value, on later lines and
+// in later accepts; a name the dialog registered cannot be assigned.
+TEST_F(FormulaDialog, AReassignedVariableTakesItsNewValueAndARegisteredNameIsRefused) {
+  const QProcess p = StartDefault();
+  Open([&](Form&, FormDriver& user) {
+    user.SetText("MemoExpr", "Z=U1*2");
+    user.PressKey(Key::F9);
+    user.SetText("MemoExpr", "Z=U1*3\nZ");
+    user.PressKey(Key::F9);
+    for (const char* name : {"U1", "t", "PI", "E"}) {
+      SCOPED_TRACE(name);
+      const std::size_t boxes = Boxes().size();
+      user.SetText("MemoExpr", std::string("Z=I1\n") + name + "=Z*2\nZ");
+      user.PressKey(Key::F9);
+      ASSERT_EQ(Boxes().size(), boxes + 1);
+      EXPECT_EQ(Boxes().back().caption, "Ошибка!"_w);
+      EXPECT_EQ(Boxes().back().text,
+                "Имя "_w + support::UpperCase(name) + " принадлежит сигналу или константе и не может быть присвоено!"_w);
+      EXPECT_TRUE(user.IsOpen());
+    }
+    // The failed accepts gave Z back the value they replaced.
+    user.SetText("MemoExpr", "Z");
+    user.PressKey(Key::F9);
+  });
+  const auto created = quandle::CreatedSignals(p);
+  ASSERT_EQ(created.size(), 3u);  // the refused accepts create nothing
+  EXPECT_EQ(created[0]->samples, (std::vector<float>{0, 2, 4, 6, 8}));
+  EXPECT_EQ(created[1]->samples, (std::vector<float>{0, 3, 6, 9, 12}));
+  EXPECT_EQ(created[2]->samples, created[1]->samples);
+}
+
 TEST_F(FormulaDialog, LoneTimeIsComputedIntoANewSignal) {
   const QProcess p = StartDefault();
   Open([&](Form& f, FormDriver& user) {
