@@ -7,8 +7,7 @@
 // during a long run.
 //
 // The loop is a template over the routine. The routines of the table
-// (expr/Functions.cpp) compute at extended precision behind a function
-// pointer; for the functions used most, the loop instead inlines a routine
+// (expr/Functions.cpp) are correctly rounded, behind a function pointer; for the functions used most, the loop instead inlines a routine
 // that gives the very same bits for every argument (each one says why), so
 // that a sample costs the host read and a few instructions, not a call. LN,
 // EXP, SIN and COS run a segment of samples at a time through the block
@@ -43,12 +42,11 @@ std::string FunctionName(std::uint8_t code) {
   return support::Capitalize(std::string(expr::FunctionOf(code).Name));
 }
 
-// The routines inlined into the loop. Rounding the exact value of x*x, of
-// sqrt(x), of a sum or of a quotient of two floats to extended precision
-// (64 bits) and then to float gives the float nearest the exact value, as
-// rounding it once does (double rounding is harmless when the wider format
-// has at least 2*24+2 bits); so these equal the table's routines bit for bit.
-// The product of two floats is exact in double.
+// The routines inlined into the loop. The table rounds the exact value of
+// x*x, of sqrt(x), of a sum or of a quotient of two floats once to float, as
+// the float operations do (the product of two floats is exact in double); so
+// these equal the table's routines bit for bit (a NaN, which the table makes
+// quiet, is guarded away either way).
 struct AbsRoutine {
   static constexpr bool kMayThrow = false;
   float operator()(float x) const { return std::fabs(x); }
