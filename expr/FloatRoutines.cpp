@@ -180,7 +180,7 @@ Double2 LnSlow(Decomposed v) {
   return dd::Add(dd::Multiply(kLn2, static_cast<double>(v.e)), {2.0 * sum.hi, 2.0 * sum.lo});
 }
 
-// NaN, negative, zero and infinite arguments of LN and LG; nullptr-like
+// The result of LN and LG for a NaN, negative, zero or infinite argument;
 // false when x is finite and positive.
 bool LogarithmSpecial(float x, float* result) {
   if (IsNaN(x)) {
