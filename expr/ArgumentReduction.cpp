@@ -45,7 +45,7 @@ QuarterTurns ReduceQuarterTurns(float x) {
 
   // |x| = m·2^e with m an integer of 24 bits.
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude);
-  const std::uint64_t m = (bits & 0x7fffffu) | 0x800000u;
+  const std::uint32_t m = (bits & 0x7fffffu) | 0x800000u;
   const int e = static_cast<int>(bits >> 23) - 150;
 
   // Words before j0 add multiples of 4 to |x|·2/π only; word j0 has weight
@@ -54,10 +54,11 @@ QuarterTurns ReduceQuarterTurns(float x) {
   const int e0 = e + 32 - 32 * j0;
 
   // a := m times words j0..j0+5, word j0+5 at the bottom: |x|·2/π = a·2^(e0-160).
+  // Each product is one 32 x 32 -> 64-bit multiplication, on 32-bit targets too.
   std::uint32_t a[7];
   std::uint64_t carry = 0;
   for (int i = 0; i < 6; ++i) {
-    carry += m * kTwoOverPi[j0 + 5 - i];
+    carry += static_cast<std::uint64_t>(m) * kTwoOverPi[j0 + 5 - i];
     a[i] = static_cast<std::uint32_t>(carry);
     carry >>= 32;
   }
