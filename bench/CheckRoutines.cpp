@@ -3,7 +3,7 @@
 //
 // The evaluator inlines some routines (and computes some transcendental ones
 // through double first); this program proves on millions of arguments that
-// every sample it stores equals what the table's extended-precision routine,
+// every sample it stores equals what the table's correctly rounded routine,
 // guarded as the evaluator guards it (a non-finite value gives 0.0), gives.
 // Each block routine (expr/VectorFunctions.h) is proved the same way in
 // every way this processor runs (scalar, and libmvec's 2, 4 and 8 lanes

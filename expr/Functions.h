@@ -1,10 +1,12 @@
 // The eighteen standard functions, codes 3 to 20.
 //
-// Each routine takes a 32-bit float and returns the nearest 32-bit float to
-// its result computed at extended precision. The routines check nothing: an
-// argument outside a function's domain gives a NaN or an infinity, which the
-// caller treats as invalid. DIF and INT keep their running state in a
-// tFunctionState that the caller owns for one application over a run.
+// Each routine takes a 32-bit float and returns the 32-bit float nearest to
+// the exact value of its formula, the same bits on every target
+// (expr/FloatRoutines.h); a NaN result is a quiet NaN. The routines check
+// nothing: an argument outside a function's domain gives a NaN or an
+// infinity, which the caller treats as invalid. DIF and INT keep their
+// running state in a tFunctionState that the caller owns for one
+// application over a run.
 #pragma once
 
 #include <array>

@@ -229,7 +229,12 @@ void tAbatractParserC::Factor(Variant& result) {
     const TextSpan at = CurrentToken();
     NextToken();
     if (Token == kEquals) {
-      Assignment(result);
+      try {
+        Assignment(result);
+      } catch (ENotAssignable& e) {
+        if (!e.Where()) e.SetWhere(at);  // the refused name, whole
+        throw;
+      }
     } else {
       try {
         VariableValue(name, result);

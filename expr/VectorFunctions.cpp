@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "expr/FloatRoutines.h"
 #include "expr/Functions.h"
 
 #if defined(EVALON_HAVE_LIBMVEC)
@@ -34,10 +35,12 @@ template <double (*Fn)(double)>
 void ScalarLanes(double* values, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) values[i] = Fn(values[i]);
 }
-double Sin(double x) { return std::sin(x); }
-double Cos(double x) { return std::cos(x); }
-double Exp(double x) { return std::exp(x); }
-double Ln(double x) { return std::log(x); }
+// The portable routines: a platform's double routine may not be within a few
+// ulp (x87 argument reduction), and these give the table's bits anyway.
+double Sin(double x) { return FloatSin(static_cast<float>(x)); }
+double Cos(double x) { return FloatCos(static_cast<float>(x)); }
+double Exp(double x) { return FloatExp(static_cast<float>(x)); }
+double Ln(double x) { return FloatLn(static_cast<float>(x)); }
 
 // y := the table's values of x through the lanes routine, block by block.
 // Inlined into one copy per instruction set, so that the rounding check is

@@ -7,8 +7,8 @@
 // during a long run.
 //
 // The loop is a template over the routine. The routines of the table
-// (expr/Functions.cpp) compute at extended precision behind a function
-// pointer; for the functions used most, the loops instead inline a routine
+// (expr/Functions.cpp) are correctly rounded, behind a function pointer;
+// for the functions used most, the loops instead inline a routine
 // that gives the very same bits for every argument (see below), so that a
 // sample costs the host read and a few instructions, not a call: ABS, NEG,
 // SQR and SQRT run a segment of samples at a time through the one pass's own
@@ -51,12 +51,11 @@ std::string FunctionName(std::uint8_t code) {
 
 // The routines inlined into the loops (here INT's, signals/SignalRoutines.h;
 // ABS, NEG, SQR and SQRT in the segment loops, signals/SignalSegmentLoops.h).
-// Rounding the exact value of x*x, of sqrt(x), of a sum or of a quotient of
-// two floats to extended precision (64 bits) and then to float gives the
-// float nearest the exact value, as rounding it once does (double rounding
-// is harmless when the wider format has at least 2*24+2 bits); so these
-// equal the table's routines bit for bit. The product of two floats is exact
-// in double.
+// The table rounds the exact value of x*x, of sqrt(x), of a sum or of a
+// quotient of two floats once to float, as the float operations do (the
+// product of two floats is exact in double); so these equal the table's
+// routines bit for bit (a NaN, which the table makes quiet, is settled away
+// either way).
 // A value the block routines computed already (expr/VectorFunctions.h):
 // LN, EXP, SIN and COS through double, the table's bits for every argument.
 struct ComputedValue {

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "expr/FloatRoutines.h"
 #include "expr/Functions.h"
 
 namespace signals {
@@ -32,16 +33,16 @@ struct IntRoutine {
   }
 };
 
-// DIF keeps the table's extended-precision form (the difference need not be
-// exact in double); Acc holds the previous sample, seeded with the first.
+// DIF: the table's correctly rounded difference (the difference of two
+// floats need not be exact in double); Acc holds the previous sample, seeded
+// with the first.
 struct DifRoutine {
   static constexpr bool kMayThrow = false;
   expr::tFunctionState* state;
   float operator()(float x) const {
-    using Wide = long double;
-    const Wide result = (Wide{x} - Wide{state->Acc}) * Wide{state->Scale};
+    const float result = expr::FloatDifference(x, state->Acc, state->Scale);
     state->Acc = x;
-    return static_cast<float>(result);
+    return result;
   }
 };
 

@@ -331,7 +331,8 @@ TEST(Evaluator, ReportsErrorsWithTheirExactMessages) {
 
 // Where the grammar stopped, for the dialog to select: a name or a number
 // whole, an unexpected token, a caret at the end for a missing ")" or a
-// text that ends too soon, a refused operation's operator.
+// text that ends too soon, a refused operation's operator, a name that may
+// not be assigned.
 TEST(Evaluator, MarksWhereItStopped) {
   struct Case {
     std::string text;
@@ -341,7 +342,8 @@ TEST(Evaluator, MarksWhereItStopped) {
       {"X+Q*2", {3, 1}},        {"Q9+1", {1, 2}},          {"2*Ток+1"_w, {3, 3}},
       {"2.5.3", {1, 5}},        {"X*3000000000", {3, 10}}, {"1+2.5E", {3, 4}},
       {"(2+3", {5, 0}},         {"(1]", {4, 0}},           {"((X)*2", {7, 0}},
-      {"2+", {3, 0}},           {"", {1, 0}},              {"X=", {3, 0}},
+      {"2+", {3, 0}},           {"", {1, 0}},              {"Z=", {3, 0}},
+      {"X=2", {1, 1}},          {"1+PI=2", {3, 2}},
       {"*2", {1, 1}},           {"()", {2, 1}},            {"=2", {1, 1}},
       {"SIN X", {4, 1}},        {".5", {1, 1}},            {"2*(X+)", {6, 1}},
       {"1&2", {2, 1}},          {"!1", {1, 1}},            {"X+1|2", {4, 1}},
