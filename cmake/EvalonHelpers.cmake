@@ -120,6 +120,8 @@ function(evalon_gcc12_restrict_false_positives)
     evalon_bench_support bench/BenchSupport.cpp
     bench_recordings bench/RecordingBench.cpp
     support_units_test tests/support/EdIzmTest.cpp
+    expr_tests tests/expr/FloatRoutinesTest.cpp
+    signals_test tests/signals/SignalPathsTest.cpp
     platform_profile_file_test tests/platform/ProfileFileTest.cpp
     host_batch_test tests/host/batch/UnitQuantityTest.cpp
     qt_host_gui_test tests/qt/SignalPlotTest.cpp
