@@ -6,21 +6,32 @@
 // every sample it stores equals what the table's extended-precision routine,
 // guarded as the evaluator guards it (a non-finite value gives 0.0), gives.
 // Each block routine (expr/VectorFunctions.h) is proved the same way in
-// every way this processor runs (scalar, and libmvec's 2, 4 and 8 lanes
-// where they are offered), against the table's unguarded bits, NaNs
-// included. Arguments: random bit patterns (every class of float: zeros,
-// subnormals, NaNs, infinities, huge values) and runs of consecutive floats
-// around 0.5, 1, 3 and 1000.
+// every way this processor runs (scalar, and the kernels' 2, 4 and 8 lanes
+// in SSE2, AVX2 and AVX-512 where they are offered), against the table's
+// unguarded bits, NaNs included. Arguments: random bit patterns (every class
+// of float: zeros, subnormals, NaNs, infinities, huge values) and runs of
+// consecutive floats around 0.5, 1, 3 and 1000.
+//
+// With --all, every one of the 2^32 float arguments goes through each block
+// routine in every way, against the table's bits; and the kernels' doubles
+// themselves are measured against the C library's long double routine (on
+// glibc within an ulp of long double, 2^-11 of an ulp of double): the
+// largest error, in ulp of double (2^-52 of the value), must stay under
+// kErrorBound, well inside the 16 ulp the rounding check allows for.
 //
 //   bench_check_routines [chunks]     (default 3 chunks of 2^22 per function)
+//   bench_check_routines --all [LN|EXP|SIN|COS]   (about a minute per
+//                                                  function and way)
 //
 // Exit status 0 when every bit agrees, 1 with the first difference printed.
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +129,79 @@ bool CheckBlockRoutine(std::uint8_t code, int chunks) {
   return true;
 }
 
+// The bound the kernels' doubles must keep, in ulp of double.
+constexpr double kErrorBound = 3.0;
+
+long double Exact(std::uint8_t code, long double x) {
+  switch (code) {
+    case 11: return std::log(x);
+    case 12: return std::exp(x);
+    case 13: return std::sin(x);
+    default: return std::cos(x);
+  }
+}
+
+// Every float argument through the block routine of code in every way: the
+// table's bits, and the kernels' largest error.
+bool CheckEveryArgument(std::uint8_t code) {
+  const expr::FunctionRoutine routine = expr::FunctionOf(code).Routine;
+  const auto best = static_cast<int>(expr::BestVectorIsa());
+  std::vector<float> x(kChunk), want(kChunk), got(kChunk);
+  std::vector<double> d(kChunk);
+  std::vector<long double> exact(kChunk);
+  std::vector<double> worst(static_cast<std::size_t>(best) + 1, 0.0);
+  std::vector<float> worstAt(worst.size(), 0.0f);
+  std::vector<std::uint64_t> kept(worst.size(), 0);
+  for (std::uint64_t first = 0; first < (std::uint64_t{1} << 32); first += kChunk) {
+    for (std::int32_t i = 0; i < kChunk; ++i) x[i] = std::bit_cast<float>(static_cast<std::uint32_t>(first + i));
+    expr::tFunctionState state;
+    for (std::int32_t i = 0; i < kChunk; ++i) want[i] = routine(x[i], &state);
+    std::fill(exact.begin(), exact.end(), 0.0L);
+    for (int way = 0; way <= best; ++way) {
+      const auto isa = static_cast<expr::VectorIsa>(way);
+      expr::ApplyVectorRoutine(code, x.data(), got.data(), x.size(), isa);
+      for (std::int32_t i = 0; i < kChunk; ++i) {
+        if (Bits(want[i]) == Bits(got[i])) continue;
+        std::printf("%s block (%s): x = %a: table %a, block %a\n", NameOf(code).c_str(), expr::VectorIsaName(isa),
+                    static_cast<double>(x[i]), static_cast<double>(want[i]), static_cast<double>(got[i]));
+        return false;
+      }
+      const std::size_t n = expr::VectorKernelDoubles(code, isa, x.data(), d.data(), x.size());
+      for (std::size_t i = 0; i < n; ++i) {
+        if (std::isnan(d[i])) continue;
+        if (exact[i] == 0.0L) exact[i] = Exact(code, x[i]);
+        ++kept[way];
+        if (exact[i] == 0.0L) {
+          if (d[i] == 0.0) continue;
+          worst[way] = std::numeric_limits<double>::infinity();
+          worstAt[way] = x[i];
+          continue;
+        }
+        const double error = static_cast<double>(std::fabs((d[i] - exact[i]) / exact[i]) * 0x1p52L);
+        if (error > worst[way]) {
+          worst[way] = error;
+          worstAt[way] = x[i];
+        }
+      }
+    }
+  }
+  bool within = true;
+  for (int way = 0; way <= best; ++way) {
+    const char* name = expr::VectorIsaName(static_cast<expr::VectorIsa>(way));
+    if (way == 0) {
+      std::printf("%-7s block, %-6s every float argument: same bits\n", NameOf(code).c_str(), name);
+      continue;
+    }
+    std::printf("%-7s block, %-6s every float argument: same bits; the kernel gives %llu of them, "
+                "within %.3f ulp (the largest at x = %a)\n",
+                NameOf(code).c_str(), name, static_cast<unsigned long long>(kept[way]), worst[way],
+                static_cast<double>(worstAt[way]));
+    within = within && worst[way] < kErrorBound;
+  }
+  if (!within) std::printf("%s: a kernel errs by %g ulp or more\n", NameOf(code).c_str(), kErrorBound);
+  return within;
+}
+
 bool Check(std::uint8_t code, int chunks) {
   std::mt19937 generator(code);
   const float frequency = 1000.0f;
@@ -141,6 +225,20 @@ bool Check(std::uint8_t code, int chunks) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--all") {
+    bool same = true;
+    bool named = false;
+    for (std::uint8_t code = expr::kFirstFunctionCode; code <= expr::kLastFunctionCode; ++code) {
+      if (!expr::HasVectorRoutine(code) || (argc > 2 && NameOf(code) != argv[2])) continue;
+      named = true;
+      same = CheckEveryArgument(code) && same;
+    }
+    if (!named) {
+      std::fprintf(stderr, "usage: bench_check_routines --all [LN|EXP|SIN|COS]\n");
+      return 2;
+    }
+    return same ? 0 : 1;
+  }
   int chunks = 3;
   if (argc > 1) {
     const std::string_view arg = argv[1];
