@@ -1,8 +1,10 @@
 // Recordings for the benchmarks and their counters.
 #include "bench/BenchSupport.h"
 
+#if !defined(_WIN32)
 #include <malloc.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <memory>
@@ -88,6 +90,14 @@ void CountBytes(benchmark::State& state, std::int64_t bytesPerIteration) {
   state.SetBytesProcessed(bytesPerIteration * static_cast<std::int64_t>(state.iterations()));
 }
 
+#if defined(_WIN32)
+
+void UseMemory(Memory) {}
+void UseSteadyHeap() {}
+std::int64_t ResidentBytes() { return -1; }
+
+#else
+
 void UseMemory(Memory memory) {
   if (memory == Memory::kFresh) {
     // Every block above 128 KiB mapped anew and unmapped when freed (a fixed
@@ -108,13 +118,15 @@ void UseSteadyHeap() {
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
-const char* MemoryName(Memory memory) { return memory == Memory::kFresh ? "fresh" : "touched"; }
-
 std::int64_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
   std::int64_t size = 0, resident = 0;
   statm >> size >> resident;
   return resident * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
 }
+
+#endif
+
+const char* MemoryName(Memory memory) { return memory == Memory::kFresh ? "fresh" : "touched"; }
 
 }  // namespace bench

@@ -211,32 +211,40 @@ struct SinCosKernel {
   }
 };
 
+// The lanes that are not clear (bits of unclear) of out := the table's value
+// of the arguments xs. Rare: kept out of the loop.
+[[gnu::noinline]] inline void Settle(FunctionRoutine table, VF xs, float* out, unsigned unclear) {
+  float arguments[sizeof(VF) / sizeof(float)];
+  std::memcpy(arguments, &xs, sizeof xs);
+  tFunctionState unused;  // none of these routines keeps state
+  for (std::size_t l = 0; l < kLanes; ++l)
+    if ((unclear >> l) & 1u) out[l] = table(arguments[l], &unused);
+}
+
+// out[0..kLanes-1] := the table's values of the arguments xs through Kernel.
+template <class Kernel>
+[[gnu::always_inline]] inline void Lanes(FunctionRoutine table, VF xs, float* out) {
+  const VD d = Kernel::Of(Widen(xs));
+  const VD margin = Doubles(Bits(d) & SplatU(0x7fffffffffffffffu)) * 0x1p-48;
+  const VF lo = Narrow(d - margin);
+  const unsigned unclear = Unclear(lo, Narrow(d + margin));
+  StoreFloats(out, lo);
+  if (unclear != 0) [[unlikely]]
+    Settle(table, xs, out, unclear);
+}
+
 // y[i] := the table's value of x[i], i < n, through Kernel: a vector of
 // lanes at a time, the table's routine for the lanes that are not clear.
 // The arguments are in registers before their results are stored, so y may
 // be x.
 template <class Kernel>
 void Through(FunctionRoutine table, const float* x, float* y, std::size_t n) {
-  const auto lanes = [table](const VF xs, float* out) {
-    const VD d = Kernel::Of(Widen(xs));
-    const VD margin = Doubles(Bits(d) & SplatU(0x7fffffffffffffffu)) * 0x1p-48;
-    const VF lo = Narrow(d - margin);
-    const unsigned unclear = Unclear(lo, Narrow(d + margin));
-    StoreFloats(out, lo);
-    if (unclear != 0) [[unlikely]] {
-      float arguments[sizeof(VF) / sizeof(float)];
-      std::memcpy(arguments, &xs, sizeof xs);
-      tFunctionState unused;  // none of these routines keeps state
-      for (std::size_t l = 0; l < kLanes; ++l)
-        if ((unclear >> l) & 1u) out[l] = table(arguments[l], &unused);
-    }
-  };
   std::size_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) lanes(LoadFloats(x + i), y + i);
+  for (; i + kLanes <= n; i += kLanes) Lanes<Kernel>(table, LoadFloats(x + i), y + i);
   if (i == n) return;
   float tail[kLanes];
   for (std::size_t l = 0; l < kLanes; ++l) tail[l] = i + l < n ? x[i + l] : 1.0f;
-  lanes(LoadFloats(tail), tail);
+  Lanes<Kernel>(table, LoadFloats(tail), tail);
   std::memcpy(y + i, tail, (n - i) * sizeof(float));
 }
 
