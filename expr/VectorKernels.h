@@ -9,11 +9,10 @@
 // (AVX-512).
 //
 // Accuracy. Every kernel's double lies within 3 ulp of double of the exact
-// value wherever it gives one (the measured bound over every float argument,
-// bench_check_routines --all, is under 2.5 ulp in every set; the analysis:
-// an exact or Cody-Waite reduction, a Taylor polynomial whose truncation is
-// below a tenth of an ulp, evaluated by Horner's rule with the leading term
-// added last). A value is kept only where the whole interval of 16 ulp
+// value wherever it gives one (bench_check_routines --all measures it over
+// every float argument in every set; the analysis: an exact or Cody-Waite
+// reduction, a polynomial within a tenth of an ulp of the function,
+// evaluated by Horner's rule with the leading terms added last). A value is kept only where the whole interval of 16 ulp
 // (2^-48 relative) around it rounds to one float, so the exact value, and
 // with it the table's correctly rounded routine, gives that float too.
 // Everywhere else, and for arguments outside a kernel's range (non-finite,
@@ -23,11 +22,13 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "expr/Functions.h"
 #include "expr/VectorWays.h"
@@ -109,21 +110,36 @@ constexpr double kNaN = __builtin_nan("");
 constexpr double kRound = 0x1.8p52;
 constexpr std::uint64_t kRoundBits = 0x4338000000000000u;
 
-// The reciprocal of n!, correctly rounded (n! is exact in double), and its
-// negative for odd half of n (the signs of the sine's and cosine's series).
-constexpr double InverseFactorial(int n) {
-  double f = 1.0;
-  for (int i = 2; i <= n; ++i) f *= i;
-  return 1.0 / f;
+// c[0] + x (c[1] + x (c[2] + ...)): Horner's rule, unrolled at compile time.
+template <std::size_t N, std::size_t... I>
+[[gnu::always_inline]] inline VD HornerOf(VD x, const double (&c)[N], std::index_sequence<I...>) {
+  VD p = Splat(c[N - 1]);
+  ((p = p * x + c[N - 2 - I]), ...);
+  return p;
 }
-constexpr double Alternating(int n) { return (n / 2) % 2 == 0 ? InverseFactorial(n) : -InverseFactorial(n); }
+template <std::size_t N>
+[[gnu::always_inline]] inline VD Polynomial(VD x, const double (&c)[N]) {
+  return HornerOf(x, c, std::make_index_sequence<N - 1>{});
+}
 
-// c0 + x (c1 + x (c2 + ...)): Horner's rule, unrolled at compile time.
-[[gnu::always_inline]] inline VD Horner(VD, double c) { return Splat(c); }
-template <class... Rest>
-[[gnu::always_inline]] inline VD Horner(VD x, double c, Rest... rest) {
-  return Horner(x, rest...) * x + c;
-}
+// The polynomials: Chebyshev fits over each kernel's reduced range of what
+// the leading terms leave, rounded to double (bench/kernel_fits.py prints
+// them and their errors: each is below a tenth of an ulp of the result).
+// sin r = r + r z S(z), z = r^2.
+constexpr double kSin[] = {-0x1.5555555555555p-3, 0x1.1111111110bb1p-7, -0x1.a01a019e8357dp-13,
+                           0x1.71de37961e4c6p-19, -0x1.ae600a926c89ap-26, 0x1.5e0af186af739p-33};
+// cos r = 1 - z/2 + z^2 C(z).
+constexpr double kCos[] = {0x1.5555555555555p-5, -0x1.6c16c16c16966p-10, 0x1.a01a019f4e867p-16,
+                           -0x1.27e4fa17a41b4p-22, 0x1.1eeb68b109173p-29, -0x1.907d7aebd5e3dp-37};
+// e^r = 1 + r + r^2 E(r).
+constexpr double kExp[] = {0x1.0000000000001p-1,  0x1.5555555555556p-3,  0x1.5555555553d63p-5,
+                           0x1.11111111109b3p-7,  0x1.6c16c1788bd90p-10, 0x1.a01a01a7c41d5p-13,
+                           0x1.a019b90d2ae7ap-16, 0x1.71de0dae63bb3p-19, 0x1.289185613a3d6p-22,
+                           0x1.af38a9b0ec855p-26};
+// ln((1 + s) / (1 - s)) = 2s + s z L(z), z = s^2.
+constexpr double kLn[] = {0x1.5555555555558p-1, 0x1.99999999952d7p-2, 0x1.2492492df281ap-2,
+                          0x1.c71c62e3f11e6p-3, 0x1.7462b51cb66b1p-3, 0x1.39fe51a7c18f9p-3,
+                          0x1.2b5900de53b32p-3};
 
 // ln 2 in two parts: the first has 32 significant bits, so k * kLn2Hi is
 // exact for every |k| < 2^21.
@@ -131,8 +147,7 @@ constexpr double kLn2Hi = 0x1.62e42fee00000p-1;
 constexpr double kLn2Lo = 0x1.a39ef35793c76p-33;
 
 // EXP: x = k ln2 + r, |r| <= ln2/2 (k = round(x / ln2); x - k * kLn2Hi is
-// exact), e^r by its Taylor polynomial to r^13 (the rest is below 5e-18 of
-// it), times 2^k built in the exponent field. Beyond [-104, 89] the float
+// exact), e^r = 1 + r (1 + r E(r)), times 2^k built in the exponent field. Beyond [-104, 89] the float
 // result is 0 or infinite (or x is not finite): the table's.
 struct ExpKernel {
   [[gnu::always_inline]] static VD Of(VD x) {
@@ -141,19 +156,15 @@ struct ExpKernel {
     const VD t = x * 0x1.71547652b82fep0 + kRound;
     const VD k = t - kRound;
     const VD r = (x - k * kLn2Hi) - k * kLn2Lo;
-    const VD p = Horner(r, 1.0, 1.0, InverseFactorial(2), InverseFactorial(3), InverseFactorial(4),
-                        InverseFactorial(5), InverseFactorial(6), InverseFactorial(7),
-                        InverseFactorial(8), InverseFactorial(9), InverseFactorial(10),
-                        InverseFactorial(11), InverseFactorial(12), InverseFactorial(13));
+    const VD p = (Polynomial(r, kExp) * r + 1.0) * r + 1.0;
     const VD scale = Doubles((Bits(t) - kRoundBits + 1023u) << 52);
     return Select(ok, p * scale, Splat(kNaN));
   }
 };
 
 // LN: x = 2^e m, m in [sqrt(2)/2, sqrt(2)) (exact), f = m - 1 (exact), and
-// ln m = f - s (f - R), s = f / (2 + f), R = sum of 2 s^2k / (2k + 1) for
-// k = 1..10 (the rest is below 1e-18 of ln m, |s| <= 0.172); then
-// e ln2 + ln m with e ln2 in two parts. Only a finite x > 0 has one here.
+// ln m = f - s (f - R), s = f / (2 + f) (|s| <= 0.172), R = z L(z), z =
+// s^2 (as 2s = f - s f); then e ln2 + ln m with e ln2 in two parts. Only a finite x > 0 has one here.
 struct LnKernel {
   [[gnu::always_inline]] static VD Of(VD x) {
     const VU ok = MaskOf(x > 0.0) & MaskOf(x <= static_cast<double>(FLT_MAX));
@@ -168,8 +179,7 @@ struct LnKernel {
     const VD f = m - 1.0;
     const VD s = f / (f + 2.0);
     const VD z = s * s;
-    const VD r = Horner(z, 0.0, 2.0 / 3, 2.0 / 5, 2.0 / 7, 2.0 / 9, 2.0 / 11, 2.0 / 13, 2.0 / 15,
-                        2.0 / 17, 2.0 / 19, 2.0 / 21);
+    const VD r = z * Polynomial(z, kLn);
     const VD lnm = f - s * (f - r);
     return Select(ok, e * kLn2Hi + (e * kLn2Lo + lnm), Splat(kNaN));
   }
@@ -184,8 +194,7 @@ constexpr double kPio2C = 0x1.3198a2e037073p-69;
 // SIN (kQuarter 0) and COS (kQuarter 1, cos x = sin(x + pi/2)): x = k pi/2 +
 // r (Cody-Waite in three parts, for |x| < 2^20; no float there comes near
 // enough to a multiple of pi/2 for the reduction to lose more than an ulp of
-// r), sin r and cos r by their Taylor polynomials to r^17 and r^16 on
-// |r| <= pi/4 (the rest below 1e-18), and the quarter k + kQuarter choosing
+// r), sin r and cos r on |r| <= pi/4, and the quarter k + kQuarter choosing
 // which, and its sign. sin r has the sign of r, so that SIN(-0) is -0.
 template <int kQuarter>
 struct SinCosKernel {
@@ -197,12 +206,9 @@ struct SinCosKernel {
     const VD k = t - kRound;
     const VD r = ((x - k * kPio2A) - k * kPio2B) - k * kPio2C;
     const VD z = r * r;
-    const VD sz = Horner(z, Alternating(3), Alternating(5), Alternating(7), Alternating(9),
-                         Alternating(11), Alternating(13), Alternating(15), Alternating(17));
-    const VD s0 = (r * z) * sz + r;
+    const VD s0 = (r * z) * Polynomial(z, kSin) + r;
     const VD s = Doubles((Bits(s0) & SplatU(0x7fffffffffffffffu)) | (Bits(r) & SplatU(0x8000000000000000u)));
-    const VD c = Horner(z, 1.0, Alternating(2), Alternating(4), Alternating(6), Alternating(8),
-                        Alternating(10), Alternating(12), Alternating(14), Alternating(16));
+    const VD c = (Polynomial(z, kCos) * z - 0.5) * z + 1.0;
     const VU quarter = Bits(t) + static_cast<std::uint64_t>(kQuarter);
     const VU odd = VU{} - (quarter & 1u);
     const VU negative = (quarter & 2u) << 62;
@@ -214,6 +220,7 @@ struct SinCosKernel {
 // The lanes that are not clear (bits of unclear) of out := the table's value
 // of the arguments xs. Rare: kept out of the loop.
 [[gnu::noinline]] inline void Settle(FunctionRoutine table, VF xs, float* out, unsigned unclear) {
+  if (unclear == 0) return;
   float arguments[sizeof(VF) / sizeof(float)];
   std::memcpy(arguments, &xs, sizeof xs);
   tFunctionState unused;  // none of these routines keeps state
@@ -221,31 +228,55 @@ struct SinCosKernel {
     if ((unclear >> l) & 1u) out[l] = table(arguments[l], &unused);
 }
 
-// out[0..kLanes-1] := the table's values of the arguments xs through Kernel.
-template <class Kernel>
-[[gnu::always_inline]] inline void Lanes(FunctionRoutine table, VF xs, float* out) {
-  const VD d = Kernel::Of(Widen(xs));
+// The floats of d, lo, where the whole interval of 2^-48 |d| around d rounds
+// to one finite float; a bit per lane where it does not.
+[[gnu::always_inline]] inline unsigned Rounded(VD d, VF& lo) {
   const VD margin = Doubles(Bits(d) & SplatU(0x7fffffffffffffffu)) * 0x1p-48;
-  const VF lo = Narrow(d - margin);
-  const unsigned unclear = Unclear(lo, Narrow(d + margin));
-  StoreFloats(out, lo);
-  if (unclear != 0) [[unlikely]]
-    Settle(table, xs, out, unclear);
+  lo = Narrow(d - margin);
+  return Unclear(lo, Narrow(d + margin));
 }
 
-// y[i] := the table's value of x[i], i < n, through Kernel: a vector of
-// lanes at a time, the table's routine for the lanes that are not clear.
-// The arguments are in registers before their results are stored, so y may
-// be x.
+// Vectors computed together: their computations are independent, so that
+// one's latency hides the others' (the widest set has registers enough).
+#if defined(__AVX2__)
+constexpr std::size_t kTogether = 4;
+#else
+constexpr std::size_t kTogether = 2;
+#endif
+
+// y[i..i+kTogether*kLanes-1] := the table's values of x[i..] through Kernel.
+template <class Kernel, std::size_t... V>
+[[gnu::always_inline]] inline void Together(FunctionRoutine table, const float* x, float* y,
+                                            std::index_sequence<V...>) {
+  const VF xs[] = {LoadFloats(x + V * kLanes)...};
+  const VD d[] = {Kernel::Of(Widen(xs[V]))...};
+  VF lo[sizeof...(V)];
+  const unsigned unclear[] = {Rounded(d[V], lo[V])...};
+  (StoreFloats(y + V * kLanes, lo[V]), ...);
+  if ((unclear[V] | ...) != 0) [[unlikely]]
+    (Settle(table, xs[V], y + V * kLanes, unclear[V]), ...);
+}
+
+// y[i] := the table's value of x[i], i < n, through Kernel: kTogether
+// vectors of lanes at a time, the table's routine for the lanes that are not
+// clear. The arguments are in registers before their results are stored, so
+// y may be x.
 template <class Kernel>
 void Through(FunctionRoutine table, const float* x, float* y, std::size_t n) {
   std::size_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) Lanes<Kernel>(table, LoadFloats(x + i), y + i);
-  if (i == n) return;
-  float tail[kLanes];
-  for (std::size_t l = 0; l < kLanes; ++l) tail[l] = i + l < n ? x[i + l] : 1.0f;
-  Lanes<Kernel>(table, LoadFloats(tail), tail);
-  std::memcpy(y + i, tail, (n - i) * sizeof(float));
+  for (; i + kTogether * kLanes <= n; i += kTogether * kLanes)
+    Together<Kernel>(table, x + i, y + i, std::make_index_sequence<kTogether>{});
+  for (; i < n; i += kLanes) {  // the last vector padded
+    float lanes[kLanes];
+    const std::size_t m = std::min(kLanes, n - i);
+    for (std::size_t l = 0; l < kLanes; ++l) lanes[l] = l < m ? x[i + l] : 1.0f;
+    const VF xs = LoadFloats(lanes);
+    VF lo;
+    const unsigned unclear = Rounded(Kernel::Of(Widen(xs)), lo);
+    StoreFloats(lanes, lo);
+    if (unclear != 0) Settle(table, xs, lanes, unclear);
+    std::memcpy(y + i, lanes, m * sizeof(float));
+  }
 }
 
 // The kernel's doubles themselves, for the proof of their accuracy: d[i] :=
