@@ -6,7 +6,7 @@
 // build). Where that double lies well clear of every rounding boundary of
 // float (16 ulp of double; the kernels err by under 3 ulp), the exact value
 // rounds to the same float, which is then the table's result. Everywhere
-// else (about 1 argument in 10^6 near a boundary, every argument outside a
+// else (about 1 argument in 10^7 near a boundary, every argument outside a
 // kernel's range, every non-finite result) the table's routine itself
 // decides. So the result does not depend on the processor the code runs on.
 // bench_check_routines proves every way this machine runs against the table
