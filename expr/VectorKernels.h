@@ -12,9 +12,10 @@
 // value wherever it gives one (bench_check_routines --all measures it over
 // every float argument in every set; the analysis: an exact or Cody-Waite
 // reduction, a polynomial within a tenth of an ulp of the function,
-// evaluated by Horner's rule with the leading terms added last). A value is kept only where the whole interval of 16 ulp
-// (2^-48 relative) around it rounds to one float, so the exact value, and
-// with it the table's correctly rounded routine, gives that float too.
+// evaluated by Horner's rule with the leading terms added last). A value is
+// kept only where the whole interval of 16 ulp (2^-48 relative) around it
+// rounds to one float, so the exact value, and with it the table's
+// correctly rounded routine, gives that float too.
 // Everywhere else, and for arguments outside a kernel's range (non-finite,
 // LN of x <= 0, EXP beyond the float range, |x| >= 2^20 for SIN and COS),
 // the table's routine decides.
@@ -147,8 +148,9 @@ constexpr double kLn2Hi = 0x1.62e42fee00000p-1;
 constexpr double kLn2Lo = 0x1.a39ef35793c76p-33;
 
 // EXP: x = k ln2 + r, |r| <= ln2/2 (k = round(x / ln2); x - k * kLn2Hi is
-// exact), e^r = 1 + r (1 + r E(r)), times 2^k built in the exponent field. Beyond [-104, 89] the float
-// result is 0 or infinite (or x is not finite): the table's.
+// exact), e^r = 1 + r (1 + r E(r)), times 2^k built in the exponent field.
+// Beyond [-104, 89] the float result is 0 or infinite (or x is not finite):
+// the table's.
 struct ExpKernel {
   [[gnu::always_inline]] static VD Of(VD x) {
     const VU ok = MaskOf(x >= -104.0) & MaskOf(x <= 89.0);
@@ -164,7 +166,8 @@ struct ExpKernel {
 
 // LN: x = 2^e m, m in [sqrt(2)/2, sqrt(2)) (exact), f = m - 1 (exact), and
 // ln m = f - s (f - R), s = f / (2 + f) (|s| <= 0.172), R = z L(z), z =
-// s^2 (as 2s = f - s f); then e ln2 + ln m with e ln2 in two parts. Only a finite x > 0 has one here.
+// s^2 (as 2s = f - s f); then e ln2 + ln m with e ln2 in two parts. Only a
+// finite x > 0 has one here.
 struct LnKernel {
   [[gnu::always_inline]] static VD Of(VD x) {
     const VU ok = MaskOf(x > 0.0) & MaskOf(x <= static_cast<double>(FLT_MAX));
