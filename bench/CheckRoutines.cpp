@@ -12,8 +12,9 @@
 // of float: zeros, subnormals, NaNs, infinities, huge values) and runs of
 // consecutive floats around 0.5, 1, 3 and 1000.
 //
-// With --all, every one of the 2^32 float arguments goes through each block
-// routine in every way, against the table's bits; and the kernels' doubles
+// With --all, every one of the 2^32 float arguments in the kernels' range
+// goes through each block routine in every way, against the table's bits
+// (outside it every way calls the table's routine); and the kernels' doubles
 // themselves are measured against the C library's long double routine (on
 // glibc within an ulp of long double, 2^-11 of an ulp of double): the
 // largest error, in ulp of double (2^-52 of the value), must stay under
@@ -152,44 +153,46 @@ struct ChunkResult {
   std::string difference;
 };
 
-// The arguments first .. first + kChunk - 1 (as bit patterns) in every way.
-// Where every way's kernel leaves the argument to the table (outside the
-// kernels' range), the result is the table's own call (the unit tests check
-// that path); everywhere else it is compared with the table.
+// The arguments first .. first + kChunk - 1 (as bit patterns) that the
+// kernels take (outside their range every way is the table's own call, a
+// path the unit tests check), in every way, against the table.
 ChunkResult CheckChunk(std::uint8_t code, std::uint32_t first, int best) {
   const expr::FunctionRoutine routine = expr::FunctionOf(code).Routine;
   const auto ways = static_cast<std::size_t>(best) + 1;
   ChunkResult r{std::vector<double>(ways, 0.0), std::vector<float>(ways, 0.0f),
                 std::vector<std::uint64_t>(ways, 0), {}};
-  std::vector<float> x(kChunk);
-  for (std::int32_t i = 0; i < kChunk; ++i) x[i] = std::bit_cast<float>(first + static_cast<std::uint32_t>(i));
-  std::vector<std::vector<float>> got(ways, std::vector<float>(kChunk));
-  std::vector<std::vector<double>> d(ways, std::vector<double>(kChunk, std::nan("")));
+  std::vector<float> all(kChunk);
+  for (std::int32_t i = 0; i < kChunk; ++i) all[i] = std::bit_cast<float>(first + static_cast<std::uint32_t>(i));
+  std::vector<double> d(kChunk, std::nan(""));
+  if (best >= 1) expr::VectorKernelDoubles(code, expr::VectorIsa::kSse2, all.data(), d.data(), all.size());
+  std::vector<float> x;  // the arguments in the kernels' range
+  for (std::int32_t i = 0; i < kChunk; ++i)
+    if (!std::isnan(d[i])) x.push_back(all[i]);
+  std::vector<float> got(x.size());
+  std::vector<float> want(x.size());
+  std::vector<long double> exact(x.size());
+  expr::tFunctionState state;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    want[i] = routine(x[i], &state);
+    exact[i] = Exact(code, x[i]);
+  }
   for (std::size_t way = 0; way < ways; ++way) {
     const auto isa = static_cast<expr::VectorIsa>(way);
-    expr::ApplyVectorRoutine(code, x.data(), got[way].data(), x.size(), isa);
-    expr::VectorKernelDoubles(code, isa, x.data(), d[way].data(), x.size());
-  }
-  expr::tFunctionState state;
-  for (std::int32_t i = 0; i < kChunk; ++i) {
-    bool any = false;
-    for (std::size_t way = 1; way < ways; ++way) any = any || !std::isnan(d[way][i]);
-    if (!any) continue;
-    const float want = routine(x[i], &state);
-    const long double exact = Exact(code, x[i]);
-    for (std::size_t way = 0; way < ways; ++way) {
-      if (Bits(want) != Bits(got[way][i])) {
+    expr::ApplyVectorRoutine(code, x.data(), got.data(), x.size(), isa);
+    const std::size_t n = expr::VectorKernelDoubles(code, isa, x.data(), d.data(), x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (Bits(want[i]) != Bits(got[i])) {
         char text[160];
         std::snprintf(text, sizeof text, "%s block (%s): x = %a: table %a, block %a", NameOf(code).c_str(),
-                      expr::VectorIsaName(static_cast<expr::VectorIsa>(way)), static_cast<double>(x[i]),
-                      static_cast<double>(want), static_cast<double>(got[way][i]));
+                      expr::VectorIsaName(isa), static_cast<double>(x[i]), static_cast<double>(want[i]),
+                      static_cast<double>(got[i]));
         r.difference = text;
         return r;
       }
-      if (std::isnan(d[way][i])) continue;
+      if (i >= n || std::isnan(d[i])) continue;
       ++r.kept[way];
-      const double error = exact == 0.0L ? (d[way][i] == 0.0 ? 0.0 : std::numeric_limits<double>::infinity())
-                                         : static_cast<double>(std::fabs((d[way][i] - exact) / exact) * 0x1p52L);
+      const double error = exact[i] == 0.0L ? (d[i] == 0.0 ? 0.0 : std::numeric_limits<double>::infinity())
+                                            : static_cast<double>(std::fabs((d[i] - exact[i]) / exact[i]) * 0x1p52L);
       if (error > r.worst[way]) {
         r.worst[way] = error;
         r.worstAt[way] = x[i];
@@ -235,16 +238,18 @@ bool CheckEveryArgument(std::uint8_t code, unsigned threads) {
   for (std::size_t way = 0; way < ways; ++way) {
     const char* name = expr::VectorIsaName(static_cast<expr::VectorIsa>(way));
     if (way == 0) {
-      std::printf("%-7s block, %-6s every float argument: same bits\n", NameOf(code).c_str(), name);
+      std::printf("%-7s block, %-6s every float argument in the kernels' range: same bits\n",
+                  NameOf(code).c_str(), name);
       continue;
     }
-    std::printf("%-7s block, %-6s every float argument: same bits; the kernel keeps %llu of them, "
-                "within %.3f ulp (the largest at x = %a)\n",
+    std::printf("%-7s block, %-6s every float argument in the kernels' range: same bits; the kernel "
+                "keeps %llu of them, within %.3f ulp (the largest at x = %a)\n",
                 NameOf(code).c_str(), name, static_cast<unsigned long long>(kept[way]), worst[way],
                 static_cast<double>(worstAt[way]));
     within = within && worst[way] < kErrorBound;
   }
   if (!within) std::printf("%s: a kernel errs by %g ulp or more\n", NameOf(code).c_str(), kErrorBound);
+  std::fflush(stdout);
   return within;
 }
 
