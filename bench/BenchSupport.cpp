@@ -101,14 +101,14 @@ void CountBytes(benchmark::State& state, std::int64_t bytesPerIteration) {
 // gives it back when it is freed; glibc, as UseSteadyHeap sets it, keeps
 // blocks up to 32 MiB and hands them out again touched. So that the Windows
 // build's figures are of its code and not of its allocator, this program's
-// operator new keeps the freed blocks of 1 to 32 MiB for the next request of
+// operator new keeps the freed blocks of 64 KiB to 32 MiB for the next request of
 // the same rounded size once UseSteadyHeap has been called, as glibc does,
 // and a larger block is fresh pages on both. Blocks are known by address
 // (no header): memory that crosses a module boundary is freed by the C
 // runtime as before.
 namespace {
 
-constexpr std::size_t kSmallest = std::size_t{1} << 20;
+constexpr std::size_t kSmallest = std::size_t{64} << 10;
 constexpr std::size_t kLargest = std::size_t{32} << 20;
 constexpr std::size_t kGrain = std::size_t{64} << 10;
 

@@ -149,7 +149,7 @@ long double Exact(std::uint8_t code, long double x) {
 struct ChunkResult {
   std::vector<double> worst;
   std::vector<float> worstAt;
-  std::vector<std::uint64_t> kept;
+  std::vector<std::uint64_t> kept;  // arguments the kernel computes
   std::string difference;
 };
 
@@ -243,7 +243,7 @@ bool CheckEveryArgument(std::uint8_t code, unsigned threads) {
       continue;
     }
     std::printf("%-7s block, %-6s every float argument in the kernels' range: same bits; the kernel "
-                "keeps %llu of them, within %.3f ulp (the largest at x = %a)\n",
+                "computes %llu of them, within %.3f ulp (the largest at x = %a)\n",
                 NameOf(code).c_str(), name, static_cast<unsigned long long>(kept[way]), worst[way],
                 static_cast<double>(worstAt[way]));
     within = within && worst[way] < kErrorBound;
