@@ -1,8 +1,15 @@
 // Recordings for the benchmarks and their counters.
 #include "bench/BenchSupport.h"
 
+#if defined(_WIN32)
+#include <array>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#else
 #include <malloc.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <memory>
@@ -88,6 +95,78 @@ void CountBytes(benchmark::State& state, std::int64_t bytesPerIteration) {
   state.SetBytesProcessed(bytesPerIteration * static_cast<std::int64_t>(state.iterations()));
 }
 
+#if defined(_WIN32)
+
+// The C runtime's heap takes a large block from the system (fresh pages) and
+// gives it back when it is freed; glibc, as UseSteadyHeap sets it, keeps
+// blocks up to 32 MiB and hands them out again touched. So that the Windows
+// build's figures are of its code and not of its allocator, this program's
+// operator new keeps the freed blocks of 64 KiB to 32 MiB for the next request of
+// the same rounded size once UseSteadyHeap has been called, as glibc does,
+// and a larger block is fresh pages on both. Blocks are known by address
+// (no header): memory that crosses a module boundary is freed by the C
+// runtime as before.
+namespace {
+
+constexpr std::size_t kSmallest = std::size_t{64} << 10;
+constexpr std::size_t kLargest = std::size_t{32} << 20;
+constexpr std::size_t kGrain = std::size_t{64} << 10;
+
+// Fixed tables: nothing is allocated (or freed) while the lock is held.
+struct Block {
+  void* p = nullptr;
+  std::size_t size = 0;
+};
+constexpr std::size_t kBlocks = 64;
+struct Blocks {
+  std::array<Block, kBlocks> at{};
+  std::size_t n = 0;
+  // Takes out the block that satisfies match; empty when none does.
+  template <class Match>
+  Block Take(Match match) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!match(at[i])) continue;
+      const Block found = at[i];
+      at[i] = at[--n];
+      return found;
+    }
+    return {};
+  }
+  bool Put(Block block) {
+    if (n == kBlocks) return false;
+    at[n++] = block;
+    return true;
+  }
+};
+struct SteadyBlocks {
+  std::mutex mutex;
+  bool on = false;
+  Blocks live;  // from operator new, not yet deleted
+  Blocks kept;  // deleted, for reuse
+  std::size_t keptBytes = 0;
+};
+// At most this much kept (a 32-bit process has 2 GiB of addresses).
+constexpr std::size_t kMostKept = std::size_t{128} << 20;
+
+SteadyBlocks& Steady() {
+  static SteadyBlocks blocks;  // trivially destructible tables; the mutex outlives every delete here
+  return blocks;
+}
+
+bool Steadied(std::size_t size) { return size >= kSmallest && size <= kLargest; }
+
+}  // namespace
+
+void UseMemory(Memory) {}
+void UseSteadyHeap() {
+  SteadyBlocks& b = Steady();
+  const std::lock_guard<std::mutex> lock(b.mutex);
+  b.on = true;
+}
+std::int64_t ResidentBytes() { return -1; }
+
+#else
+
 void UseMemory(Memory memory) {
   if (memory == Memory::kFresh) {
     // Every block above 128 KiB mapped anew and unmapped when freed (a fixed
@@ -108,8 +187,6 @@ void UseSteadyHeap() {
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
-const char* MemoryName(Memory memory) { return memory == Memory::kFresh ? "fresh" : "touched"; }
-
 std::int64_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
   std::int64_t size = 0, resident = 0;
@@ -117,4 +194,50 @@ std::int64_t ResidentBytes() {
   return resident * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
 }
 
+#endif
+
+const char* MemoryName(Memory memory) { return memory == Memory::kFresh ? "fresh" : "touched"; }
+
 }  // namespace bench
+
+#if defined(_WIN32)
+
+void* operator new(std::size_t size) {
+  using namespace bench;
+  if (Steadied(size)) {
+    const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;
+    SteadyBlocks& b = Steady();
+    const std::lock_guard<std::mutex> lock(b.mutex);
+    if (b.on) {
+      Block block = b.kept.Take([rounded](const Block& k) { return k.size == rounded; });
+      if (block.p != nullptr) b.keptBytes -= block.size;
+      if (block.p == nullptr) block = {std::malloc(rounded), rounded};
+      if (block.p == nullptr) throw std::bad_alloc();
+      b.live.Take([&block](const Block& l) { return l.p == block.p; });  // a stale entry of a block freed elsewhere
+      b.live.Put(block);  // when too many are live at once, this one is freed as usual
+      return block.p;
+    }
+  }
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void operator delete(void* p) noexcept {
+  using namespace bench;
+  if (p == nullptr) return;
+  SteadyBlocks& b = Steady();
+  {
+    const std::lock_guard<std::mutex> lock(b.mutex);
+    const Block block = b.live.Take([p](const Block& l) { return l.p == p; });
+    if (block.p != nullptr && b.keptBytes + block.size <= kMostKept && b.kept.Put(block)) {
+      b.keptBytes += block.size;
+      return;
+    }
+  }
+  std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+#endif

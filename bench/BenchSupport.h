@@ -13,12 +13,11 @@
 // (std::invalid_argument) or std::bad_alloc.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench/Benchmark.h"
 #include "host/quandle/Store.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -58,6 +57,7 @@ void CountBytes(benchmark::State& state, std::int64_t bytesPerIteration);
 // freed), as a program that reads one recording meets them. Touched: memory
 // the allocator keeps and hands out again (nothing goes back to the kernel),
 // as a benchmark loop that frees and reallocates the same sizes meets it.
+// On Windows the C runtime's heap has no such settings: both do nothing.
 enum class Memory { kFresh, kTouched };
 void UseMemory(Memory memory);
 // The allocator as glibc leaves it once it has freed a large mapped block:
@@ -69,7 +69,7 @@ void UseMemory(Memory memory);
 void UseSteadyHeap();
 const char* MemoryName(Memory memory);
 
-// The process's resident bytes now (/proc/self/statm).
+// The process's resident bytes now (/proc/self/statm; -1 on Windows).
 std::int64_t ResidentBytes();
 
 }  // namespace bench

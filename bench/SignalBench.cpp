@@ -1,6 +1,6 @@
 // The signal evaluator against hand-written loops, in one run.
 //
-// Each expression runs these ways over the same process of the Quandle
+// The five expressions, and SIN, COS, EXP and LN alone; each runs these ways over the same process of the Quandle
 // stand-in, at 1e5, 1e6 and 1e7 samples:
 //   Eval/<name>       Parse on tSignalParserC, as the dialog runs it (the
 //                     headless back-end's pump every 256th sample of a
@@ -30,8 +30,6 @@
 // frees its arrays as well), so memory stays that of one evaluation; the
 // allocator is set once (bench::UseSteadyHeap), so that arrays up to 32 MiB
 // come back touched and a 1e7 result (40 MB) is fresh pages, on both sides.
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/Benchmark.h"
 #include "bench/BenchSupport.h"
 #include "signals/EvalContext.h"
 #include "signals/SignalParser.h"
@@ -121,14 +120,48 @@ Samples BaseLinear(const SignalProcess& p) {  // (U1+U2)*2-U3/4
   return a;
 }
 
-// SIN through double: the table's bits where the double rounds clear of
-// every boundary, the table's routine elsewhere.
-float SinAsTable(float x) {
-  const double d = std::sin(static_cast<double>(x));
+// A function through double (the C library's routine): the table's bits
+// where the double rounds clear of every boundary, the table's routine
+// elsewhere.
+template <std::uint8_t kCode>
+float AsTable(float x) {
+  const auto x2 = static_cast<double>(x);
+  const double d = kCode == 11 ? std::log(x2) : kCode == 12 ? std::exp(x2) : kCode == 13 ? std::sin(x2) : std::cos(x2);
   const auto f = static_cast<float>(d);
   if (expr::RoundsClear(d, f)) return f;
   expr::tFunctionState unused;
-  return expr::FunctionOf(13).Routine(x, &unused);
+  return expr::FunctionOf(kCode).Routine(x, &unused);
+}
+
+// F(s) for a function with a block routine, one pass.
+template <std::uint8_t kCode>
+Samples BaseFunction(QSignal s, std::int32_t n) {
+  Samples a(static_cast<std::size_t>(n));
+  const double k = Factor(s);
+  for (std::int32_t i = 0; i < n; ++i) {
+    a[i] = Guard(AsTable<kCode>(static_cast<float>(Read(s, i, k))));
+    PumpAt(i);
+  }
+  return a;
+}
+
+Samples BaseSin(const SignalProcess& p) { return BaseFunction<13>(p.U1, p.records); }  // SIN(U1)
+Samples BaseCos(const SignalProcess& p) { return BaseFunction<14>(p.U1, p.records); }  // COS(U1)
+Samples BaseExp(const SignalProcess& p) { return BaseFunction<12>(p.I1, p.records); }  // EXP(I1)
+
+Samples BaseLnAbs(const SignalProcess& p) {  // LN(ABS(I1))
+  const std::int32_t n = p.records;
+  Samples a(static_cast<std::size_t>(n));
+  const double k = Factor(p.I1);
+  for (std::int32_t i = 0; i < n; ++i) {
+    a[i] = Guard(std::fabs(static_cast<float>(Read(p.I1, i, k))));
+    PumpAt(i);
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    a[i] = Guard(AsTable<11>(a[i]));
+    PumpAt(i);
+  }
+  return a;
 }
 
 Samples BaseAbsSin(const SignalProcess& p) {  // ABS(SIN(U1))
@@ -136,7 +169,7 @@ Samples BaseAbsSin(const SignalProcess& p) {  // ABS(SIN(U1))
   Samples a(static_cast<std::size_t>(n));
   const double k = Factor(p.U1);
   for (std::int32_t i = 0; i < n; ++i) {
-    a[i] = Guard(SinAsTable(static_cast<float>(Read(p.U1, i, k))));
+    a[i] = Guard(AsTable<13>(static_cast<float>(Read(p.U1, i, k))));
     PumpAt(i);
   }
   for (std::int32_t i = 0; i < n; ++i) {
@@ -172,6 +205,12 @@ const Case kCases[] = {
     {"Linear", "(U1+U2)*2-U3/4", BaseLinear},
     {"AbsSin", "ABS(SIN(U1))", BaseAbsSin},
     {"Integral", "INT(U1)", BaseIntegral},
+    // The functions with a block routine alone (I1 within +-20 A: EXP finite, LN's argument
+    // positive but where I1 is 0).
+    {"Sin", "SIN(U1)", BaseSin},
+    {"Cos", "COS(U1)", BaseCos},
+    {"Exp", "EXP(I1)", BaseExp},
+    {"Ln", "LN(ABS(I1))", BaseLnAbs},
 };
 
 enum class Pumping { kHost, kHost16, kNoYield, kNone };

@@ -6,7 +6,8 @@ table.
 
 OUTDIR holds signals.json, dialog.json, recordings.json, plot.json (Google
 Benchmark's --benchmark_out files, with repetitions: their medians are
-used), python.jsonl (bench/numpy_baseline.py) and e2e.jsonl
+used), signals-win32.json (the Windows build's signal benchmark under Wine,
+in the same form), python.jsonl (bench/numpy_baseline.py) and e2e.jsonl
 (bench/end_to_end.py); missing files are left out and their goals shown as
 "-". Every ratio is taken within this one run, from medians. Each goal is
 judged at every size it is measured at: "met", or "NOT MET". With
@@ -20,6 +21,8 @@ import sys
 SIZES = [100000, 1000000, 10000000]
 CASES = [("Product", "U1*I1"), ("Magnitude", "SQRT(SQR(U1)+SQR(U2))"),
          ("Linear", "(U1+U2)*2-U3/4"), ("AbsSin", "ABS(SIN(U1))"), ("Integral", "INT(U1)")]
+# The functions with a block routine alone: measured on both builds, no NumPy side.
+FUNCTIONS = [("Sin", "SIN(U1)"), ("Cos", "COS(U1)"), ("Exp", "EXP(I1)"), ("Ln", "LN(ABS(I1))")]
 
 
 def load(path):
@@ -130,7 +133,7 @@ def signal_tables(sig, py, goals):
     print(f"  {'expression':<24}{'n':>6}{'Base':>8}{'Eval16':>8}{'Eval':>8}{'NoPump':>8}{'NumPy':>8}"
           f"{'numexpr':>9}{'Eval16/Base':>12}{'Eval/NumPy':>11}{'Eval/ne':>9}")
     for n in SIZES:
-        for case, expr in CASES:
+        for case, expr in CASES + FUNCTIONS:
             suffix = f"{case}/{expr}/{n}/real_time"
             base, ev = ns(sig, "Base/" + suffix), ns(sig, "Eval/" + suffix)
             ev16 = ns(sig, "Eval16/" + suffix)
@@ -179,6 +182,34 @@ def signal_tables(sig, py, goals):
             share = None if ev is None or nopump is None else max(0.0, (ev - nopump) / ev * 100)
             goals.add("pump's share of a pass, headless (%)", f"{expr} {size_text(n)}", share, "< 2",
                       lambda v: v < 2, 1)
+
+
+def windows_tables(sig, win, goals):
+    """The Windows build under Wine beside the Linux x86-64 one, same expressions and sizes."""
+    if not win:
+        return
+    print("\nWindows DLL (i686, under Wine) against the Linux x86-64 module, ns per sample (medians)")
+    print("  Eval: with the block read; Eval16: a host with only the 16 functions")
+    print(f"  {'expression':<24}{'n':>6}{'Linux':>8}{'Windows':>9}{'W/L':>7}{'Linux16':>9}{'Win16':>8}{'W/L':>7}"
+          f"{'WinBase16':>10}")
+    for n in SIZES:
+        for case, expr in CASES + FUNCTIONS:
+            suffix = f"{case}/{expr}/{n}/real_time"
+            lin, wev = ns(sig, "Eval/" + suffix), ns(win, "Eval/" + suffix)
+            lin16, w16 = ns(sig, "Eval16/" + suffix), ns(win, "Eval16/" + suffix)
+            print(f"  {expr:<24}{size_text(n):>6}{fmt(lin):>8}{fmt(wev):>9}{fmt(ratio(wev, lin)):>7}"
+                  f"{fmt(lin16):>9}{fmt(w16):>8}{fmt(ratio(w16, lin16)):>7}{fmt(ns(win, 'Base/' + suffix)):>10}")
+    routines = {k: v for k, v in win.items() if k.startswith("BlockRoutine/")}
+    if routines:
+        print("  Windows block routines alone, ns per value: " +
+              ", ".join(f"{k[len('BlockRoutine/'):]} {fmt(v.get('ns/sample'))}" for k, v in routines.items()))
+    for prefix, what in (("Eval/", "with the block read"), ("Eval16/", "16 functions only")):
+        for case, expr in CASES + FUNCTIONS:
+            for n in SIZES:
+                suffix = f"{case}/{expr}/{n}/real_time"
+                goals.add(f"Windows (Wine) / Linux x86-64, {what}", f"{expr} {size_text(n)}",
+                          ratio(ns(win, prefix + suffix), ns(sig, prefix + suffix)), "<= 1.25",
+                          lambda v: v <= 1.25)
 
 
 def dialog_tables(dlg, goals):
@@ -273,7 +304,9 @@ def main():
     out = args[0]
     markdown = "--markdown" in sys.argv
     goals = Goals()
-    signal_tables(load(os.path.join(out, "signals.json")), load_lines(os.path.join(out, "python.jsonl")), goals)
+    signals = load(os.path.join(out, "signals.json"))
+    signal_tables(signals, load_lines(os.path.join(out, "python.jsonl")), goals)
+    windows_tables(signals, load(os.path.join(out, "signals-win32.json")), goals)
     dialog_tables(load(os.path.join(out, "dialog.json")), goals)
     recording_tables(load(os.path.join(out, "recordings.json")), goals)
     end_to_end(load_lines(os.path.join(out, "e2e.jsonl")), goals)

@@ -21,7 +21,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(EVALON_GTEST_FROM_SOURCE ON CACHE BOOL "" FORCE)
 set(EVALON_BUILD_QT OFF CACHE BOOL "" FORCE)
-set(EVALON_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+
 # Programs run under Wine: test discovery, the tests and build-time tools.
 # scripts/wine-run gives Wine its prefix, locale and quiet defaults.
 get_filename_component(_evalon_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)

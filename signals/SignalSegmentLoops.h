@@ -130,29 +130,53 @@ void Widen(const float* s, double* out, std::int32_t m) {
   for (std::int32_t j = 0; j < m; ++j) out[j] = s[j];
 }
 
-// Eight lanes at a time in the compiler's vector type (one or two
-// registers of the instruction set; a comparison and a select per lane, as
-// the scalar form), so that the comparisons do not wait on one another.
-using Lanes = float __attribute__((vector_size(32)));
+// Eight lanes at a time (a comparison and a select per lane, as the scalar
+// form), so that the comparisons do not wait on one another: one register of
+// eight floats with AVX, two of four below it (a vector type wider than the
+// registers is lowered to one float at a time through the stack). Lane l
+// takes the samples j + l, and the lanes are merged in order 0..7, in every
+// way: a maximum that occurs as both +0 and -0 is kept as the same zero.
 constexpr std::int32_t kLanes = 8;
+#if defined(__AVX__)
+constexpr std::int32_t kWidth = 8;
+#else
+constexpr std::int32_t kWidth = 4;
+#endif
+using Lanes = float __attribute__((vector_size(kWidth * sizeof(float))));
+
+struct LaneRange {
+  Lanes hi, lo;
+};
+
+inline void ExtendLanes(LaneRange& r, const float* s) {
+  Lanes x;
+  std::memcpy(&x, s, sizeof x);
+  r.hi = x > r.hi ? x : r.hi;
+  r.lo = x < r.lo ? x : r.lo;
+}
+
+inline void MergeLanes(const LaneRange& r, SampleRange& range) {
+  for (std::int32_t l = 0; l < kWidth; ++l) {
+    range.hi = r.hi[l] > range.hi ? r.hi[l] : range.hi;
+    range.lo = r.lo[l] < range.lo ? r.lo[l] : range.lo;
+  }
+}
 
 void Extend(const float* s, std::int32_t m, SampleRange& range) {
-  Lanes hi, lo;
-  for (std::int32_t l = 0; l < kLanes; ++l) {
-    hi[l] = range.hi;
-    lo[l] = range.lo;
+  static_assert(kLanes % kWidth == 0 && kLanes / kWidth <= 2);
+  LaneRange first, second;
+  for (std::int32_t l = 0; l < kWidth; ++l) {
+    first.hi[l] = range.hi;
+    first.lo[l] = range.lo;
   }
+  second = first;
   std::int32_t j = 0;
   for (; j + kLanes <= m; j += kLanes) {
-    Lanes x;
-    std::memcpy(&x, s + j, sizeof x);
-    hi = x > hi ? x : hi;
-    lo = x < lo ? x : lo;
+    ExtendLanes(first, s + j);
+    if constexpr (kLanes > kWidth) ExtendLanes(second, s + j + kWidth);
   }
-  for (std::int32_t l = 0; l < kLanes; ++l) {
-    range.hi = hi[l] > range.hi ? hi[l] : range.hi;
-    range.lo = lo[l] < range.lo ? lo[l] : range.lo;
-  }
+  MergeLanes(first, range);
+  if constexpr (kLanes > kWidth) MergeLanes(second, range);
   for (; j < m; ++j) {
     range.hi = s[j] > range.hi ? s[j] : range.hi;
     range.lo = s[j] < range.lo ? s[j] : range.lo;

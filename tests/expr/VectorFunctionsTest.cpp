@@ -19,14 +19,21 @@ namespace {
 
 using expr::VectorIsa;
 
-// Zeros, subnormals, NaNs, infinities, huge and ordinary values, and a run
-// of random bit patterns, in an order that puts each class in every lane.
+// Zeros, subnormals, NaNs, infinities, huge and ordinary values, the edges
+// of the kernels' ranges (where SIN and COS, EXP, LN leave the table to
+// decide), arguments near multiples of pi/2, near 1 and near sqrt(2)/2 and
+// sqrt(2) (where LN's reduction turns), and a run of random bit patterns, in
+// an order that puts each class in every lane.
 std::vector<float> Arguments(std::size_t n) {
   const float special[] = {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-38f, 1.0f, -1.0f, 0.5f, 3.0f,
                            88.7f, -103.9f, 710.0f, 1e30f, -1e30f, 3.4e38f,
                            std::numeric_limits<float>::infinity(),
                            -std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN(), 1.5707964f, 3.1415927f};
+                           std::numeric_limits<float>::quiet_NaN(), 1.5707964f, 3.1415927f,
+                           1048575.94f, -1048575.94f, 1048576.0f, -1048576.0f, 355.0f, -710.0f,
+                           7.8539815f, 804.24774f, 88.72283f, 88.72284f, 89.0f, -87.33655f,
+                           -103.97207f, -103.97208f, -104.0f, 0.99999994f, 1.0000001f, 0.70710677f,
+                           0.7071068f, 1.4142135f, 1.4142137f, 1.1754942e-38f, 1.0e-40f, -0.5f};
   std::mt19937 generator(7);
   std::vector<float> x(n);
   for (std::size_t i = 0; i < n; ++i)

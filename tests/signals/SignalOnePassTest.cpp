@@ -190,7 +190,7 @@ TEST_F(OnePassTest, OperationsSettleZeroDivisorsAsOneSampleAtATime) {
 // build's own instructions, over every class of double and float.
 TEST(SegmentLoopsTest, AvxAndBaseLoopsAgreeBitForBit) {
   const signals::SegmentLoops* avx2 = signals::SupportedAvx2SegmentLoops();
-  if (avx2 == nullptr)  // the Windows build has no AVX2 copy, whatever the CPU
+  if (avx2 == nullptr)
     GTEST_SKIP() << (__builtin_cpu_supports("avx2") ? "this build has no AVX2 copy of the loops"
                                                     : "this CPU has no AVX2");
   const signals::SegmentLoops& base = signals::BaseSegmentLoops();
