@@ -71,6 +71,10 @@ void FactorsReadBack(std::int32_t exponent, std::string_view u) {
   std::string squeezed(u);
   std::erase_if(squeezed, [](char c) { return static_cast<unsigned char>(c) <= 32; });
   if (squeezed.find("1e") != std::string::npos) return;
+  // A unit that begins with "*" joins the factor's product ("**" is "*" to
+  // the algebra): "1e0**uF" reads as 1e-6 and "F" where "*uF" reads as 1
+  // and itself, the same quantity split another way.
+  if (squeezed.starts_with("*")) return;
   const double whole = power * support::PrefixMultiplier(u);
   if (std::isfinite(whole) && whole != 0)
     Check(support::PrefixMultiplier(factor + "*" + std::string(u)) == whole);
