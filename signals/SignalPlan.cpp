@@ -284,13 +284,16 @@ std::int32_t Sequential(Node& node, In a, Out* out, std::uint8_t* error, std::in
     error[j] = invalid;
     errors += invalid;
   };
-  // INT and DIF work on a copy of the state, which stays in registers.
-  expr::tFunctionState local = state;
+  // INT and DIF work on a copy of the state, which stays in registers: a
+  // copy each, since DIF's routine is a call that INT's copy must not be
+  // kept in memory for.
   if (node.code == expr::kCodeINT) {
+    expr::tFunctionState local = state;
     const IntRoutine f{&local};
     for (std::int32_t j = 0; j < m; ++j) put(j, f(static_cast<float>(a.v[j] * a.f)), false);
     state = local;
   } else if (node.code == expr::kCodeDIF) {
+    expr::tFunctionState local = state;
     const DifRoutine f{&local};
     for (std::int32_t j = 0; j < m; ++j) {
       const auto x = static_cast<float>(a.v[j] * a.f);
