@@ -41,6 +41,7 @@
 #include "bench/BenchSupport.h"
 #include "signals/EvalContext.h"
 #include "signals/SignalParser.h"
+#include "expr/FloatRounding.h"
 #include "expr/Functions.h"
 #include "expr/VectorFunctions.h"
 #include "platform/Application.h"
@@ -128,7 +129,7 @@ float AsTable(float x) {
   const auto x2 = static_cast<double>(x);
   const double d = kCode == 11 ? std::log(x2) : kCode == 12 ? std::exp(x2) : kCode == 13 ? std::sin(x2) : std::cos(x2);
   const auto f = static_cast<float>(d);
-  if (expr::RoundsClear(d, f)) return f;
+  if (expr::RoundsClearly(d, f)) return f;
   expr::tFunctionState unused;
   return expr::FunctionOf(kCode).Routine(x, &unused);
 }

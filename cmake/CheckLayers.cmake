@@ -98,40 +98,28 @@ function(allowed_of file out)
   endif()
 endfunction()
 
-# The names of the functions a header declares at namespace scope (clang-
-# format leaves namespace members unindented; class members are indented).
-function(declared_names header out)
-  file(STRINGS ${ROOT}/${header} lines REGEX "^[A-Za-z_\\[].*[A-Za-z0-9_]\\(")
+# The names of the functions a file declares (kind "declared", a header) or
+# defines (kind "defined", a source) at namespace scope: clang-format leaves
+# namespace members unindented, class members are indented, and a member
+# defined out of its class is Class::Name, which the name pattern leaves out.
+function(namespace_function_names file kind out)
+  set(name "[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&]([A-Za-z_][A-Za-z0-9_]*)\\(")
+  if(kind STREQUAL "declared")
+    set(first "[A-Za-z_\\[]")
+    set(skip "^(using|typedef|return|static_assert|template|class|struct|enum|namespace|inline|constexpr|static|extern \"C\" {|#)")
+    set(other "[{=]")  # a definition or an initialised variable
+    set(pattern "^(([[][[][^]]*[]][]] )?)${name}")
+  else()
+    set(first "[A-Za-z_]")
+    set(skip "^(using|typedef|return|static|template|class|struct|enum|namespace|#)")
+    set(other ";$")  # a declaration or a statement
+    set(pattern "^(())${name}")
+  endif()
+  file(STRINGS ${ROOT}/${file} lines REGEX "^${first}.*[A-Za-z0-9_]\\(")
   set(names "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^(using|typedef|return|static_assert|template|class|struct|enum|namespace|inline|constexpr|static|extern \"C\" {|#)")
-      continue()
-    endif()
-    if(line MATCHES "{" OR line MATCHES "=")
-      continue()  # a definition or an initialised variable, not a declaration
-    endif()
-    if(line MATCHES "^([[][[][^]]*[]][]] )?[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&]([A-Za-z_][A-Za-z0-9_]*)\\(")
-      list(APPEND names ${CMAKE_MATCH_2})
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES names)
-  set(${out} ${names} PARENT_SCOPE)
-endfunction()
-
-# The names of the functions a source defines at namespace scope.
-function(defined_names source out)
-  file(STRINGS ${ROOT}/${source} lines REGEX "^[A-Za-z_].*[A-Za-z0-9_]\\(")
-  set(names "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^(using|typedef|return|static|template|class|struct|enum|namespace|#)")
-      continue()
-    endif()
-    if(line MATCHES ";$")
-      continue()  # a declaration or a statement
-    endif()
-    # Unqualified (a member defined out of its class is Class::Name).
-    if(line MATCHES "^[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&]([A-Za-z_][A-Za-z0-9_]*)\\(")
-      list(APPEND names ${CMAKE_MATCH_1})
+    if(NOT line MATCHES "${skip}" AND NOT line MATCHES "${other}" AND line MATCHES "${pattern}")
+      list(APPEND names ${CMAKE_MATCH_3})
     endif()
   endforeach()
   list(REMOVE_DUPLICATES names)
@@ -205,14 +193,14 @@ foreach(top IN LISTS top_folders)
 
     # A body here of what a header of another floor declares.
     if(file MATCHES "\\.(cpp|cc)$" AND own_headers)
-      defined_names(${file} defined)
+      namespace_function_names(${file} defined defined)
       foreach(header IN LISTS own_headers)
         floor_of(${header} header_floor)
         get_filename_component(header_folder ${header} DIRECTORY)
         if(folder IN_LIST implements_${header_floor} OR folder IN_LIST implements_${header_folder})
           continue()
         endif()
-        declared_names(${header} declared)
+        namespace_function_names(${header} declared declared)
         foreach(name IN LISTS defined)
           if(name IN_LIST declared)
             list(APPEND failures

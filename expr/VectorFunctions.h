@@ -16,31 +16,10 @@
 // infinity of the table comes back as the table gives it).
 #pragma once
 
-#include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 namespace expr {
-
-// Whether f = float(d) is also the float nearest to every value within 16
-// ulp of d: then, d being a routine's value within a few ulp of the exact one,
-// f is the table's result. In magnitudes (f has the sign of d): the floats
-// next to |f| are one bit pattern away (below 0 lies the smallest
-// subnormal's negative, pattern 0x80000001), and the midpoints of adjacent
-// floats are exact in double. False for every non-finite f. Written without
-// branches, so that a loop over a block is vectorised.
-inline bool RoundsClear(double d, float f) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(f) & 0x7fffffffu;
-  const std::uint32_t zero = 0u - static_cast<std::uint32_t>(bits == 0);
-  const double m = std::bit_cast<float>(bits);
-  const double larger = std::bit_cast<float>(bits + 1);
-  const double smaller = std::bit_cast<float>((bits - 1) ^ (zero & 0x7ffffffeu));
-  const double a = std::fabs(d);
-  const double margin = a * 0x1p-48;
-  const bool finite = bits < 0x7f800000u;
-  return finite & (a - (m + smaller) / 2 > margin) & ((m + larger) / 2 - a > margin);
-}
 
 // The ways a block can be computed, slowest first.
 enum class VectorIsa : std::uint8_t {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform::filesys {
 
@@ -52,7 +53,13 @@ class Handle {
   explicit Handle(std::intptr_t native) : native_(native) {}
   ~Handle() { Close(); }
   Handle(Handle&& other) noexcept : native_(other.native_) { other.native_ = kNone; }
-  Handle& operator=(Handle&& other) noexcept;
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      native_ = std::exchange(other.native_, kNone);
+    }
+    return *this;
+  }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
 

@@ -199,14 +199,6 @@ Identity IdentityOf(const std::string& path) {
   return Identity{true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-Handle& Handle::operator=(Handle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    native_ = std::exchange(other.native_, kNone);
-  }
-  return *this;
-}
-
 int Handle::Close() {
   if (native_ == kNone) return 0;
   const int fd = static_cast<int>(std::exchange(native_, kNone));

@@ -144,14 +144,6 @@ Identity IdentityOf(const std::string& path) {
                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-Handle& Handle::operator=(Handle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    native_ = std::exchange(other.native_, kNone);
-  }
-  return *this;
-}
-
 int Handle::Close() {
   if (native_ == kNone) return 0;
   HANDLE h = reinterpret_cast<HANDLE>(std::exchange(native_, kNone));
