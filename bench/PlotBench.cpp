@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/gui/MinMaxPyramid.h"
+#include "host/session/MinMaxPyramid.h"
 #include "host/gui/SignalList.h"
 #include "host/gui/SignalPlot.h"
 #include "platform/Application.h"
@@ -42,11 +42,11 @@ std::vector<float> Wave(std::size_t n) {
 }
 
 // One pyramid at a time: a 1e8 one holds about 600 MB.
-std::shared_ptr<const hostgui::MinMaxPyramid> PyramidOf(std::size_t n) {
-  static std::shared_ptr<const hostgui::MinMaxPyramid> held;
+std::shared_ptr<const hostsession::MinMaxPyramid> PyramidOf(std::size_t n) {
+  static std::shared_ptr<const hostsession::MinMaxPyramid> held;
   if (held && held->Size() == n) return held;
   held.reset();
-  held = std::make_shared<const hostgui::MinMaxPyramid>(Wave(n));
+  held = std::make_shared<const hostsession::MinMaxPyramid>(Wave(n));
   return held;
 }
 
@@ -54,7 +54,7 @@ void Build(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   const std::vector<float> x = Wave(n);
   for (auto _ : state) {
-    const hostgui::MinMaxPyramid p(x);
+    const hostsession::MinMaxPyramid p(x);
     benchmark::DoNotOptimize(p.Whole());
   }
   state.SetItemsProcessed(state.range(0) * static_cast<std::int64_t>(state.iterations()));
@@ -63,7 +63,7 @@ void Build(benchmark::State& state) {
 void Columns(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   const auto pyramid = PyramidOf(n);
-  std::vector<hostgui::MinMaxPyramid::Range> out;
+  std::vector<hostsession::MinMaxPyramid::Range> out;
   std::size_t visited = 0;
   for (auto _ : state) {
     visited = pyramid->Columns(0, n, kColumns, out);

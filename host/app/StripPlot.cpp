@@ -99,7 +99,7 @@ void StripPlot::DrawStrip(HDC dc, const PlotSignal& s, RECT area) {
   if (!s.pyramid || s.pyramid->Size() == 0 || width < 2 || height < 4) return;
 
   // The value axis: the whole signal's range, a little room above and below.
-  hostgui::MinMaxPyramid::Range whole = s.pyramid->Whole();
+  hostsession::MinMaxPyramid::Range whole = s.pyramid->Whole();
   double lo = whole.empty ? 0.0 : whole.min * s.factor;
   double hi = whole.empty ? 0.0 : whole.max * s.factor;
   if (lo > hi) std::swap(lo, hi);
@@ -126,7 +126,7 @@ void StripPlot::DrawStrip(HDC dc, const PlotSignal& s, RECT area) {
   old = SelectObject(dc, pen);
   bool drawn = false;
   for (int c = 0; c < width && c < static_cast<int>(columns_.size()); ++c) {
-    const hostgui::MinMaxPyramid::Range& r = columns_[static_cast<std::size_t>(c)];
+    const hostsession::MinMaxPyramid::Range& r = columns_[static_cast<std::size_t>(c)];
     if (r.empty) continue;
     double a = r.min * s.factor, b = r.max * s.factor;
     if (a > b) std::swap(a, b);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gui/MinMaxPyramid.h"
+#include "host/session/MinMaxPyramid.h"
 #include "platform/win32/WindowsApi.h"
 
 namespace hostapp {
@@ -26,7 +26,7 @@ namespace hostapp {
 struct PlotSignal {
   std::string name1251;  // the short name
   std::string unit1251;
-  std::shared_ptr<const hostgui::MinMaxPyramid> pyramid;
+  std::shared_ptr<const hostsession::MinMaxPyramid> pyramid;
   double factor = 1.0;  // value = pyramid sample * factor
   COLORREF colour = RGB(0, 0, 160);
 };
@@ -59,7 +59,7 @@ class StripPlot {
   std::vector<double> times_;
   std::size_t samples_ = 0;
   std::size_t visits_ = 0;
-  std::vector<hostgui::MinMaxPyramid::Range> columns_;
+  std::vector<hostsession::MinMaxPyramid::Range> columns_;
 };
 
 }  // namespace hostapp

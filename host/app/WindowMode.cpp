@@ -89,7 +89,7 @@ struct RecordingWindows::Window {
   std::unique_ptr<StripPlot> plot;
   std::map<UINT, std::uint32_t> commands;  // menu id -> shell item
   std::set<QSignal> shown;                 // the signals checked in the list
-  std::map<QSignal, std::shared_ptr<const hostgui::MinMaxPyramid>> pyramids;
+  std::map<QSignal, std::shared_ptr<const hostsession::MinMaxPyramid>> pyramids;
   bool filling = false;                    // the list is being filled
 
   // The signal list: one row per signal of the process, checked where the
@@ -125,13 +125,14 @@ struct RecordingWindows::Window {
   }
 
   // The pyramid of a signal, built the first time it is shown.
-  std::shared_ptr<const hostgui::MinMaxPyramid> PyramidOf(const quandle::Signal& s) {
+  std::shared_ptr<const hostsession::MinMaxPyramid> PyramidOf(const quandle::Signal& s) {
     auto& pyramid = pyramids[s.handle];
     if (!pyramid) {
       if (s.created)
-        pyramid = std::make_shared<const hostgui::MinMaxPyramid>(std::span<const float>(s.samples.data(), s.samples.size()));
+        pyramid = std::make_shared<const hostsession::MinMaxPyramid>(
+            std::span<const float>(s.samples.data(), s.samples.size()));
       else
-        pyramid = std::make_shared<const hostgui::MinMaxPyramid>(s.raw);
+        pyramid = std::make_shared<const hostsession::MinMaxPyramid>(s.raw);
     }
     return pyramid;
   }

@@ -14,10 +14,11 @@ bool High(float raw) { return raw != 0; }
 
 // Appends the changes inside [first, last) given the state before first.
 // Returns the state at the end; stops once out has `limit` entries.
-bool Changes(const MinMaxPyramid& p, std::uint32_t signal, std::size_t first, std::size_t last, bool state,
+bool Changes(const hostsession::MinMaxPyramid& p, std::uint32_t signal, std::size_t first,
+             std::size_t last, bool state,
              std::size_t limit, std::vector<DigitalChange>& out) {
   if (first >= last || out.size() >= limit) return state;
-  const MinMaxPyramid::Range range = p.RangeOf(first, last);
+  const hostsession::MinMaxPyramid::Range range = p.RangeOf(first, last);
   if (range.empty) return state;
   // All one value: a change at most at the range's first real sample.
   if (range.min == range.max || range.min > 0 || range.max < 0) {
@@ -48,7 +49,7 @@ bool Changes(const MinMaxPyramid& p, std::uint32_t signal, std::size_t first, st
 DigitalChanges FindDigitalChanges(const std::vector<DigitalChannel>& channels, std::size_t limit) {
   DigitalChanges result;
   for (const DigitalChannel& channel : channels) {
-    const MinMaxPyramid* p = channel.samples;
+    const hostsession::MinMaxPyramid* p = channel.samples;
     if (p == nullptr || p->Size() == 0) continue;
     std::size_t first = 0;
     while (first < p->Size() && std::isnan(p->Sample(first))) ++first;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/gui/MinMaxPyramid.h"
+#include "host/session/MinMaxPyramid.h"
 
 namespace hostgui {
 
@@ -30,7 +30,7 @@ struct DigitalChanges {
 
 struct DigitalChannel {
   std::uint32_t signal = 0;
-  const MinMaxPyramid* samples = nullptr;
+  const hostsession::MinMaxPyramid* samples = nullptr;
 };
 
 DigitalChanges FindDigitalChanges(const std::vector<DigitalChannel>& channels, std::size_t limit);

@@ -178,7 +178,8 @@ QString ProcessWindow::Summary() const {
   return text;
 }
 
-std::shared_ptr<const MinMaxPyramid> ProcessWindow::PyramidOf(const quandle::Signal& signal, std::size_t channel) {
+std::shared_ptr<const hostsession::MinMaxPyramid> ProcessWindow::PyramidOf(
+    const quandle::Signal& signal, std::size_t channel) {
   auto& pyramid = pyramids_[signal.handle];
   if (pyramid) return pyramid;
   if (!signal.created) {
@@ -188,8 +189,9 @@ std::shared_ptr<const MinMaxPyramid> ProcessWindow::PyramidOf(const quandle::Sig
   }
   // A created signal keeps its samples as floats only.
   if (!pyramid && signal.created)
-    pyramid = std::make_shared<const MinMaxPyramid>(std::span<const float>(signal.samples));
-  if (!pyramid) pyramid = std::make_shared<const MinMaxPyramid>(signal.raw);
+    pyramid =
+        std::make_shared<const hostsession::MinMaxPyramid>(std::span<const float>(signal.samples));
+  if (!pyramid) pyramid = std::make_shared<const hostsession::MinMaxPyramid>(signal.raw);
   return pyramid;
 }
 

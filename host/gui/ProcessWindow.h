@@ -41,7 +41,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "host/gui/MinMaxPyramid.h"
+#include "host/session/MinMaxPyramid.h"
 #include "host/quandle/Store.h"
 #include "host/recordings/Recording.h"
 
@@ -60,7 +60,7 @@ class SignalPlot;
 
 // The pyramids of a recording's signals by channel index, when they were
 // made before the window (while the recording was read).
-using PreparedPyramids = std::map<std::size_t, std::shared_ptr<const MinMaxPyramid>>;
+using PreparedPyramids = std::map<std::size_t, std::shared_ptr<const hostsession::MinMaxPyramid>>;
 
 class ProcessWindow final : public QWidget {
  public:
@@ -109,7 +109,8 @@ class ProcessWindow final : public QWidget {
   QString Summary() const;
 
  private:
-  std::shared_ptr<const MinMaxPyramid> PyramidOf(const quandle::Signal& signal, std::size_t channel);
+  std::shared_ptr<const hostsession::MinMaxPyramid> PyramidOf(const quandle::Signal& signal,
+                                                              std::size_t channel);
   std::set<QSignal> CreatedHandles() const;
   void UpdateReadout();
   void FillReferenceBox();
@@ -130,7 +131,7 @@ class ProcessWindow final : public QWidget {
   SignalList* list_;
   QTabWidget* tabs_;
   EventList* events_;
-  std::map<QSignal, std::shared_ptr<const MinMaxPyramid>> pyramids_;
+  std::map<QSignal, std::shared_ptr<const hostsession::MinMaxPyramid>> pyramids_;
   PreparedPyramids prepared_;
   std::shared_ptr<const std::vector<double>> times_;  // of an unevenly sampled recording
   bool sideSetByUser_ = false;

@@ -7,7 +7,8 @@
 
 namespace hostgui {
 
-PyramidGraph::PyramidGraph(QCPAxis* keyAxis, QCPAxis* valueAxis, std::shared_ptr<const MinMaxPyramid> samples,
+PyramidGraph::PyramidGraph(QCPAxis* keyAxis, QCPAxis* valueAxis,
+                           std::shared_ptr<const hostsession::MinMaxPyramid> samples,
                            SampleClock clock, double factor)
     : QCPAbstractPlottable(keyAxis, valueAxis), samples_(std::move(samples)), clock_(std::move(clock)), factor_(factor) {
   setSelectable(QCP::stNone);
@@ -36,8 +37,8 @@ double PyramidGraph::Shown(double raw) const {
   return raw * factor_;
 }
 
-MinMaxPyramid::Range PyramidGraph::ValueRange(double from, double to) const {
-  MinMaxPyramid::Range range;
+hostsession::MinMaxPyramid::Range PyramidGraph::ValueRange(double from, double to) const {
+  hostsession::MinMaxPyramid::Range range;
   const std::size_t n = samples_ ? std::min(samples_->Size(), clock_.Count()) : 0;
   if (n == 0) return range;
   std::size_t first = std::min(clock_.AtOrAfter(from), n);
@@ -48,7 +49,7 @@ MinMaxPyramid::Range PyramidGraph::ValueRange(double from, double to) const {
     first = first > 0 ? first - 1 : 0;
     last = std::min(first + 2, n);
   }
-  const MinMaxPyramid::Range raw = samples_->RangeOf(first, last);
+  const hostsession::MinMaxPyramid::Range raw = samples_->RangeOf(first, last);
   if (raw.empty) return range;
   if (lane_) {
     range.Add(static_cast<float>(*lane_), static_cast<float>(*lane_ + 1));
@@ -68,7 +69,7 @@ QCPRange PyramidGraph::getKeyRange(bool& foundRange, QCP::SignDomain) const {
 
 QCPRange PyramidGraph::getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange& inKeyRange) const {
   const bool whole = !(inKeyRange.upper > inKeyRange.lower);
-  const MinMaxPyramid::Range range =
+  const hostsession::MinMaxPyramid::Range range =
       whole ? ValueRange(0, std::numeric_limits<double>::max()) : ValueRange(inKeyRange.lower, inKeyRange.upper);
   foundRange = !range.empty;
   return range.empty ? QCPRange() : QCPRange(range.min, range.max);
@@ -119,7 +120,7 @@ void PyramidGraph::DrawSamples(QCPPainter* painter, std::size_t first, std::size
   flush();
 }
 
-void PyramidGraph::AddStroke(std::size_t, double x, const MinMaxPyramid::Range& r) {
+void PyramidGraph::AddStroke(std::size_t, double x, const hostsession::MinMaxPyramid::Range& r) {
   if (r.empty) {
     havePrevious_ = false;
     return;
@@ -162,7 +163,7 @@ void PyramidGraph::DrawTimedColumns(QCPPainter* painter) {
   for (int x = rect.left(); x <= rect.right(); ++x) {
     const std::size_t to = std::min(clock_.AtOrAfter(key->pixelToCoord(x + 1)), n);
     AddStroke(static_cast<std::size_t>(x - rect.left()), x + 0.5,
-              from < to ? samples_->RangeOf(from, to) : MinMaxPyramid::Range{});
+              from < to ? samples_->RangeOf(from, to) : hostsession::MinMaxPyramid::Range{});
     from = std::max(from, to);
   }
   lastVisits_ = static_cast<std::size_t>(rect.width());

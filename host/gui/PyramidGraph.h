@@ -26,14 +26,15 @@
 #include <vector>
 
 #include "host/gui/CustomPlot.h"
-#include "host/gui/MinMaxPyramid.h"
+#include "host/session/MinMaxPyramid.h"
 #include "host/gui/SampleClock.h"
 
 namespace hostgui {
 
 class PyramidGraph final : public QCPAbstractPlottable {
  public:
-  PyramidGraph(QCPAxis* keyAxis, QCPAxis* valueAxis, std::shared_ptr<const MinMaxPyramid> samples,
+  PyramidGraph(QCPAxis* keyAxis, QCPAxis* valueAxis,
+               std::shared_ptr<const hostsession::MinMaxPyramid> samples,
                SampleClock clock, double factor);
 
   // Where in its lane a digital trace's 0 and 1 are drawn.
@@ -50,7 +51,7 @@ class PyramidGraph final : public QCPAbstractPlottable {
   double ValueOf(std::size_t sample) const;
   // The value range of the samples that keys [from, to] touch (empty when
   // none has a value).
-  MinMaxPyramid::Range ValueRange(double from, double to) const;
+  hostsession::MinMaxPyramid::Range ValueRange(double from, double to) const;
   // Samples or pyramid entries the last draw visited (for tests of its cost).
   std::size_t LastVisits() const { return lastVisits_; }
 
@@ -68,14 +69,14 @@ class PyramidGraph final : public QCPAbstractPlottable {
   void DrawSamples(QCPPainter* painter, std::size_t first, std::size_t last);
   void DrawColumns(QCPPainter* painter, std::size_t first, std::size_t last, double x0, double x1);
   void DrawTimedColumns(QCPPainter* painter);
-  void AddStroke(std::size_t column, double x, const MinMaxPyramid::Range& r);
+  void AddStroke(std::size_t column, double x, const hostsession::MinMaxPyramid::Range& r);
 
-  std::shared_ptr<const MinMaxPyramid> samples_;
+  std::shared_ptr<const hostsession::MinMaxPyramid> samples_;
   SampleClock clock_;
   double factor_;
   std::optional<int> lane_;
   std::size_t lastVisits_ = 0;
-  std::vector<MinMaxPyramid::Range> columns_;  // reused between draws
+  std::vector<hostsession::MinMaxPyramid::Range> columns_;  // reused between draws
   QVector<QLineF> lines_;
   QVector<QPointF> points_;
   bool havePrevious_ = false;  // the stroke before, to join to

@@ -33,7 +33,7 @@ void Work(Job& job, const RecordingReader& reader, const std::filesystem::path& 
     job.total = signals.size();
     for (std::size_t i = 0; i < signals.size() && !job.cancel; ++i) {
       if (!signals[i].raw.empty())
-        job.result.pyramids[i] = std::make_shared<const MinMaxPyramid>(signals[i].raw);
+        job.result.pyramids[i] = std::make_shared<const hostsession::MinMaxPyramid>(signals[i].raw);
       job.prepared = i + 1;
     }
   } catch (...) {

@@ -582,7 +582,7 @@ void SignalPlot::FitValues(StripView& view) {
       PrefixAxis(*axis, view.names[k], view.units[k]);
       continue;
     }
-    MinMaxPyramid::Range range;
+    hostsession::MinMaxPyramid::Range range;
     for (std::size_t g = 0; g < view.graphs.size(); ++g)
       if (view.axes[g] == axis) range.Add(view.graphs[g]->ValueRange(keys.from, keys.to));
     double lo = range.empty ? -1 : range.min, hi = range.empty ? 1 : range.max;
@@ -798,7 +798,7 @@ void SignalPlot::HideSteadyDigital() {
     bool changed = false;
     for (const PlotSignal& s : signals_) {
       if (!s.digital || !s.raw || !layout.Visible(s.id)) continue;
-      const MinMaxPyramid::Range whole = s.raw->Whole();
+      const hostsession::MinMaxPyramid::Range whole = s.raw->Whole();
       if (whole.empty || whole.min == whole.max) changed = layout.SetVisible(s.id, false) || changed;
     }
     return changed;

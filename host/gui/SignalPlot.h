@@ -68,7 +68,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "host/gui/MinMaxPyramid.h"
+#include "host/session/MinMaxPyramid.h"
 #include "host/gui/SampleClock.h"
 #include "host/gui/StripLayout.h"
 #include "host/gui/TimeText.h"
@@ -94,7 +94,7 @@ struct PlotSignal {
   QString longName;
   QString unit;
   QColor colour;
-  std::shared_ptr<const MinMaxPyramid> raw;  // raw readings
+  std::shared_ptr<const hostsession::MinMaxPyramid> raw;  // raw readings
   double factor = 1.0;                       // value = raw * factor
   bool digital = false;
   bool created = false;       // made by the module

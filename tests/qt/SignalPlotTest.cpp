@@ -797,8 +797,8 @@ TEST(DigitalEvents, ChangesAreFoundAcrossLongSteadyRunsAndGaps) {
   for (std::size_t i = 300'000; i < 700'000; ++i) raw[i] = 1.0f;
   for (std::size_t i = 400'000; i < 400'100; ++i) raw[i] = NAN;
   raw[999'999] = 2.0f;  // any non-zero reading is 1
-  const hostgui::MinMaxPyramid pyramid{std::span<const float>(raw)};
-  const hostgui::MinMaxPyramid steady{std::span<const float>(std::vector<float>(5000, 1.0f))};
+  const hostsession::MinMaxPyramid pyramid{std::span<const float>(raw)};
+  const hostsession::MinMaxPyramid steady{std::span<const float>(std::vector<float>(5000, 1.0f))};
   const auto found = hostgui::FindDigitalChanges({{7, &pyramid}, {8, &steady}}, 100);
   ASSERT_EQ(found.changes.size(), 3u);
   EXPECT_FALSE(found.truncated);

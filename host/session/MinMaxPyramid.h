@@ -21,7 +21,7 @@
 
 #include "support/Readings.h"
 
-namespace hostgui {
+namespace hostsession {
 
 class MinMaxPyramid {
  public:
@@ -64,4 +64,4 @@ class MinMaxPyramid {
   Range whole_;
 };
 
-}  // namespace hostgui
+}  // namespace hostsession

@@ -1,10 +1,10 @@
 // The min/max pyramid of a signal.
-#include "host/gui/MinMaxPyramid.h"
+#include "host/session/MinMaxPyramid.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace hostgui {
+namespace hostsession {
 
 void MinMaxPyramid::Range::Add(float lo, float hi) {
   if (std::isnan(lo) || std::isnan(hi)) return;
@@ -89,4 +89,4 @@ MinMaxPyramid::Range MinMaxPyramid::RangeOf(std::size_t first, std::size_t last)
   return range;
 }
 
-}  // namespace hostgui
+}  // namespace hostsession

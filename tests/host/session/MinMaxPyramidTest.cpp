@@ -6,11 +6,11 @@
 #include <limits>
 #include <random>
 
-#include "host/gui/MinMaxPyramid.h"
+#include "host/session/MinMaxPyramid.h"
 
 namespace {
 
-using hostgui::MinMaxPyramid;
+using hostsession::MinMaxPyramid;
 
 std::vector<double> Noise(std::size_t n, unsigned seed) {
   std::mt19937 random(seed);
